@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the release build into build-release/ and starts the program.
+# Until the game itself exists this is the save-store tool; arguments go to it
+# (default: dump the store).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-deps.sh"
+build="$root/build-release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DMIMBLETON_DEVELOPMENT_BUILD=OFF -DMIMBLETON_BUILD_TESTS=OFF -DMIMBLETON_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel >/dev/null
+if [[ $# -eq 0 ]]; then set -- dump; fi
+exec "$build/bin/mimbleton-prefs" "$@"

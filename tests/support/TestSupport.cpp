@@ -1,0 +1,46 @@
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace Testing {
+
+TempDir::TempDir() {
+    const char* base = std::getenv("MIMBLETON_TEST_TMP");
+    std::filesystem::path root = base ? base : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(root);
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = root / ("t" + std::to_string(::getpid()) + "-" + std::to_string(entropy()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("TempDir: could not create a folder under " + root.string());
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+ConsoleCapture::ConsoleCapture() {
+    Engine::Console::SetSink([this](Engine::LogLevel level, std::string_view line) {
+        lines_.emplace_back(level, std::string(line));
+    });
+}
+
+ConsoleCapture::~ConsoleCapture() { Engine::Console::SetSink({}); }
+
+bool ConsoleCapture::Contains(const std::string& fragment) const {
+    for (const auto& [level, line] : lines_)
+        if (line.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace Testing

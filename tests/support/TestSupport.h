@@ -1,0 +1,45 @@
+// Test support shared by every test folder: temporary folders and console capture.
+#pragma once
+
+#include "engine/core/Console.h"
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Testing {
+
+// A fresh, empty folder removed (with its contents) when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Collects every console line while it lives, instead of printing them.
+class ConsoleCapture {
+public:
+    ConsoleCapture();
+    ~ConsoleCapture();
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    const std::vector<std::pair<Engine::LogLevel, std::string>>& lines() const { return lines_; }
+    // Whether some line contains the fragment.
+    bool Contains(const std::string& fragment) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<std::pair<Engine::LogLevel, std::string>> lines_;
+};
+
+} // namespace Testing
