@@ -64,12 +64,16 @@ private:
 
     void Put(std::string_view key, Value value);
     void MarkDirty(std::string_view key);
+    // Opens file_ (moving an unusable one aside); `fallback` ends the fault reports.
+    bool OpenFile(bool load, std::string_view fallback);
 
     std::filesystem::path file_;
     std::unique_ptr<Database> db_;
     std::map<std::string, Value, std::less<>> entries_;
     std::set<std::string, std::less<>> dirty_;
     bool clearPending_ = false;
+    // The open file vanished under us: the next flush recreates it and writes everything.
+    bool lost_ = false;
 };
 
 // The process's store, as the platform offers it: one store for the whole program.

@@ -1,5 +1,12 @@
 #include "support/TestSupport.h"
 
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/scene/World.h"
+#include "engine/storage/KeyValueStore.h"
+
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
@@ -41,6 +48,23 @@ bool ConsoleCapture::Contains(const std::string& fragment) const {
     for (const auto& [level, line] : lines_)
         if (line.find(fragment) != std::string::npos) return true;
     return false;
+}
+
+EngineTest::EngineTest() {
+    Engine::World::Current().Clear();
+    Engine::Time::Main().Reset();
+    Engine::Clock::Main().Freeze(kStartTime);
+    Engine::Random::Shared().InitState(12345);
+    Engine::PlayerPrefs::UseMemory();
+}
+
+EngineTest::~EngineTest() {
+    Engine::World::Current().Clear();
+    Engine::Clock::Main().FollowSystem();
+}
+
+void EngineTest::RunFrames(int frames, float frameTime) {
+    Engine::FrameLoop(Engine::World::Current()).RunFrames(frames, frameTime);
 }
 
 } // namespace Testing

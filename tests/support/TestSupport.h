@@ -3,6 +3,9 @@
 
 #include "engine/core/Console.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -40,6 +43,18 @@ public:
 
 private:
     std::vector<std::pair<Engine::LogLevel, std::string>> lines_;
+};
+
+// A test that runs on the engine: an empty world, time at zero, the clock frozen at a
+// known second, the shared generator seeded, and a memory-only key-value store.
+class EngineTest : public ::testing::Test {
+protected:
+    static constexpr std::int64_t kStartTime = 1'767'225'600;  // 2026-01-01 00:00 UTC
+
+    EngineTest();
+    ~EngineTest() override;
+    // Runs whole frames of 1/60 s.
+    void RunFrames(int frames, float frameTime = 1.0f / 60.0f);
 };
 
 } // namespace Testing

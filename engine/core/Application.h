@@ -1,0 +1,35 @@
+// Facts about the running application: build kind, version, platform, language and the
+// folders it keeps its data and settings in. Quit requests end the frame loop.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace Engine {
+
+class Application {
+public:
+    // Development builds print the debug logs and carry the debug tools. The build
+    // setting gives the default; --development / --release override it at run time.
+    static bool isDevelopmentBuild();
+    static void SetDevelopmentBuild(bool development);
+
+    static std::string version();
+    static std::string platform();
+    // The user's language from the locale environment ("ja", "en", ...).
+    static std::string systemLanguage();
+
+    // Where the save store lives: $XDG_DATA_HOME/mimbleton, else ~/.local/share/mimbleton,
+    // unless set from the command line.
+    static const std::filesystem::path& persistentDataPath();
+    static void SetPersistentDataPath(std::filesystem::path path);
+    static std::filesystem::path DefaultPersistentDataPath();
+    // $XDG_CONFIG_HOME/mimbleton/settings.json, else ~/.config/mimbleton/settings.json.
+    static std::filesystem::path DefaultSettingsFile();
+
+    static void Quit();
+    static bool quitRequested();
+    static void ClearQuitRequest();
+};
+
+} // namespace Engine

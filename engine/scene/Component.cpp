@@ -1,0 +1,23 @@
+#include "engine/scene/Component.h"
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace Engine {
+
+const std::string& Component::name() const {
+    static const std::string detached = "(detached)";
+    return owner_ ? owner_->name() : detached;
+}
+
+bool Component::isActiveAndEnabled() const {
+    return owner_ && !removed_ && owner_->activeInHierarchy();
+}
+
+void Component::StartRoutine(Routine routine) {
+    if (!owner_ || destroyRequested_ || removed_) return;
+    owner_->world().routines().Start(*this, std::move(routine));
+}
+
+} // namespace Engine

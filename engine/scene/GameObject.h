@@ -1,0 +1,97 @@
+// A scene object: a name, an active flag, a place in a parent-child tree and a list of
+// components. Objects are created and destroyed through the World, which owns them.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Scene;
+class World;
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+public:
+    GameObject(World& world, std::string name, int instanceId);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    int instanceId() const { return instanceId_; }
+    World& world() const { return world_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // Activating an object wakes the components that have not woken yet.
+    void SetActive(bool active);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+    // Moves the object under a new parent (nullptr: a root of its scene).
+    void SetParent(GameObject* parent);
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren() const;
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+    bool destroyRequested() const { return destroyRequested_; }
+    bool destroyed() const { return removed_; }
+
+    Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
+
+private:
+    friend class World;
+    friend class Scene;
+
+    void Attach(std::shared_ptr<Component> component);
+    void WakeComponents();
+    std::shared_ptr<GameObject> DetachFromOwner();
+    void SetSceneOfTree(Scene* scene);
+
+    World& world_;
+    std::string name_;
+    int instanceId_;
+    Scene* scene_ = nullptr;
+    GameObject* parent_ = nullptr;
+    bool activeSelf_ = true;
+    bool destroyRequested_ = false;
+    bool removed_ = false;
+    std::vector<std::shared_ptr<GameObject>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+};
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from Engine::Component");
+    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    T& result = *component;
+    Attach(std::move(component));
+    return result;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& component : components_)
+        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyed()) return typed;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (auto* own = GetComponent<T>()) return own;
+    for (const auto& child : children_)
+        if (auto* found = child->GetComponentInChildren<T>()) return found;
+    return nullptr;
+}
+
+} // namespace Engine

@@ -1,0 +1,186 @@
+#include "engine/scene/World.h"
+
+#include "engine/core/Console.h"
+
+#include <algorithm>
+#include <exception>
+#include <fmt/format.h>
+
+namespace Engine {
+
+World& World::Current() {
+    static World world;
+    return world;
+}
+
+World::World() : active_(std::make_unique<Scene>("")) {}
+
+World::~World() { Clear(); }
+
+GameObject& World::CreateObject(std::string name) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name), NextInstanceId());
+    object->scene_ = active_.get();
+    active_->AddRoot(object);
+    return *object;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyRequested_ || object.removed_) return;
+    // The whole subtree is marked now, so that nothing in it runs again this frame.
+    auto mark = [](GameObject& target, auto&& self) -> void {
+        target.destroyRequested_ = true;
+        for (auto& component : target.components_) component->destroyRequested_ = true;
+        for (auto& child : target.children_) self(*child, self);
+    };
+    mark(object, mark);
+    pendingObjects_.push_back(object.weak_from_this());
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyRequested_ || component.removed_) return;
+    component.destroyRequested_ = true;
+    pendingComponents_.push_back(component.weak_from_this());
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    if (root->scene_ == &persistent_ || !root->scene_) return;
+    auto owned = root->scene_->RemoveRoot(*root);
+    if (!owned) return;
+    persistent_.AddRoot(owned);
+    root->SetSceneOfTree(&persistent_);
+}
+
+void World::RegisterScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+
+void World::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
+
+template <class Hook>
+void World::Invoke(Component& component, const char* hookName, Hook&& hook) {
+    try {
+        hook();
+    } catch (const std::exception& e) {
+        Console::Report(LogLevel::Error, "frame", fmt::format("{} of '{}' failed: {}", hookName, component.name(), e.what()));
+    } catch (...) {
+        Console::Report(LogLevel::Error, "frame", fmt::format("{} of '{}' failed", hookName, component.name()));
+    }
+}
+
+void World::Wake(Component& component) {
+    component.awoken_ = true;
+    Invoke(component, "Awake", [&] { component.Awake(); });
+}
+
+// Each pass walks the components that existed when it began; those added meanwhile
+// get their turn in the next frame. The shared_ptr copy keeps a component alive while
+// its own hook runs.
+void World::RunStarts() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto component = components_[i];
+        if (!component->awoken_ || component->started_ || component->destroyRequested_) continue;
+        if (!component->isActiveAndEnabled()) continue;
+        component->started_ = true;
+        Invoke(*component, "Start", [&] { component->Start(); });
+    }
+}
+
+void World::RunUpdates() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto component = components_[i];
+        if (!component->started_ || component->destroyRequested_ || !component->isActiveAndEnabled()) continue;
+        Invoke(*component, "Update", [&] { component->Update(); });
+    }
+}
+
+void World::RunGui() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto component = components_[i];
+        if (!component->started_ || component->destroyRequested_ || !component->isActiveAndEnabled()) continue;
+        Invoke(*component, "OnGUI", [&] { component->OnGUI(); });
+    }
+}
+
+void World::NotifyPause(bool paused) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto component = components_[i];
+        if (!component->awoken_ || component->destroyRequested_ || !component->isActiveAndEnabled()) continue;
+        Invoke(*component, "OnApplicationPause", [&] { component->OnApplicationPause(paused); });
+    }
+}
+
+void World::RemoveObject(GameObject& object) {
+    for (auto& component : object.components_) {
+        if (component->removed_) continue;
+        if (component->awoken_) Invoke(*component, "OnDestroy", [&] { component->OnDestroy(); });
+        component->removed_ = true;
+    }
+    auto children = object.children_;
+    for (auto& child : children) RemoveObject(*child);
+    object.removed_ = true;
+}
+
+void World::ApplyDestroys() {
+    // OnDestroy hooks may ask for more destroys; those are applied in the same pass.
+    while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+        auto components = std::exchange(pendingComponents_, {});
+        for (auto& weak : components) {
+            auto component = weak.lock();
+            if (!component || component->removed_) continue;
+            if (component->awoken_) Invoke(*component, "OnDestroy", [&] { component->OnDestroy(); });
+            component->removed_ = true;
+            auto& siblings = component->owner_->components_;
+            std::erase(siblings, component);
+        }
+        auto objects = std::exchange(pendingObjects_, {});
+        for (auto& weak : objects) {
+            auto object = weak.lock();
+            if (!object || object->removed_) continue;
+            RemoveObject(*object);
+            object->DetachFromOwner();
+        }
+    }
+    std::erase_if(components_, [](const auto& component) { return component->removed_; });
+}
+
+void World::DestroyScene(Scene& scene) {
+    auto roots = scene.roots_;
+    for (auto& root : roots) Destroy(*root);
+    ApplyDestroys();
+}
+
+void World::ApplySceneLoad() {
+    if (!pendingScene_) return;
+    std::string name = std::exchange(pendingScene_, std::nullopt).value();
+    auto builder = builders_.find(name);
+    if (builder == builders_.end()) {
+        Console::Report(LogLevel::Error, "scene", fmt::format("no scene named '{}'", name));
+        return;
+    }
+    DestroyScene(*active_);
+    active_ = std::make_unique<Scene>(name);
+    builder->second(*this);
+}
+
+void World::Clear() {
+    auto markRemoved = [](GameObject& object, auto&& self) -> void {
+        object.removed_ = true;
+        for (auto& component : object.components_) component->removed_ = true;
+        for (auto& child : object.children_) self(*child, self);
+    };
+    for (auto& root : active_->roots_) markRemoved(*root, markRemoved);
+    for (auto& root : persistent_.roots_) markRemoved(*root, markRemoved);
+    routines_.Clear();
+    components_.clear();
+    pendingObjects_.clear();
+    pendingComponents_.clear();
+    pendingScene_.reset();
+    persistent_.roots_.clear();
+    active_ = std::make_unique<Scene>("");
+}
+
+} // namespace Engine

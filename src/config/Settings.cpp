@@ -1,0 +1,75 @@
+#include "config/Settings.h"
+
+#include "engine/core/Console.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+Settings g_current;
+
+bool IsAsciiAlnum(const std::string& text, std::size_t length) {
+    return text.size() == length &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80 && std::isalnum(c); });
+}
+
+[[noreturn]] void Fail(const std::string& origin, const std::string& key, const std::string& problem) {
+    throw SettingsError(fmt::format("{}: setting \"{}\": {}", origin, key, problem));
+}
+
+void ReadPrivateKey(const nlohmann::json& value, Settings& out, const std::string& origin) {
+    if (!value.is_string()) Fail(origin, "prefsPrivateKey", "must be a text");
+    auto key = value.get<std::string>();
+    if (!IsAsciiAlnum(key, 20)) Fail(origin, "prefsPrivateKey", "must be 20 ASCII letters and digits");
+    out.prefsPrivateKey = key;
+}
+
+void ReadSalts(const nlohmann::json& value, Settings& out, const std::string& origin) {
+    if (!value.is_array() || value.size() != out.prefsSalts.size())
+        Fail(origin, "prefsSalts", "must be an array of five texts");
+    for (std::size_t i = 0; i < out.prefsSalts.size(); ++i) {
+        if (!value[i].is_string() || !IsAsciiAlnum(value[i].get<std::string>(), 5))
+            Fail(origin, "prefsSalts", fmt::format("item {} must be 5 ASCII letters and digits", i));
+        out.prefsSalts[i] = value[i].get<std::string>();
+    }
+}
+
+} // namespace
+
+const Settings& Settings::Current() { return g_current; }
+
+void Settings::Apply(Settings settings) { g_current = std::move(settings); }
+
+Settings Settings::Parse(const std::string& text, const std::string& origin) {
+    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded()) throw SettingsError(origin + ": not valid JSON");
+    if (!root.is_object()) throw SettingsError(origin + ": must hold a JSON object");
+
+    Settings settings;
+    for (const auto& [key, value] : root.items()) {
+        if (key == "prefsPrivateKey") ReadPrivateKey(value, settings, origin);
+        else if (key == "prefsSalts") ReadSalts(value, settings, origin);
+        else Engine::Console::Report(Engine::LogLevel::Warning, "settings", fmt::format("{}: unknown setting \"{}\" ignored", origin, key));
+    }
+    return settings;
+}
+
+Settings Settings::Load(const std::filesystem::path& file, bool required) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        if (required) throw SettingsError(file.string() + ": no such settings file");
+        return Settings{};
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open() || std::filesystem::is_directory(file, error))
+        throw SettingsError(file.string() + ": can't be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}

@@ -1,0 +1,31 @@
+// The program's settings: read once at start from a JSON file, each with its built-in
+// default. A file that is not valid JSON or holds a value of the wrong kind is refused
+// whole (SettingsError names the file and the key); nothing is half-applied.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Settings {
+    // Key and salts of the save store's check digests. Changing either makes every value
+    // stored before read as its default.
+    std::string prefsPrivateKey = "Mb7Qx2Lp9Rv4Tn6Wc8Hz";
+    std::array<std::string, 5> prefsSalts = {"Ka3Pq", "Zt8Vm", "Rw5Nd", "Hy2Lc", "Ge9Sb"};
+
+    // The settings in force; the defaults until Apply() is called.
+    static const Settings& Current();
+    static void Apply(Settings settings);
+
+    // Reads a settings file on top of the defaults. A missing file gives the defaults
+    // when `required` is false, and an error when it is true.
+    static Settings Load(const std::filesystem::path& file, bool required);
+    // Parses settings text; `origin` names the source in errors.
+    static Settings Parse(const std::string& text, const std::string& origin);
+};

@@ -1,0 +1,14 @@
+#include "framework/core/SystemBehaviour.h"
+
+namespace Client::Framework {
+
+Engine::GameObject* SystemBehaviour::cachedSceneObject() {
+    if (!_sceneObject) _sceneObject = gameObject().ref();
+    return _sceneObject.get();
+}
+
+void SystemBehaviour::SetActive(bool sw) {
+    if (auto* object = cachedSceneObject()) object->SetActive(sw);
+}
+
+} // namespace Client::Framework

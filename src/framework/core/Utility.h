@@ -1,0 +1,22 @@
+// The game's Unix clock and a few bit and text helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Client::Framework {
+
+class Utility {
+public:
+    // Whole seconds since 1970-01-01 00:00 UTC from the engine's clock; the clock of
+    // every growth, hunger, advert and save timestamp of the game.
+    static std::int64_t GetUnixTime();
+    // Whether flag and bit share a set bit.
+    static bool IsBit(std::int32_t flag, std::int32_t bit) { return (flag & bit) != 0; }
+    static void ClearBit(std::int32_t& flag, std::int32_t bit) { flag &= ~bit; }
+    // Turns every "¥n" (yen sign, lowercase n) of the master texts into a line feed.
+    static std::string ConvertString(std::string_view str);
+};
+
+} // namespace Client::Framework

@@ -1,0 +1,69 @@
+// Settings files: defaults, valid overrides, and files refused whole with the file and
+// key named.
+#include "config/Settings.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::filesystem::path Write(const std::string& text) {
+        auto file = dir / "settings.json";
+        std::ofstream(file) << text;
+        return file;
+    }
+    Testing::TempDir dir;
+};
+
+TEST_F(SettingsTest, AMissingDefaultFileGivesTheDefaultsAndAMissingChosenFileIsAnError) {
+    Settings settings = Settings::Load(dir / "absent.json", false);
+    EXPECT_EQ(settings.prefsPrivateKey, Settings{}.prefsPrivateKey);
+    EXPECT_EQ(settings.prefsPrivateKey.size(), 20u);
+    EXPECT_THROW(Settings::Load(dir / "absent.json", true), SettingsError);
+}
+
+TEST_F(SettingsTest, AValidFileOverridesWhatItNames) {
+    Testing::ConsoleCapture console;
+    auto file = Write(R"({"prefsPrivateKey": "abcdefghij0123456789", "laterSetting": 1})");
+    Settings settings = Settings::Load(file, true);
+    EXPECT_EQ(settings.prefsPrivateKey, "abcdefghij0123456789");
+    EXPECT_EQ(settings.prefsSalts, Settings{}.prefsSalts);
+    EXPECT_TRUE(console.Contains("unknown setting \"laterSetting\""));
+
+    settings = Settings::Load(Write(R"({"prefsSalts": ["aaaaa", "bbbbb", "ccccc", "ddddd", "eeeee"]})"), true);
+    EXPECT_EQ(settings.prefsSalts[4], "eeeee");
+}
+
+TEST_F(SettingsTest, BadFilesAreRefusedNamingTheFileAndTheKey) {
+    struct Case { const char* text; const char* key; };
+    const Case cases[] = {
+        {"{not json", ""},
+        {"[1, 2]", ""},
+        {R"({"prefsPrivateKey": 12})", "prefsPrivateKey"},
+        {R"({"prefsPrivateKey": "short"})", "prefsPrivateKey"},
+        {R"({"prefsPrivateKey": "abcdefghij012345678!"})", "prefsPrivateKey"},
+        {R"({"prefsSalts": "aaaaa"})", "prefsSalts"},
+        {R"({"prefsSalts": ["aaaaa", "bbbbb"]})", "prefsSalts"},
+        {R"({"prefsSalts": ["aaaaa", "bbbbb", "ccccc", "ddddd", 5]})", "prefsSalts"},
+        {R"({"prefsPrivateKey": "abcdefghij0123456789", "prefsSalts": ["ääääa", "b", "c", "d", "e"]})", "prefsSalts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto file = Write(c.text);
+        try {
+            Settings::Load(file, true);
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsError& e) {
+            std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.key), std::string::npos) << message;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// The two log front ends: what reaches the console and the log window, and silence in a
+// release build.
+#include "log/Debug.h"
+#include "log/Logger.h"
+
+#include "engine/core/Application.h"
+#include "framework/debug/DebugLogWindow.h"
+#include "engine/scene/World.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Client::Framework::Debugging::DebugLogWindow;
+using Engine::LogLevel;
+
+class LoggerTest : public Testing::EngineTest {
+protected:
+    ~LoggerTest() override {
+        Engine::Application::SetDevelopmentBuild(true);
+        Engine::Console::SetEnabled(true);
+    }
+    Testing::ConsoleCapture console;
+};
+
+TEST_F(LoggerTest, LoggerWritesTheConsoleAndTheWindowWithTagsAsEachFormWants) {
+    Logger::Log("BootScene");
+    Logger::Log("Init", "nextScene:Idle");
+    Logger::LogError("Cat", "bone!! currentHeight:1000002");
+    Logger::LogWarning("Ads", "no fill");
+    Logger::LogError("plain error");
+    auto lines = DebugLogWindow::Instance().lines();
+    std::vector<std::string> window(lines.begin(), lines.end());
+    EXPECT_EQ(window, (std::vector<std::string>{"BootScene", "Init : nextScene:Idle",
+                                                 "Cat : bone!! currentHeight:1000002", "no fill",
+                                                 " : plain error"}));
+    EXPECT_TRUE(console.Contains("Ads : no fill"));
+    EXPECT_EQ(console.lines()[0].first, LogLevel::Log);
+}
+
+TEST_F(LoggerTest, DebugAssertLogsAnErrorAndExecutionGoesOn) {
+    bool reached = false;
+    Debug::Assert(true, "fine");
+    Debug::Assert(false, "broken invariant");
+    reached = true;
+    EXPECT_TRUE(reached);
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_EQ(console.lines()[0].first, LogLevel::Error);
+    EXPECT_EQ(console.lines()[0].second, "broken invariant");
+}
+
+TEST_F(LoggerTest, NothingPrintsInAReleaseBuildOrWhenDisabled) {
+    Engine::Application::SetDevelopmentBuild(false);
+    EXPECT_FALSE(Debug::isDebugBuild());
+    EXPECT_FALSE(Logger::logEnabled());
+    Debug::Log("hidden");
+    Debug::Assert(false, "hidden");
+    Logger::Log("hidden");
+    Logger::Log("tag", "hidden");
+    EXPECT_TRUE(console.lines().empty());
+
+    Engine::Application::SetDevelopmentBuild(true);
+    Logger::SetLogEnabled(false);
+    Logger::Log("hidden");
+    Debug::Log("hidden");
+    EXPECT_TRUE(console.lines().empty());
+    // The engine's own fault reports are never silenced.
+    Engine::Console::Report(LogLevel::Error, "store", "disk full");
+    EXPECT_TRUE(console.Contains("store: disk full"));
+}
+
+TEST_F(LoggerTest, DebugFormatsNonTextMessagesAndNamesItsContext) {
+    auto& object = Engine::World::Current().CreateObject("Cat3");
+    Debug::Log(42);
+    Debug::LogWarning(2.5);
+    Debug::LogError("lost", &object);
+    EXPECT_EQ(console.lines()[0].second, "42");
+    EXPECT_EQ(console.lines()[1].second, "2.5");
+    EXPECT_EQ(console.lines()[2].second, "lost (Cat3)");
+}
+
+} // namespace
