@@ -2,6 +2,8 @@
 // 10 000 keys: the SQLite store must stay flat, unlike a phone's rewrite-the-whole-file prefs.
 #include "engine/storage/KeyValueStore.h"
 
+#include "support/KeepingReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -191,36 +193,12 @@ void BM_EatCommitWholeFile(benchmark::State& state) {
 BENCHMARK(BM_EatCommitSqlite)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EatCommitWholeFile)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Prints as usual, and keeps each benchmark's mean wall time per commit for the table.
-class KeepingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            auto& [sum, count] = times_[run.run_name.function_name + "/" + run.run_name.args];
-            sum += run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                   benchmark::GetTimeUnitMultiplier(run.time_unit);
-            ++count;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Mean microseconds per commit, or a negative number when the benchmark didn't run.
-    double Micros(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? -1.0 : found->second.first / found->second.second;
-    }
-
-private:
-    std::map<std::string, std::pair<double, int>> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    KeepingReporter reporter;
+    Bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

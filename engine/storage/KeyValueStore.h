@@ -58,6 +58,9 @@ public:
     std::size_t pendingChanges() const { return dirty_.size() + (clearPending_ ? 1 : 0); }
     // Empty for a memory-only store.
     const std::filesystem::path& file() const { return file_; }
+    // Whether a database file is open: false for a memory-only store, and for a store
+    // whose file could be neither opened nor made anew (it then keeps everything in memory).
+    bool onDisk() const { return db_ != nullptr; }
 
 private:
     class Database;

@@ -1,0 +1,164 @@
+// Parsing and applying the shared launch options.
+#include "launch/LaunchOptions.h"
+
+#include "config/Settings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/storage/KeyValueStore.h"
+#include "framework/core/AMath.h"
+#include "save/PlayerPrefsEx.h"
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+namespace App {
+namespace {
+
+enum class Takes { Nothing, Value };
+
+struct OptionSpec {
+    std::string_view name;
+    Takes takes;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--data-dir", Takes::Value},   {"--settings", Takes::Value}, {"--clock-start", Takes::Value},
+    {"--development", Takes::Nothing}, {"--release", Takes::Nothing}, {"--help", Takes::Nothing},
+    {"--version", Takes::Nothing},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const auto& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+std::optional<std::int64_t> ParseInt64(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Records the option's effect; returns a usage message when the value is bad.
+std::string Apply(std::string_view name, const std::string& value, LaunchOptions& options) {
+    if (name == "--data-dir") {
+        if (value.empty()) return "--data-dir needs a folder";
+        options.dataDir = value;
+    } else if (name == "--settings") {
+        if (value.empty()) return "--settings needs a file";
+        options.settingsFile = value;
+        options.settingsGiven = true;
+    } else if (name == "--clock-start") {
+        const auto seconds = ParseInt64(value);
+        if (!seconds) return "--clock-start needs a whole number of Unix seconds, not '" + value + "'";
+        options.clockStart = *seconds;
+    } else if (name == "--development") {
+        options.development = true;
+    } else if (name == "--release") {
+        options.development = false;
+    } else if (name == "--help") {
+        options.help = true;
+    } else if (name == "--version") {
+        options.version = true;
+    }
+    return {};
+}
+
+} // namespace
+
+ParsedLaunchOptions ParseLaunchOptions(std::span<const std::string> args) {
+    ParsedLaunchOptions parsed;
+    LaunchOptions& options = parsed.options;
+    options.dataDir = Engine::Application::DefaultPersistentDataPath();
+    options.settingsFile = Engine::Application::DefaultSettingsFile();
+
+    // The first fault is kept, but the scan goes on so that a later --help still counts.
+    auto fail = [&](std::string message) {
+        if (parsed.error.empty()) parsed.error = std::move(message);
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            options.rest.insert(options.rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        if (arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        const auto equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const OptionSpec* spec = arg.starts_with("--") ? FindOption(name) : nullptr;
+        if (!spec) {
+            options.rest.push_back(arg);
+            continue;
+        }
+        std::string value;
+        if (spec->takes == Takes::Value) {
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                fail(std::string(name) + " needs a value");
+                continue;
+            }
+        } else if (equals != std::string::npos) {
+            fail(std::string(name) + " takes no value");
+            continue;
+        }
+        if (auto problem = Apply(name, value, options); !problem.empty()) fail(std::move(problem));
+    }
+
+    if (options.help || options.version) parsed.error.clear();
+    return parsed;
+}
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return args;
+}
+
+std::string LaunchOptionsHelp() {
+    return "  --data-dir DIR         the save data folder (default: " +
+           Engine::Application::DefaultPersistentDataPath().string() +
+           ")\n"
+           "  --settings FILE        the settings file (default: " +
+           Engine::Application::DefaultSettingsFile().string() +
+           ", may be missing)\n"
+           "  --development          run as a development build (debug logs on)\n"
+           "  --release              run as a release build (debug logs off)\n"
+           "  --clock-start SECONDS  start the game clock at this Unix time\n"
+           "  -h, --help             show this help and exit\n"
+           "  --version              show the version and exit\n";
+}
+
+std::filesystem::path StoreFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.db"; }
+
+LaunchResult Launch(const LaunchOptions& options) {
+    if (options.development) Engine::Application::SetDevelopmentBuild(*options.development);
+    if (options.clockStart) Engine::Clock::Main().StartAt(*options.clockStart);
+    // Salt draws and everything else random differ from run to run.
+    Client::Framework::AMath::Srand();
+
+    try {
+        Settings::Apply(Settings::Load(options.settingsFile, options.settingsGiven));
+    } catch (const SettingsError& e) {
+        return {kExitFailure, e.what()};
+    }
+    // The guarded store caches key and salts: it must take them from these settings.
+    PlayerPrefsEx::Reset();
+
+    Engine::Application::SetPersistentDataPath(options.dataDir);
+    const auto file = StoreFile(options.dataDir);
+    // A store that can't be opened reports itself and runs in memory: the game goes on,
+    // and programs that need the disk check Store().onDisk().
+    Engine::PlayerPrefs::Open(file);
+    return {};
+}
+
+} // namespace App

@@ -1,0 +1,63 @@
+// The command-line options every Mimbleton program shares (data folder, settings file,
+// build kind, clock start, --help, --version) and the launch step that puts them in force.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace App {
+
+// Exit codes of every program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // a bad settings file, a store fault
+inline constexpr int kExitUsage = 2;    // a bad command line
+
+struct LaunchOptions {
+    std::filesystem::path dataDir;
+    std::filesystem::path settingsFile;
+    // A settings file named on the command line must exist; the default one may not.
+    bool settingsGiven = false;
+    // Unset: the build's own flag stays.
+    std::optional<bool> development;
+    std::optional<std::int64_t> clockStart;
+    bool help = false;
+    bool version = false;
+    // What the common options don't know, in order, for the program to parse. A "--"
+    // stops the common parsing; it is kept here with everything after it.
+    std::vector<std::string> rest;
+};
+
+struct ParsedLaunchOptions {
+    LaunchOptions options;
+    // Empty when the command line was fine.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Both "--opt VALUE" and "--opt=VALUE" work.
+// Defaults come from Engine::Application. With --help or --version the parse succeeds
+// whatever else is wrong, so that help is always reachable.
+ParsedLaunchOptions ParseLaunchOptions(std::span<const std::string> args);
+std::vector<std::string> ArgumentsOf(int argc, char** argv);
+
+// The common options' lines for a program's --help text.
+std::string LaunchOptionsHelp();
+
+struct LaunchResult {
+    int exitCode = kExitOk;
+    std::string error;  // names the file (and the setting) at fault
+    bool ok() const { return exitCode == kExitOk; }
+};
+
+// Applies the options in order: build kind, clock, settings, data folder, then opens the
+// save store <data dir>/prefs.db. Stops at the first fault; nothing exits the process.
+LaunchResult Launch(const LaunchOptions& options);
+
+// Where the store of a data folder lives.
+std::filesystem::path StoreFile(const std::filesystem::path& dataDir);
+
+} // namespace App

@@ -1,0 +1,178 @@
+// The shared launch options: what the parser takes and leaves, and what Launch applies
+// or refuses.
+#include "launch/LaunchOptions.h"
+
+#include "config/Settings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/storage/KeyValueStore.h"
+#include "save/PlayerPrefsEx.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using App::LaunchOptions;
+using Strings = std::vector<std::string>;
+
+class LaunchOptionsTest : public Testing::EngineTest {
+protected:
+    LaunchOptionsTest() { PlayerPrefsEx::Reset(); }
+    ~LaunchOptionsTest() override {
+        Engine::Application::SetDevelopmentBuild(development_);
+        Engine::Application::SetPersistentDataPath(Engine::Application::DefaultPersistentDataPath());
+        Settings::Apply(Settings{});
+        PlayerPrefsEx::Reset();
+        Engine::PlayerPrefs::UseMemory();
+    }
+
+    std::filesystem::path Write(const std::string& name, const std::string& text) {
+        const auto file = dir_ / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    LaunchOptions OptionsIn(const std::filesystem::path& settings, bool given) {
+        LaunchOptions options;
+        options.dataDir = dir_ / "data";
+        options.settingsFile = settings;
+        options.settingsGiven = given;
+        return options;
+    }
+
+    Testing::TempDir dir_;
+    bool development_ = Engine::Application::isDevelopmentBuild();
+};
+
+struct ParseCase {
+    Strings args;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> settings;
+    std::optional<bool> development;
+    std::optional<std::int64_t> clockStart;
+    Strings rest;
+    bool help = false;
+};
+
+TEST_F(LaunchOptionsTest, ParsesBothFormsAndLeavesTheRest) {
+    const ParseCase cases[] = {
+        {{"--data-dir", "/d"}, "/d", {}, {}, {}, {}},
+        {{"--data-dir=/d"}, "/d", {}, {}, {}, {}},
+        {{"--settings", "/s.json"}, {}, "/s.json", {}, {}, {}},
+        {{"--settings=/s.json"}, {}, "/s.json", {}, {}, {}},
+        {{"--release"}, {}, {}, false, {}, {}},
+        {{"--release", "--development"}, {}, {}, true, {}, {}},
+        {{"--clock-start", "1767225600"}, {}, {}, {}, 1767225600, {}},
+        {{"--clock-start=-5"}, {}, {}, {}, -5, {}},
+        {{"get", "k", "--type", "int", "--frobnicate=1", "-v"}, {}, {}, {}, {}, {"get", "k", "--type", "int", "--frobnicate=1", "-v"}},
+        {{"set", "--data-dir", "/d", "k"}, "/d", {}, {}, {}, {"set", "k"}},
+        // After "--" nothing is an option, not even ours.
+        {{"--", "--release", "x"}, {}, {}, {}, {}, {"--", "--release", "x"}},
+        // Help stays reachable from a command line with faults in it.
+        {{"--clock-start", "soon", "--help"}, {}, {}, {}, {}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto parsed = App::ParseLaunchOptions(c.args);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        const auto& o = parsed.options;
+        EXPECT_EQ(o.dataDir, c.dataDir ? std::filesystem::path(*c.dataDir)
+                                       : Engine::Application::DefaultPersistentDataPath());
+        EXPECT_EQ(o.settingsFile, c.settings ? std::filesystem::path(*c.settings)
+                                             : Engine::Application::DefaultSettingsFile());
+        EXPECT_EQ(o.settingsGiven, c.settings.has_value());
+        EXPECT_EQ(o.development, c.development);
+        EXPECT_EQ(o.clockStart, c.clockStart);
+        EXPECT_EQ(o.rest, c.rest);
+        EXPECT_EQ(o.help, c.help);
+    }
+}
+
+TEST_F(LaunchOptionsTest, RefusesMissingAndBadValues) {
+    const std::pair<Strings, std::string> cases[] = {
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--settings="}, "--settings needs a file"},
+        {{"dump", "--clock-start"}, "--clock-start needs a value"},
+        {{"--clock-start", "soon"}, "'soon'"},
+        {{"--clock-start=12.5"}, "'12.5'"},
+        {{"--clock-start", "99999999999999999999"}, "Unix seconds"},
+        {{"--release=yes"}, "--release takes no value"},
+    };
+    for (const auto& [args, fragment] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const auto parsed = App::ParseLaunchOptions(args);
+        EXPECT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error.find(fragment), std::string::npos) << parsed.error;
+    }
+}
+
+TEST_F(LaunchOptionsTest, LaunchAppliesEveryOption) {
+    const std::string key = "Zz9Yy8Xx7Ww6Vv5Uu4Tt";
+    auto options = OptionsIn(Write("settings.json", R"({"prefsPrivateKey": ")" + key + R"("})"), true);
+    options.development = !development_;
+    options.clockStart = 2'000'000'000;
+
+    const auto result = App::Launch(options);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(Engine::Application::isDevelopmentBuild(), !development_);
+    EXPECT_FALSE(Engine::Clock::Main().frozen());
+    EXPECT_GE(Engine::Clock::Main().UnixSeconds(), 2'000'000'000);
+    EXPECT_LT(Engine::Clock::Main().UnixSeconds(), 2'000'000'000 + 3600);
+    EXPECT_EQ(Settings::Current().prefsPrivateKey, key);
+    EXPECT_EQ(Engine::Application::persistentDataPath(), dir_ / "data");
+    EXPECT_EQ(Engine::PlayerPrefs::Store().file(), dir_ / "data" / "prefs.db");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "data" / "prefs.db"));
+}
+
+TEST_F(LaunchOptionsTest, WithoutOverridesTheBuildFlagAndClockStay) {
+    const auto result = App::Launch(OptionsIn(dir_ / "none.json", false));
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(Engine::Application::isDevelopmentBuild(), development_);
+    EXPECT_TRUE(Engine::Clock::Main().frozen());
+    // A missing default settings file gives the built-in settings.
+    EXPECT_EQ(Settings::Current().prefsPrivateKey, Settings{}.prefsPrivateKey);
+}
+
+TEST_F(LaunchOptionsTest, BadSettingsStopTheLaunchNamingFileAndKey) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"prefsSalts": 5})", "prefsSalts"},
+        {R"({"prefsPrivateKey": "short"})", "prefsPrivateKey"},
+        {"{not json", "not valid JSON"},
+    };
+    for (const auto& [text, fragment] : cases) {
+        SCOPED_TRACE(text);
+        const auto file = Write("settings.json", text);
+        const auto result = App::Launch(OptionsIn(file, true));
+        EXPECT_EQ(result.exitCode, App::kExitFailure);
+        EXPECT_NE(result.error.find(file.string()), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(fragment), std::string::npos) << result.error;
+        // Stopped before the store: nothing was created.
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "data"));
+    }
+}
+
+TEST_F(LaunchOptionsTest, AnExplicitSettingsFileMustExist) {
+    const auto missing = dir_ / "missing.json";
+    const auto result = App::Launch(OptionsIn(missing, true));
+    EXPECT_EQ(result.exitCode, App::kExitFailure);
+    EXPECT_NE(result.error.find(missing.string()), std::string::npos) << result.error;
+
+    EXPECT_TRUE(App::Launch(OptionsIn(missing, false)).ok());
+}
+
+TEST_F(LaunchOptionsTest, AStoreThatCannotBeOpenedRunsInMemoryAndSaysSo) {
+    Testing::ConsoleCapture console;
+    auto options = OptionsIn(dir_ / "none.json", false);
+    options.dataDir = Write("not-a-folder", "x");
+    EXPECT_TRUE(App::Launch(options).ok());
+    EXPECT_FALSE(Engine::PlayerPrefs::Store().onDisk());
+    EXPECT_TRUE(console.Contains("not-a-folder"));  // the store's own report
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// mimbleton-prefs run in-process on a temporary data folder: each command's effect on the
+// store file, and the command lines it must refuse without touching anything.
+#include "prefs/PrefsTool.h"
+
+#include "config/Settings.h"
+#include "engine/core/Application.h"
+#include "engine/storage/KeyValueStore.h"
+#include "save/PlayerPrefsEx.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class PrefsToolTest : public Testing::EngineTest {
+protected:
+    PrefsToolTest() {
+        PlayerPrefsEx::Reset();
+        // Never the developer's own settings file.
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfigHome_ = old;
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    }
+    ~PrefsToolTest() override {
+        if (oldConfigHome_) ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
+        else ::unsetenv("XDG_CONFIG_HOME");
+        Engine::Application::SetPersistentDataPath(Engine::Application::DefaultPersistentDataPath());
+        Settings::Apply(Settings{});
+        PlayerPrefsEx::Reset();
+        Engine::PlayerPrefs::UseMemory();
+    }
+
+    // Runs the tool on the test's data folder, as a fresh process would start.
+    Outcome Run(Strings args) {
+        args.insert(args.begin(), {"--data-dir", data_.string()});
+        std::ostringstream out, err;
+        Outcome outcome;
+        outcome.code = App::RunPrefsTool(args, out, err);
+        outcome.out = out.str();
+        outcome.err = err.str();
+        return outcome;
+    }
+
+    void Ok(const Strings& args) {
+        const auto outcome = Run(args);
+        ASSERT_EQ(outcome.code, 0) << ::testing::PrintToString(args) << ": " << outcome.err;
+    }
+
+    nlohmann::json Dump() {
+        const auto outcome = Run({"dump"});
+        EXPECT_EQ(outcome.code, 0) << outcome.err;
+        return nlohmann::json::parse(outcome.out);
+    }
+
+    Testing::TempDir dir_;
+    std::filesystem::path data_ = dir_ / "data";
+    Testing::ConsoleCapture console_;  // the store's and the game's logs
+    std::optional<std::string> oldConfigHome_;
+};
+
+TEST_F(PrefsToolTest, SetThenGetRoundTripsEveryType) {
+    struct Case {
+        std::string type, value, printed;
+    };
+    const Case cases[] = {
+        {"int", "-42", "-42"},
+        {"int", "2147483647", "2147483647"},
+        {"float", "3.25", "3.25"},
+        {"float", "0.1", "0.1"},
+        {"string", "ミンブルの森", "ミンブルの森"},
+        {"string", "two words", "two words"},
+        {"long", "5000000000", "5000000000"},
+        {"long", "-9223372036854775808", "-9223372036854775808"},
+        {"list", R"([1, "two", {"x": 3}])", R"([1,"two",{"x":3}])"},
+        {"list", "[]", "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.value);
+        Ok({"set", "k", c.value, "--type", c.type});
+        const auto got = Run({"get", "k", "--type=" + c.type});
+        EXPECT_EQ(got.code, 0) << got.err;
+        EXPECT_EQ(got.out, c.printed + "\n");
+    }
+}
+
+TEST_F(PrefsToolTest, GetOfAMissingKeyPrintsTheDefault) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"int", "0"}, {"float", "0"}, {"string", ""}, {"long", "0"}, {"list", "[]"}};
+    for (const auto& [type, printed] : cases) {
+        const auto got = Run({"get", "nothing", "--type", type});
+        EXPECT_EQ(got.code, 0) << got.err;
+        EXPECT_EQ(got.out, printed + "\n") << type;
+    }
+}
+
+TEST_F(PrefsToolTest, AValueAfterDoubleDashMayLookLikeAnOption) {
+    Ok({"set", "motto", "--type", "string", "--", "--release"});
+    EXPECT_EQ(Run({"get", "motto", "--type", "string"}).out, "--release\n");
+}
+
+TEST_F(PrefsToolTest, RawWritesReadAsTheDefaultAndFailVerify) {
+    Ok({"set", "coins", "100", "--type", "int"});
+    Ok({"set", "name", "ミンブル", "--type", "string"});
+    Ok({"set", "speed", "1.5", "--type", "float"});
+    const auto clean = Run({"verify"});
+    EXPECT_EQ(clean.code, 0) << clean.err;
+    EXPECT_EQ(clean.out, "");
+
+    // Another writer changes a guarded value and adds one with no check at all.
+    Ok({"raw-set", "coins", "999", "--type", "int"});
+    Ok({"raw-set", "gems", "7.5", "--type", "float"});
+    EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "0\n");
+    EXPECT_EQ(Run({"get", "gems", "--type", "float"}).out, "0\n");
+    EXPECT_EQ(Run({"get", "name", "--type", "string"}).out, "ミンブル\n");
+
+    const auto verify = Run({"verify"});
+    EXPECT_EQ(verify.code, 1);
+    EXPECT_EQ(verify.out, "coins\ngems\n");
+}
+
+TEST_F(PrefsToolTest, DumpShowsAGuardedIntAsThreeTypedEntries) {
+    Ok({"set", "coins", "42", "--type", "int"});
+    Ok({"raw-set", "ratio", "0.1", "--type", "float"});
+    Ok({"raw-set", "name", "ミンブル", "--type", "string"});
+    const auto dump = Run({"dump"});
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    // Pretty-printed and UTF-8 as it is, not \u escapes.
+    EXPECT_EQ(dump.out.rfind("{\n  \"coins\": {\n    \"type\": \"int\",", 0), 0u) << dump.out;
+    EXPECT_NE(dump.out.find("\"ミンブル\""), std::string::npos) << dump.out;
+
+    const auto json = nlohmann::json::parse(dump.out);
+    ASSERT_EQ(json.size(), 5u) << dump.out;
+    EXPECT_EQ(json["coins"], (nlohmann::json{{"type", "int"}, {"value", 42}}));
+    EXPECT_EQ(json["coins_encryption_check"]["type"], "string");
+    EXPECT_EQ(json["coins_encryption_check"]["value"].get<std::string>().size(), 32u);  // MD5 hex
+    EXPECT_EQ(json["coins_used_key"]["type"], "int");
+    EXPECT_GE(json["coins_used_key"]["value"].get<int>(), 0);
+    EXPECT_LT(json["coins_used_key"]["value"].get<int>(), 5);
+    EXPECT_EQ(json["ratio"], (nlohmann::json{{"type", "float"}, {"value", 0.1}}));
+    EXPECT_EQ(json["name"]["type"], "string");
+}
+
+TEST_F(PrefsToolTest, DeleteAndClearAreDurable) {
+    Ok({"set", "a", "1", "--type", "int"});
+    Ok({"set", "b", "2", "--type", "int"});
+    Ok({"delete", "a"});
+    const auto left = Dump();
+    EXPECT_FALSE(left.contains("a"));
+    EXPECT_FALSE(left.contains("a_encryption_check"));
+    EXPECT_FALSE(left.contains("a_used_key"));
+    EXPECT_EQ(left.size(), 3u);
+    EXPECT_EQ(Run({"get", "b", "--type", "int"}).out, "2\n");
+
+    Ok({"raw-set", "other", "x", "--type", "string"});
+    Ok({"clear"});
+    EXPECT_EQ(Dump(), nlohmann::json::object());
+}
+
+TEST_F(PrefsToolTest, BadCommandLinesWriteNothing) {
+    const std::pair<Strings, std::string> cases[] = {
+        {{}, "no command"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"dump", "--force"}, "unknown option '--force'"},
+        {{"dump", "extra"}, "unexpected argument 'extra'"},
+        {{"get"}, "get needs a KEY"},
+        {{"get", "k"}, "get needs --type"},
+        {{"get", "k", "--type"}, "--type needs a value"},
+        {{"get", "k", "--type", "double"}, "unknown type 'double'"},
+        {{"set", "k", "--type", "int"}, "set needs a KEY and a VALUE"},
+        {{"set", "k", "1", "2", "--type", "int"}, "unexpected argument '2'"},
+        {{"set", "k", "12x", "--type", "int"}, "'12x' is not a whole number"},
+        {{"set", "k", "2147483648", "--type", "int"}, "not a whole number"},
+        {{"set", "k", "1.0", "--type", "int"}, "not a whole number"},
+        {{"set", "k", "nan", "--type", "float"}, "not a finite number"},
+        {{"set", "k", "1e39", "--type", "float"}, "not a finite number"},
+        {{"set", "k", "9223372036854775808", "--type", "long"}, "not a whole 64-bit number"},
+        {{"set", "k", R"({"a": 1})", "--type", "list"}, "not a JSON array"},
+        {{"set", "k", "[1,", "--type", "list"}, "not a JSON array"},
+        {{"raw-set", "k", "5", "--type", "long"}, "raw-set writes only"},
+        {{"delete", "k", "--type", "int"}, "delete takes no --type"},
+        {{"delete", ""}, "KEY must not be empty"},
+        {{"--clock-start", "later", "dump"}, "--clock-start"},
+    };
+    for (const auto& [args, fragment] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const auto outcome = Run(args);
+        EXPECT_EQ(outcome.code, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(fragment), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("mimbleton-prefs --help"), std::string::npos) << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(data_ / "prefs.db"));
+    }
+}
+
+TEST_F(PrefsToolTest, HelpAndVersionGoToStdout) {
+    const auto help = Run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: mimbleton-prefs", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
+
+    const auto version = Run({"dump", "--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "mimbleton-prefs " + Engine::Application::version() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(data_ / "prefs.db"));
+}
+
+TEST_F(PrefsToolTest, ABadSettingsFileStopsTheToolBeforeTheStore) {
+    const auto file = dir_ / "settings.json";
+    std::ofstream(file) << R"({"prefsSalts": ["a"]})";
+    const auto outcome = Run({"--settings", file.string(), "set", "k", "1", "--type", "int"});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_NE(outcome.err.find(file.string()), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("prefsSalts"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(data_ / "prefs.db"));
+}
+
+TEST_F(PrefsToolTest, ValuesCheckedUnderOtherSettingsFailVerify) {
+    Ok({"set", "coins", "5", "--type", "int"});
+    const auto file = dir_ / "settings.json";
+    std::ofstream(file) << R"({"prefsPrivateKey": "Zz9Yy8Xx7Ww6Vv5Uu4Tt"})";
+    EXPECT_EQ(Run({"--settings", file.string(), "get", "coins", "--type", "int"}).out, "0\n");
+    EXPECT_EQ(Run({"--settings=" + file.string(), "verify"}).out, "coins\n");
+    // And the tool picks its own settings up again on the next run.
+    EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "5\n");
+}
+
+TEST_F(PrefsToolTest, AStoreThatCannotBeOpenedIsAFault) {
+    std::ofstream(data_.string()) << "a file where the folder should be";
+    const auto outcome = Run({"set", "k", "1", "--type", "int"});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_NE(outcome.err.find("prefs.db"), std::string::npos) << outcome.err;
+}
+
+} // namespace
