@@ -44,11 +44,8 @@ BENCHMARK(BM_GuardedSetInt)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Uni
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Bench::KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!Bench::RunKeeping(argc, argv, reporter)) return 1;
 
     std::printf("\nGetInt, microseconds per call\n");
     std::printf("%8s %12s %12s %8s\n", "keys", "guarded", "platform", "ratio");

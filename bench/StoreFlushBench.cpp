@@ -196,11 +196,8 @@ BENCHMARK(BM_EatCommitWholeFile)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Bench::KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!Bench::RunKeeping(argc, argv, reporter)) return 1;
 
     std::printf("\nEat commit, microseconds per commit (wall time)\n");
     std::printf("%8s %12s %12s %8s\n", "keys", "sqlite", "whole-file", "ratio");

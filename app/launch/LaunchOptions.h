@@ -53,8 +53,10 @@ struct LaunchResult {
     bool ok() const { return exitCode == kExitOk; }
 };
 
-// Applies the options in order: build kind, clock, settings, data folder, then opens the
-// save store <data dir>/prefs.db. Stops at the first fault; nothing exits the process.
+// Applies the options in order: build kind, clock (and seeds the shared generator from
+// it), settings, data folder, then opens the save store <data dir>/prefs.db. Stops at the
+// first fault; nothing exits the process. A store that can't be opened is no fault here:
+// it runs in memory and says so (KeyValueStore::onDisk()).
 LaunchResult Launch(const LaunchOptions& options);
 
 // Where the store of a data folder lives.

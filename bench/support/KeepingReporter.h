@@ -36,4 +36,14 @@ private:
     std::map<std::string, std::pair<double, int>> times_;
 };
 
+// Runs the benchmarks the command line selects, keeping their times in the reporter.
+// False when the command line had arguments the library does not know.
+inline bool RunKeeping(int& argc, char** argv, KeepingReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 } // namespace Bench

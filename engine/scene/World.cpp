@@ -86,31 +86,26 @@ void World::RunStarts() {
     }
 }
 
-void World::RunUpdates() {
+template <class Call>
+void World::ForEachRunning(const char* hookName, Call&& call) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         auto component = components_[i];
         if (!component->started_ || component->destroyRequested_ || !component->isActiveAndEnabled()) continue;
-        Invoke(*component, "Update", [&] { component->Update(); });
+        Invoke(*component, hookName, [&] { call(*component); });
     }
+}
+
+void World::RunUpdates() {
+    ForEachRunning("Update", [](Component& component) { component.Update(); });
 }
 
 void World::RunGui() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto component = components_[i];
-        if (!component->started_ || component->destroyRequested_ || !component->isActiveAndEnabled()) continue;
-        Invoke(*component, "OnGUI", [&] { component->OnGUI(); });
-    }
+    ForEachRunning("OnGUI", [](Component& component) { component.OnGUI(); });
 }
 
 void World::NotifyPause(bool paused) {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto component = components_[i];
-        if (!component->awoken_ || component->destroyRequested_ || !component->isActiveAndEnabled()) continue;
-        Invoke(*component, "OnApplicationPause", [&] { component->OnApplicationPause(paused); });
-    }
+    ForEachRunning("OnApplicationPause", [paused](Component& component) { component.OnApplicationPause(paused); });
 }
 
 void World::RemoveObject(GameObject& object) {

@@ -74,6 +74,9 @@ private:
     void Wake(Component& component);
     template <class Hook>
     void Invoke(Component& component, const char* hookName, Hook&& hook);
+    // Calls the hook of every started, active component that existed when the pass began.
+    template <class Call>
+    void ForEachRunning(const char* hookName, Call&& call);
     void RemoveObject(GameObject& object);
     void DestroyScene(Scene& scene);
 
