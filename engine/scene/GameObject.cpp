@@ -21,7 +21,7 @@ void GameObject::SetActive(bool active) {
     if (active) WakeComponents();
 }
 
-void GameObject::SetParent(GameObject* parent) {
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     for (const GameObject* ancestor = parent; ancestor; ancestor = ancestor->parent_) {
         if (ancestor == this) {
@@ -29,6 +29,9 @@ void GameObject::SetParent(GameObject* parent) {
             return;
         }
     }
+    const Vector3 worldPosition = transform_.position();
+    const Quaternion worldRotation = transform_.rotation();
+    const Vector3 worldScale = transform_.lossyScale();
     auto self = DetachFromOwner();
     if (!self) return;
     parent_ = parent;
@@ -36,7 +39,22 @@ void GameObject::SetParent(GameObject* parent) {
     if (parent) parent->children_.push_back(self);
     else if (scene) scene->AddRoot(self);
     SetSceneOfTree(scene);
+    if (worldPositionStays) transform_.SetWorldPlacement(worldPosition, worldRotation, worldScale);
     WakeComponents();
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* current = this;
+    while (!path.empty() && current) {
+        auto slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const GameObject* next = nullptr;
+        for (const auto& child : current->children_)
+            if (child->name_ == name && !child->removed_) { next = child.get(); break; }
+        current = next;
+    }
+    return const_cast<GameObject*>(current);
 }
 
 void GameObject::SetSceneOfTree(Scene* scene) {

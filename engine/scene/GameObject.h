@@ -4,9 +4,11 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -31,10 +33,17 @@ public:
     // Activating an object wakes the components that have not woken yet.
     void SetActive(bool active);
 
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
     GameObject* parent() const { return parent_; }
     const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
-    // Moves the object under a new parent (nullptr: a root of its scene).
-    void SetParent(GameObject* parent);
+    // Moves the object under a new parent (nullptr: a root of its scene). With
+    // worldPositionStays the object keeps where it is in the world; without, it keeps its
+    // local placement and so moves with the new parent.
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    // The descendant at a path of child names separated by "/", or nullptr.
+    GameObject* Find(std::string_view path) const;
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
@@ -66,6 +75,7 @@ private:
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
     bool removed_ = false;
+    Transform transform_{*this};
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
 };
