@@ -1,19 +1,47 @@
 #include "engine/loop/FrameLoop.h"
 
 #include "engine/core/Clock.h"
+#include "engine/core/Console.h"
 #include "engine/core/Time.h"
+#include "engine/loop/FrameSystem.h"
 #include "engine/scene/World.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace Engine {
 
 FrameLoop::FrameLoop(World& world) : world_(world) {}
 
+void FrameLoop::AddSystem(FrameSystem& system) {
+    if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+}
+
+void FrameLoop::RemoveSystem(FrameSystem& system) { std::erase(systems_, &system); }
+
+template <class Phase>
+void FrameLoop::RunSystems(Phase phase) {
+    for (FrameSystem* system : systems_) {
+        try {
+            (system->*phase)();
+        } catch (const std::exception& e) {
+            Console::Report(LogLevel::Error, "frame", std::string("engine system failed: ") + e.what());
+        }
+    }
+}
+
 void FrameLoop::Step(float unscaledDelta) {
     Time::Main().BeginFrame(unscaledDelta);
+    RunSystems(&FrameSystem::BeforeUpdate);
     world_.RunStarts();
     world_.RunUpdates();
     world_.routines().Resume(RoutineScheduler::Phase::AfterUpdate);
+    RunSystems(&FrameSystem::AfterUpdate);
+    RunSystems(&FrameSystem::Draw);
+    RunSystems(&FrameSystem::BeginGui);
     world_.RunGui();
+    RunSystems(&FrameSystem::EndGui);
+    RunSystems(&FrameSystem::Present);
     world_.routines().Resume(RoutineScheduler::Phase::EndOfFrame);
     world_.ApplyDestroys();
     world_.ApplySceneLoad();

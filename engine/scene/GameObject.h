@@ -24,6 +24,9 @@ public:
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    // A label to find objects by ("MainCamera"); empty by default.
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
     int instanceId() const { return instanceId_; }
     World& world() const { return world_; }
     Scene* scene() const { return scene_; }
@@ -69,6 +72,7 @@ private:
 
     World& world_;
     std::string name_;
+    std::string tag_;
     int instanceId_;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;

@@ -1,0 +1,107 @@
+#include "engine/render/Sprite.h"
+
+#include "engine/core/Console.h"
+#include "engine/resource/Resources.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Engine {
+namespace {
+
+// A sheet description: {"pixelsPerUnit": 1, "sprites": [{"name": "a", "x": 0, "y": 0,
+// "width": 16, "height": 16, "pivot": [0.5, 0.5]}, ...]}. Rectangles must lie inside the image.
+std::optional<std::vector<std::shared_ptr<Sprite>>> CutSheet(const std::shared_ptr<Texture>& texture,
+                                                             const std::string& description,
+                                                             const std::string& origin) {
+    auto json = nlohmann::json::parse(description, nullptr, false);
+    if (json.is_discarded() || !json.is_object() || !json.contains("sprites") || !json["sprites"].is_array()) {
+        Console::Report(LogLevel::Error, "resources", origin + ": not a sprite sheet description");
+        return std::nullopt;
+    }
+    const float ppu = json.value("pixelsPerUnit", 1.0f);
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    for (const auto& entry : json["sprites"]) {
+        try {
+            Rect rect{entry.at("x").get<float>(), entry.at("y").get<float>(), entry.at("width").get<float>(),
+                      entry.at("height").get<float>()};
+            if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 ||
+                rect.x + rect.width > static_cast<float>(texture->width()) ||
+                rect.y + rect.height > static_cast<float>(texture->height()))
+                throw std::out_of_range("rectangle outside the image");
+            Vector2 pivot{0.5f, 0.5f};
+            if (entry.contains("pivot")) pivot = {entry["pivot"].at(0).get<float>(), entry["pivot"].at(1).get<float>()};
+            sprites.push_back(std::make_shared<Sprite>(entry.at("name").get<std::string>(), texture, rect, pivot,
+                                                       ppu > 0 ? ppu : 1.0f));
+        } catch (const std::exception& e) {
+            Console::Report(LogLevel::Error, "resources", origin + ": sprite skipped: " + e.what());
+        }
+    }
+    return sprites;
+}
+
+} // namespace
+
+Texture::Texture(SDL_Surface* surface, std::string name) : surface_(surface), name_(std::move(name)) {}
+
+Texture::~Texture() { SDL_FreeSurface(surface_); }
+
+int Texture::width() const { return surface_ ? surface_->w : 0; }
+int Texture::height() const { return surface_ ? surface_->h : 0; }
+
+std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        Console::Report(LogLevel::Error, "resources", file + ": " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        Console::Report(LogLevel::Error, "resources", file + ": " + SDL_GetError());
+        return nullptr;
+    }
+    return std::make_shared<Texture>(rgba, std::filesystem::path(file).stem().string());
+}
+
+std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color, std::string name) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    auto channel = [](float value) { return static_cast<Uint8>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    SDL_FillRect(surface, nullptr,
+                 SDL_MapRGBA(surface->format, channel(color.r), channel(color.g), channel(color.b), channel(color.a)));
+    return std::make_shared<Texture>(surface, std::move(name));
+}
+
+Sprite::Sprite(std::string name, std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit)
+    : name_(std::move(name)), texture_(std::move(texture)), rect_(rect), pivot_(pivot), pixelsPerUnit_(pixelsPerUnit) {}
+
+std::shared_ptr<Sprite> Sprite::Load(std::string_view path) {
+    auto file = Resources::Find(path, {".png"});
+    if (!file) return nullptr;
+    auto texture = Texture::FromFile(file->string());
+    if (!texture) return nullptr;
+    Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    return std::make_shared<Sprite>(texture->name(), texture, whole);
+}
+
+std::optional<std::vector<std::shared_ptr<Sprite>>> Sprite::LoadAll(std::string_view path) {
+    auto file = Resources::Find(path, {".png"});
+    if (!file) return std::nullopt;
+    auto texture = Texture::FromFile(file->string());
+    if (!texture) return std::nullopt;
+    auto description = Resources::Find(std::string(path) + ".sheet", {".json"});
+    if (!description) {
+        Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+        return std::vector<std::shared_ptr<Sprite>>{std::make_shared<Sprite>(texture->name(), texture, whole)};
+    }
+    auto text = Resources::ReadFile(*description);
+    if (!text) return std::nullopt;
+    return CutSheet(texture, *text, description->string());
+}
+
+} // namespace Engine

@@ -1,0 +1,89 @@
+// Images: a texture is the pixels of one image file, held on the CPU side (the drawing
+// back end makes its own copy on first use); a sprite is a named rectangle of a texture
+// with a pivot. A sheet's description file names the rectangles of its sprites.
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace Engine {
+
+class Texture {
+public:
+    // Takes ownership of an RGBA32 surface.
+    explicit Texture(SDL_Surface* surface, std::string name);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Loads a PNG (or any format SDL_image reads) and converts it to RGBA32.
+    static std::shared_ptr<Texture> FromFile(const std::string& file);
+    // A texture of one colour, for tests and plain panels.
+    static std::shared_ptr<Texture> Solid(int width, int height, Color color, std::string name = "solid");
+
+    SDL_Surface* surface() const { return surface_; }
+    int width() const;
+    int height() const;
+    const std::string& name() const { return name_; }
+    // Changes each time the pixels change, so that back ends know to refresh their copy.
+    unsigned version() const { return version_; }
+
+private:
+    SDL_Surface* surface_;
+    std::string name_;
+    unsigned version_ = 1;
+};
+
+class Sprite {
+public:
+    Sprite(std::string name, std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+           float pixelsPerUnit = 1.0f);
+
+    // The sprite of "PATH.png" (the whole image), or nullptr.
+    static std::shared_ptr<Sprite> Load(std::string_view path);
+    // Every sprite of a sheet: "PATH.png" cut by "PATH.sheet.json"; without a description
+    // the whole image is one sprite. Nothing when there is no image at the path.
+    static std::optional<std::vector<std::shared_ptr<Sprite>>> LoadAll(std::string_view path);
+
+    const std::string& name() const { return name_; }
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    // Pixels of the texture, origin at its top-left corner.
+    const Rect& rect() const { return rect_; }
+    // Fractions of the rectangle, origin bottom-left: (0.5, 0.5) is the centre.
+    Vector2 pivot() const { return pivot_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // Size in world units.
+    Vector2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
+
+private:
+    std::string name_;
+    std::shared_ptr<Texture> texture_;
+    Rect rect_;
+    Vector2 pivot_;
+    float pixelsPerUnit_;
+};
+
+// What an animation clip or a tween drives on a drawn component.
+class IColorTarget {
+public:
+    virtual ~IColorTarget() = default;
+    virtual Color color() const = 0;
+    virtual void SetColor(Color color) = 0;
+};
+
+class ISpriteTarget {
+public:
+    virtual ~ISpriteTarget() = default;
+    virtual std::shared_ptr<Sprite> sprite() const = 0;
+    virtual void SetSprite(std::shared_ptr<Sprite> sprite) = 0;
+};
+
+} // namespace Engine
