@@ -36,6 +36,8 @@ const std::filesystem::path& Resources::root() {
 
 void Resources::SetRoot(std::filesystem::path folder) { g_root = std::move(folder); }
 
+void Resources::ResetRoot() { g_root.reset(); }
+
 std::optional<std::filesystem::path> Resources::Find(std::string_view path,
                                                      std::initializer_list<std::string_view> extensions) {
     if (!IsContained(path)) return std::nullopt;

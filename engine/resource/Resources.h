@@ -19,6 +19,8 @@ public:
     // The assets folder: $MIMBLETON_ASSETS when set, else "assets" beside the executable.
     static const std::filesystem::path& root();
     static void SetRoot(std::filesystem::path root);
+    // Back to the default folder.
+    static void ResetRoot();
 
     // The file of a resource path with the first of the extensions that exists (each given
     // with its dot, e.g. ".png"), or nothing. Paths that climb out of the folder ("..")

@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -56,6 +57,7 @@ EngineTest::EngineTest() {
     Engine::Clock::Main().Freeze(kStartTime);
     Engine::Random::Shared().InitState(12345);
     Engine::PlayerPrefs::UseMemory();
+    Engine::Resources::ResetRoot();
 }
 
 EngineTest::~EngineTest() {

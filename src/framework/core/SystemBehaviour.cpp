@@ -7,6 +7,11 @@ Engine::GameObject* SystemBehaviour::cachedSceneObject() {
     return _sceneObject.get();
 }
 
+Engine::Transform* SystemBehaviour::cachedTransform() {
+    Engine::GameObject* object = cachedSceneObject();
+    return object ? &object->transform() : nullptr;
+}
+
 void SystemBehaviour::SetActive(bool sw) {
     if (auto* object = cachedSceneObject()) object->SetActive(sw);
 }

@@ -1,5 +1,5 @@
-// The common base of the game's components, with a cached accessor for its scene object
-// and the two hooks every component may override.
+// The common base of the game's components, with cached accessors for its transform and
+// scene object, and the two hooks every component may override.
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -12,6 +12,7 @@ class SystemBehaviour : public Engine::Component {
 public:
     // The component's scene object, looked up again if the cached one has gone.
     Engine::GameObject* cachedSceneObject();
+    Engine::Transform* cachedTransform();
 
     virtual void Initialize() {}
     // Sets the scene object's active flag.

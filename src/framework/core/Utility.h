@@ -1,5 +1,9 @@
-// The game's Unix clock and a few bit and text helpers.
+// The game's Unix clock, a few bit and text helpers, and a checked component lookup.
 #pragma once
+
+#include "engine/scene/GameObject.h"
+#include "framework/core/TypeName.h"
+#include "log/Debug.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +21,18 @@ public:
     static void ClearBit(std::int32_t& flag, std::int32_t bit) { flag &= ~bit; }
     // Turns every "¥n" (yen sign, lowercase n) of the master texts into a line feed.
     static std::string ConvertString(std::string_view str);
+
+    // The component of type T on the object, or nullptr; a missing one is reported (in a
+    // development build) and breaks, as an assertion does.
+    template <class T>
+    static T* GetSafeComponent(Engine::GameObject* obj) {
+        T* found = obj ? obj->GetComponent<T>() : nullptr;
+        if (!found) {
+            Debug::LogError("Expected to find component of type " + FullTypeName<T>() + " but found none", obj);
+            if (Debug::isDebugBuild()) Debug::Break();
+        }
+        return found;
+    }
 };
 
 } // namespace Client::Framework

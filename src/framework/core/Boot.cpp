@@ -1,0 +1,10 @@
+#include "framework/core/Boot.h"
+
+namespace Client::Framework {
+
+void Boot::Initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+}
+
+} // namespace Client::Framework
