@@ -28,6 +28,11 @@ std::int64_t Clock::SystemMicroseconds() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t Clock::SteadyMicroseconds() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 std::int64_t Clock::UnixMicroseconds() const {
     return frozen_ ? frozenMicros_ : SystemMicroseconds() + offsetMicros_;
 }

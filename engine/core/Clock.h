@@ -32,6 +32,10 @@ public:
 
     bool frozen() const { return frozen_; }
 
+    // A steady count of microseconds for pacing frames in real time; unrelated to the
+    // present time above and unaffected by setting it.
+    static std::int64_t SteadyMicroseconds();
+
 private:
     static std::int64_t SystemMicroseconds();
 

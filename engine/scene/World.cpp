@@ -52,6 +52,17 @@ void World::DontDestroyOnLoad(GameObject& object) {
     root->SetSceneOfTree(&persistent_);
 }
 
+GameObject* World::Find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (const Scene* scene : {static_cast<const Scene*>(active_.get()), &persistent_})
+        for (const auto& root : scene->roots())
+            if (root->name() == rootName && !root->destroyed())
+                if (GameObject* found = root->Find(rest)) return found;
+    return nullptr;
+}
+
 void World::RegisterScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
 
 void World::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }

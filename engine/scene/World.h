@@ -46,6 +46,10 @@ public:
     // by its builder. Objects that survive scene loads stay.
     void LoadScene(std::string_view name);
 
+    // The object at a path of names from a root of the loaded scenes ("Canvas/Footer"),
+    // active or not; nullptr when there is none.
+    GameObject* Find(std::string_view path) const;
+
     // Active components of type T in the loaded scenes, oldest first.
     template <class T>
     T* FindObjectOfType() const;

@@ -62,6 +62,9 @@ TEST_F(TransformTest, FindWalksChildNames) {
     EXPECT_EQ(canvas.Find("Footer/FoodButton"), &button);
     EXPECT_EQ(canvas.Find("Footer/Nothing"), nullptr);
     EXPECT_EQ(canvas.Find(""), &canvas);
+    EXPECT_EQ(world.Find("Canvas/Footer/FoodButton"), &button);
+    EXPECT_EQ(world.Find("Canvas"), &canvas);
+    EXPECT_EQ(world.Find("Nothing/Footer"), nullptr);
 }
 
 } // namespace
