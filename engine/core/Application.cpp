@@ -1,5 +1,9 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/Console.h"
+
+#include <SDL.h>
+
 #include <cstdlib>
 #include <optional>
 
@@ -50,6 +54,19 @@ std::filesystem::path Application::DefaultPersistentDataPath() {
 
 std::filesystem::path Application::DefaultSettingsFile() {
     return XdgFolder("XDG_CONFIG_HOME", ".config") / "mimbleton" / "settings.json";
+}
+
+bool Application::OpenURL(const std::string& url) {
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    if (!web || url.find_first_of(" \n\r\t") != std::string::npos) {
+        Console::Report(LogLevel::Warning, "application", "refused to open a non-web address");
+        return false;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Console::Report(LogLevel::Warning, "application", std::string("could not open the address: ") + SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 void Application::Quit() { g_quit = true; }

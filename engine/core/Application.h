@@ -27,6 +27,11 @@ public:
     // $XDG_CONFIG_HOME/mimbleton/settings.json, else ~/.config/mimbleton/settings.json.
     static std::filesystem::path DefaultSettingsFile();
 
+    // Opens a web address in the user's browser. Only http and https addresses are opened:
+    // an address built from game text must not start other programs. False when refused
+    // or when the desktop could not open it.
+    static bool OpenURL(const std::string& url);
+
     static void Quit();
     static bool quitRequested();
     static void ClearQuitRequest();
