@@ -35,6 +35,8 @@ public:
     const std::string& name() const { return name_; }
     // Changes each time the pixels change, so that back ends know to refresh their copy.
     unsigned version() const { return version_; }
+    // Call after writing into surface(): drawing back ends upload the pixels again.
+    void MarkModified() { ++version_; }
 
 private:
     SDL_Surface* surface_;

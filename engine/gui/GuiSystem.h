@@ -1,0 +1,53 @@
+// The immediate-mode GUI pass (Dear ImGui): opened before the components' OnGUI hooks,
+// drawn through the SDL_Renderer on top of the scene and the UI. In a window the SDL2
+// platform back end feeds it; headless, the screen size and frame time do.
+#pragma once
+
+#include "engine/loop/FrameSystem.h"
+
+#include <SDL.h>
+
+struct ImGuiContext;
+
+namespace Engine {
+
+class Display;
+
+struct GuiOptions {
+    // Load the game's Japanese font into the GUI (the debug tools show game text).
+    bool japaneseGlyphs = true;
+    float fontSize = 16.0f;
+};
+
+class GuiSystem : public FrameSystem {
+public:
+    // The display must outlive the system.
+    explicit GuiSystem(Display& display, const GuiOptions& options = {});
+    ~GuiSystem() override;
+    GuiSystem(const GuiSystem&) = delete;
+    GuiSystem& operator=(const GuiSystem&) = delete;
+
+    // Hands an input event to the GUI. True when the GUI wants it for itself (the pointer is
+    // over a GUI window, or a GUI field has the keyboard), so the game should ignore it.
+    bool ProcessEvent(const SDL_Event& event);
+
+    // Called by the frame loop before the components' OnGUI hooks: starts a GUI frame.
+    void BeginGui() override;
+    // Called by the frame loop after the OnGUI hooks: draws the GUI frame.
+    void EndGui() override;
+
+    ImGuiContext* context() const { return context_; }
+
+private:
+    void LoadFont(const GuiOptions& options);
+    void FeedHeadlessFrame();
+    bool FeedHeadlessEvent(const SDL_Event& event);
+
+    Display& display_;
+    ImGuiContext* context_ = nullptr;
+    bool platformBackend_ = false;
+    bool rendererBackend_ = false;
+    bool frameOpen_ = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,105 @@
+// The player's input as the present frame sees it: mouse, fingers, keys, typed text and
+// the window's quit / pause events. SDL events are queued as they arrive and applied all at
+// once at the start of the frame (by InputSystem), so every query agrees for a whole frame.
+#pragma once
+
+#include "engine/input/ButtonStates.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchTracker.h"
+#include "engine/math/Vector.h"
+
+#include <SDL_events.h>
+#include <SDL_keycode.h>
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// The IME text being composed and not yet committed.
+struct TextComposition {
+    std::string text;         // UTF-8
+    int cursor = 0;           // in characters from the start of the text
+    int selectionLength = 0;  // characters selected from the cursor on
+};
+
+class Input {
+public:
+    static constexpr int kLeftButton = 0;
+    static constexpr int kRightButton = 1;
+    static constexpr int kMiddleButton = 2;
+
+    // The process's input.
+    static Input& Main();
+    // SDL has no cancelled-touch event; this registered event type carries one, laid out as
+    // an SDL_TouchFingerEvent.
+    static Uint32 TouchCancelEventType();
+
+    // Keeps an event for the start of the next frame. The runtime's event pump calls it.
+    void Queue(const SDL_Event& event);
+    // Called once at the start of each frame: forgets last frame's edges and applies the
+    // queued events in order.
+    void BeginFrame();
+    // Forgets everything, queued events included (tests, shutdown).
+    void Reset();
+
+    // Buttons: 0 left, 1 right, 2 middle (3 and 4 the side buttons).
+    bool GetMouseButton(int button) const { return mouseButtons_.held(button); }
+    bool GetMouseButtonDown(int button) const { return mouseButtons_.wentDown(button); }
+    bool GetMouseButtonUp(int button) const { return mouseButtons_.cameUp(button); }
+    // Pixels, origin at the bottom-left of the screen.
+    Vector2 mousePosition() const { return mousePosition_; }
+    // How far the cursor moved this frame, in pixels (x right, y up).
+    Vector2 mouseDelta() const { return mousePosition_ - mouseAtFrameStart_; }
+
+    int touchCount() const { return static_cast<int>(touches_.touches().size()); }
+    const std::vector<Touch>& touches() const { return touches_.touches(); }
+    // The touch at an index below touchCount(); out of range: reported, and an empty touch.
+    const Touch& GetTouch(int index) const;
+
+    // By SDL keycode (SDLK_LSHIFT, SDLK_a, ...).
+    bool GetKey(SDL_Keycode key) const { return keys_.held(key); }
+    bool GetKeyDown(SDL_Keycode key) const { return keys_.wentDown(key); }
+    bool GetKeyUp(SDL_Keycode key) const { return keys_.cameUp(key); }
+
+    // Text typing, for name entry. Tells SDL when its video part is running.
+    void StartTextInput();
+    void StopTextInput();
+    bool textInputActive() const { return textInputActive_; }
+    // The text committed this frame (UTF-8).
+    const std::string& inputString() const { return inputString_; }
+    const TextComposition& composition() const { return composition_; }
+
+    // The window was asked to close this frame.
+    bool quitRequested() const { return quitRequested_; }
+    // Paused while in the background, minimised or without focus.
+    bool paused() const { return inBackground_ || !focused_; }
+    // paused() differs from what it was at the start of this frame.
+    bool pauseChanged() const { return paused() != pausedAtFrameStart_; }
+    bool inBackground() const { return inBackground_; }
+    bool focused() const { return focused_; }
+
+private:
+    void Apply(const SDL_Event& event);
+    void ApplyMouseButton(const SDL_MouseButtonEvent& event);
+    void ApplyFinger(const SDL_TouchFingerEvent& event, TouchTracker::EventKind kind);
+    void ApplyKey(const SDL_KeyboardEvent& event);
+    void ApplyWindow(const SDL_WindowEvent& event);
+    void ApplyEditing(const SDL_TextEditingEvent& event);
+
+    std::vector<SDL_Event> queued_;
+    ButtonStates mouseButtons_;
+    Vector2 mousePosition_;
+    Vector2 mouseAtFrameStart_;
+    TouchTracker touches_;
+    ButtonStates keys_;
+    bool textInputActive_ = false;
+    std::string inputString_;
+    TextComposition composition_;
+    bool quitRequested_ = false;
+    bool inBackground_ = false;
+    bool focused_ = true;
+    bool pausedAtFrameStart_ = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,129 @@
+#include "engine/platform/WindowDisplay.h"
+
+#include "engine/core/Console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+namespace {
+
+void Report(LogLevel level, const std::string& message) { Console::Report(level, "display", message); }
+
+// The window size: the frame's, shrunk to fit the desktop's usable area if needed (room
+// left for the title bar), keeping the proportions.
+SDL_Point FitToDesktop(int width, int height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return {width, height};
+    constexpr int kTitleBar = 48;
+    const double scale = std::min({1.0, static_cast<double>(usable.w) / width,
+                                   static_cast<double>(usable.h - kTitleBar) / height});
+    if (scale <= 0.0) return {width, height};
+    return {std::max(1, static_cast<int>(std::floor(width * scale))), std::max(1, static_cast<int>(std::floor(height * scale)))};
+}
+
+// Brings up the video subsystem unless the runtime did; without a display SDL's offscreen
+// driver is asked for by name. False when neither works.
+bool StartVideo(bool& owns) {
+    owns = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return owns = true;
+    const std::string reason = SDL_GetError();
+    const char* previous = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string saved = previous ? previous : "";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, previous ? saved.c_str() : nullptr);
+    if (started) return owns = true;
+    Report(LogLevel::Warning, "no display (" + reason + "): drawing headless");
+    return false;
+}
+
+bool IsOffscreenDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy";
+}
+
+} // namespace
+
+std::unique_ptr<WindowDisplay> WindowDisplay::Create(const DisplayOptions& options) {
+    std::unique_ptr<WindowDisplay> display(new WindowDisplay());
+    if (!display->Open(options)) return nullptr;
+    return display;
+}
+
+bool WindowDisplay::Open(const DisplayOptions& options) {
+    if (!StartVideo(ownsVideo_)) return false;
+    onScreen_ = !IsOffscreenDriver();
+    if (!onScreen_)
+        Report(LogLevel::Warning, std::string("no display: the window is drawn off screen (SDL's ") +
+                                      SDL_GetCurrentVideoDriver() + " driver)");
+    const SDL_Point size = onScreen_ ? FitToDesktop(options.width, options.height) : SDL_Point{options.width, options.height};
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                               SDL_WINDOW_SHOWN);
+    if (!window_) {
+        Report(LogLevel::Warning, std::string("no window (") + SDL_GetError() + "): drawing headless");
+        return false;
+    }
+    if (!CreateRenderer(options.vsync)) return false;
+    int width = size.x, height = size.y;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SetFrame(renderer_, width, height);
+    CreateFrameTexture();
+    return true;
+}
+
+bool WindowDisplay::CreateRenderer(bool vsync) {
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (renderer_) return true;
+    const std::string reason = SDL_GetError();
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_) {
+        // Off screen this is expected, and the one line about the display has been said.
+        if (onScreen_) Report(LogLevel::Warning, "no accelerated renderer (" + reason + "): using SDL's software renderer");
+        return true;
+    }
+    Report(LogLevel::Warning, std::string("no renderer for the window (") + SDL_GetError() + "): drawing headless");
+    return false;
+}
+
+void WindowDisplay::CreateFrameTexture() {
+    if (SDL_RenderTargetSupported(renderer_))
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width(), height());
+    if (!frame_) {
+        Report(LogLevel::Warning, "the renderer cannot keep a frame: drawing straight to the window, "
+                                  "and screen captures are taken before it is shown");
+        return;
+    }
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer_, frame_);
+}
+
+WindowDisplay::~WindowDisplay() {
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowDisplay::BeginFrame() {
+    if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+}
+
+void WindowDisplay::Present() {
+    if (!frame_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    // Back on the frame, so that it can be read until the next one is begun.
+    SDL_SetRenderTarget(renderer_, frame_);
+}
+
+} // namespace Engine

@@ -1,0 +1,39 @@
+// The window back end: an SDL window with an accelerated renderer (SDL's software renderer
+// when there is none). Frames are drawn into a texture the size of the window, so that the
+// last frame can still be read after it was shown.
+#pragma once
+
+#include "engine/platform/Display.h"
+
+namespace Engine {
+
+class WindowDisplay : public Display {
+public:
+    // Opens the window, bringing up SDL's video subsystem if the runtime has not. Without a
+    // display, SDL's offscreen driver is tried (one line says so). nullptr, after one line,
+    // when no window can be had at all.
+    static std::unique_ptr<WindowDisplay> Create(const DisplayOptions& options);
+    ~WindowDisplay() override;
+
+    SDL_Window* window() const override { return window_; }
+    DisplayKind kind() const override { return DisplayKind::Window; }
+    // Whether SDL drew the window on a real display (false under the offscreen driver).
+    bool onScreen() const { return onScreen_; }
+
+    void BeginFrame() override;
+    void Present() override;
+
+private:
+    WindowDisplay() = default;
+    bool Open(const DisplayOptions& options);
+    bool CreateRenderer(bool vsync);
+    void CreateFrameTexture();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frame_ = nullptr;  // nullptr: the renderer has no render targets; draw straight
+    bool ownsVideo_ = false;
+    bool onScreen_ = true;
+};
+
+} // namespace Engine

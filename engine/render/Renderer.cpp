@@ -1,0 +1,91 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Screen.h"
+#include "engine/platform/Display.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+namespace {
+
+// Textures of gone sprites are let go this often, not every frame.
+constexpr long long kSweepFrames = 120;
+
+} // namespace
+
+Renderer::Renderer(Display& display) : Renderer(display, World::Current()) {}
+
+Renderer::Renderer(Display& display, World& world)
+    : display_(display),
+      world_(world),
+      textures_(display.renderer()),
+      texts_(display.renderer(), fonts_),
+      batch_(display.renderer()),
+      sprites_(textures_, batch_),
+      canvases_(textures_, texts_, batch_) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Draw() {
+    if (!display_.renderer()) return;
+    BeginFrame();
+    std::vector<Camera*> cameras = world_.FindObjectsOfType<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const std::vector<SpriteRenderer*> sprites = world_.FindObjectsOfType<SpriteRenderer>();
+    for (const Camera* camera : cameras) DrawCamera(*camera, sprites);
+    SDL_RenderSetViewport(display_.renderer(), nullptr);
+    stats_.uiElementsDrawn = canvases_.Draw(world_, display_.height());
+    EndFrame();
+}
+
+void Renderer::BeginFrame() {
+    display_.BeginFrame();
+    // The display decides the picture's size; cameras and canvases read it from Screen.
+    if (Screen::width() != display_.width() || Screen::height() != display_.height())
+        Screen::SetSize(display_.width(), display_.height());
+    SDL_Renderer* renderer = display_.renderer();
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    stats_.spritesDrawn = 0;
+}
+
+void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites) {
+    const Rect pixels = camera.pixelRect();
+    const float frameHeight = static_cast<float>(display_.height());
+    const SDL_Rect viewport{static_cast<int>(std::lround(pixels.x)),
+                            static_cast<int>(std::lround(frameHeight - pixels.y - pixels.height)),
+                            static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height))};
+    if (viewport.w <= 0 || viewport.h <= 0) return;
+    SDL_RenderSetViewport(display_.renderer(), &viewport);
+    if (camera.clearToColor) ClearViewport(camera);
+    stats_.spritesDrawn += sprites_.Draw(camera, sprites, static_cast<float>(viewport.w), static_cast<float>(viewport.h));
+}
+
+void Renderer::ClearViewport(const Camera& camera) {
+    SDL_Renderer* renderer = display_.renderer();
+    const SDL_Color color = ToSdlColor(camera.backgroundColor);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer, nullptr);  // the viewport, unlike SDL_RenderClear
+}
+
+void Renderer::EndFrame() {
+    batch_.Flush();
+    stats_.drawCalls = batch_.drawCalls();
+    texts_.EndFrame();
+    if (++frames_ % kSweepFrames == 0) textures_.Sweep();
+    hasFrame_ = true;
+}
+
+void Renderer::Present() {
+    if (display_.renderer()) display_.Present();
+}
+
+} // namespace Engine

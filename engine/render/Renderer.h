@@ -1,0 +1,71 @@
+// Draws the frame: each active camera in rising depth (its viewport cleared, then the
+// sprites it sees, back to front), then the UI canvases on top. Runs as a frame system:
+// Draw in the drawing phase, Present after the GUI pass.
+#pragma once
+
+#include "engine/loop/FrameSystem.h"
+#include "engine/render/GeometryBatch.h"
+#include "engine/render/SpritePass.h"
+#include "engine/render/TextureCache.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/TextCache.h"
+#include "engine/ui/CanvasPass.h"
+
+#include <vector>
+
+namespace Engine {
+
+class Camera;
+class Display;
+class World;
+
+// What the last frame took, and totals since the renderer was made.
+struct RenderStats {
+    int spritesDrawn = 0;    // last frame, over all cameras
+    int uiElementsDrawn = 0; // last frame
+    int drawCalls = 0;       // in all
+};
+
+class Renderer : public FrameSystem {
+public:
+    // Draws the world's scene on the display, which must outlive the renderer.
+    explicit Renderer(Display& display);
+    Renderer(Display& display, World& world);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Called by the frame loop in its drawing phase: clears the frame, draws every camera's
+    // sprites and then the UI.
+    void Draw() override;
+    // Called by the frame loop at the end of the frame (after the GUI pass): shows it.
+    void Present() override;
+
+    Display& display() const { return display_; }
+    FontLibrary& fonts() { return fonts_; }
+    const TextureCache& textures() const { return textures_; }
+    const TextCache& texts() const { return texts_; }
+    const RenderStats& stats() const { return stats_; }
+    // Whether a frame has been drawn (and so can be captured).
+    bool hasFrame() const { return hasFrame_; }
+
+private:
+    void BeginFrame();
+    void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites);
+    void ClearViewport(const Camera& camera);
+    void EndFrame();
+
+    Display& display_;
+    World& world_;
+    TextureCache textures_;
+    FontLibrary fonts_;
+    TextCache texts_;
+    GeometryBatch batch_;
+    SpritePass sprites_;
+    CanvasPass canvases_;
+    RenderStats stats_;
+    long long frames_ = 0;
+    bool hasFrame_ = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,33 @@
+// Breaking text into lines that fit a width, the way Japanese is set: a line may end
+// between any two CJK characters, Latin words stay whole where they fit, and closing
+// punctuation and small kana never start a line, nor opening brackets end one.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+// The width of a run of UTF-8 text, in the same unit as the width limit.
+using MeasureText = std::function<float(std::string_view)>;
+
+// The lines of the text (UTF-8) no wider than maxWidth by the measure, breaking at "\n"
+// as well. Spaces at a break stay on the line before it and are dropped. Something too wide
+// to fit alone (a long word, one wide character) is cut between characters, at least one
+// per line. A maxWidth of zero or less means no limit: only "\n" breaks.
+std::vector<std::string> BreakLines(std::string_view text, float maxWidth, const MeasureText& measure);
+
+// Whether a line may end between the two characters (code points).
+bool CanBreakBetween(char32_t before, char32_t after);
+
+// The code points of UTF-8 text with their byte offsets; a malformed byte reads as U+FFFD.
+struct CodePoint {
+    char32_t value;
+    std::size_t offset;
+    std::size_t length;
+};
+std::vector<CodePoint> DecodeUtf8(std::string_view text);
+
+} // namespace Engine

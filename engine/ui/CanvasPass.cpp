@@ -1,0 +1,118 @@
+#include "engine/ui/CanvasPass.h"
+
+#include "engine/render/GeometryBatch.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/World.h"
+#include "engine/text/TextCache.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Engine {
+namespace {
+
+struct Corners {
+    float left, top, right, bottom;  // SDL pixels, y down
+};
+
+Corners ToFramePixels(const Rect& screen, int frameHeight) {
+    const float height = static_cast<float>(frameHeight);
+    return {screen.x, height - (screen.y + screen.height), screen.x + screen.width, height - screen.y};
+}
+
+// Texture coordinates: left, top, right, bottom.
+std::array<SDL_Vertex, 4> Quad(const Corners& at, SDL_Color color, std::array<float, 4> uv = {0, 0, 1, 1}) {
+    return {{{{at.left, at.top}, color, {uv[0], uv[1]}},
+             {{at.right, at.top}, color, {uv[2], uv[1]}},
+             {{at.right, at.bottom}, color, {uv[2], uv[3]}},
+             {{at.left, at.bottom}, color, {uv[0], uv[3]}}}};
+}
+
+std::array<float, 4> SpriteUv(const Sprite& sprite) {
+    const float width = static_cast<float>(std::max(sprite.texture()->width(), 1));
+    const float height = static_cast<float>(std::max(sprite.texture()->height(), 1));
+    const Rect& r = sprite.rect();
+    return {r.x / width, r.y / height, (r.x + r.width) / width, (r.y + r.height) / height};
+}
+
+HorizontalAlignment HorizontalOf(TextAnchor anchor) {
+    switch (anchor) {
+    case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return HorizontalAlignment::Center;
+    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return HorizontalAlignment::Right;
+    default: return HorizontalAlignment::Left;
+    }
+}
+
+// 0 top, 1 middle, 2 bottom.
+int VerticalOf(TextAnchor anchor) { return static_cast<int>(anchor) / 3; }
+
+} // namespace
+
+int CanvasPass::Draw(const World& world, int frameHeight) {
+    frameHeight_ = frameHeight;
+    drawn_ = 0;
+    std::vector<Canvas*> canvases = world.FindObjectsOfType<Canvas>();
+    std::erase_if(canvases, [](const Canvas* canvas) { return !canvas->isRootCanvas(); });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (const Canvas* canvas : canvases) DrawObject(canvas->gameObject(), canvas->rootFrame(), true);
+    batch_.Flush();
+    return drawn_;
+}
+
+void CanvasPass::DrawObject(const GameObject& object, const RectFrame& parent, bool canvasRoot) {
+    if (!object.activeSelf() || object.destroyed()) return;
+    const auto* placement = canvasRoot ? nullptr : object.GetComponent<RectTransform>();
+    const RectFrame frame = placement ? placement->PlaceIn(parent) : parent;
+    for (const auto& component : object.components()) {
+        if (component->destroyed()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(component.get())) DrawImage(*image, frame);
+        else if (const auto* text = dynamic_cast<const Text*>(component.get())) DrawText(*text, frame);
+    }
+    for (const auto& child : object.children()) DrawObject(*child, frame, false);
+}
+
+void CanvasPass::DrawImage(const Image& image, const RectFrame& frame) {
+    if (image.color().a <= 0.0f) return;
+    const Corners at = ToFramePixels(frame.ToScreen(), frameHeight_);
+    const SDL_Color color = ToSdlColor(image.color());
+    const auto& sprite = image.sprite();
+    if (!sprite || !sprite->texture()) {
+        batch_.AddPolygon(nullptr, Quad(at, color));
+    } else if (SDL_Texture* texture = textures_.Get(sprite->texture())) {
+        batch_.AddPolygon(texture, Quad(at, color, SpriteUv(*sprite)));
+    } else {
+        return;
+    }
+    ++drawn_;
+}
+
+void CanvasPass::DrawText(const Text& text, const RectFrame& frame) {
+    if (text.text().empty() || text.color().a <= 0.0f) return;
+    const Rect screen = frame.ToScreen();
+    TextRequest request;
+    request.text = text.text();
+    request.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * std::fabs(frame.scale.y))));
+    request.wrapWidth = text.horizontalOverflow() == HorizontalWrapMode::Wrap ? std::max(1, static_cast<int>(screen.width)) : 0;
+    request.maxHeight = text.verticalOverflow() == VerticalWrapMode::Truncate ? std::max(1, static_cast<int>(screen.height)) : 0;
+    request.alignment = HorizontalOf(text.alignment());
+    request.lineSpacing = text.lineSpacing();
+    const RenderedText& rendered = texts_.Get(request);
+    if (!rendered.texture) return;
+    const Corners box = ToFramePixels(screen, frameHeight_);
+    const float width = static_cast<float>(rendered.width), height = static_cast<float>(rendered.height);
+    const float slackX = box.right - box.left - width, slackY = box.bottom - box.top - height;
+    const float left = std::round(box.left + (request.alignment == HorizontalAlignment::Left ? 0.0f
+                                              : request.alignment == HorizontalAlignment::Center ? slackX / 2 : slackX));
+    const int vertical = VerticalOf(text.alignment());
+    const float top = std::round(box.top + (vertical == 0 ? 0.0f : vertical == 1 ? slackY / 2 : slackY));
+    batch_.AddPolygon(rendered.texture, Quad({left, top, left + width, top + height}, ToSdlColor(text.color())));
+    ++drawn_;
+}
+
+} // namespace Engine

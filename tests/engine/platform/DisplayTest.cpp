@@ -1,0 +1,75 @@
+// The back ends: the headless frame needs no video subsystem and sets the screen size; a
+// window without a display falls back after one line, and keeps its last frame readable
+// after showing it.
+#include "engine/core/Screen.h"
+#include "engine/platform/HeadlessDisplay.h"
+#include "engine/platform/WindowDisplay.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Engine;
+
+void Fill(Display& display, Uint8 r, Uint8 g, Uint8 b) {
+    display.BeginFrame();
+    SDL_SetRenderDrawColor(display.renderer(), r, g, b, 255);
+    SDL_RenderClear(display.renderer());
+}
+
+Uint8 RedAt(const Display& display, int x, int y) {
+    SurfacePtr pixels = display.ReadPixels();
+    return pixels ? static_cast<const Uint8*>(pixels->pixels)[y * pixels->pitch + x * 4] : 0;
+}
+
+TEST(HeadlessDisplayTest, DrawsWithoutTheVideoSubsystemAndSetsTheScreenSize) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    HeadlessDisplay display(120, 90);
+    ASSERT_NE(display.renderer(), nullptr);
+    EXPECT_EQ(display.kind(), DisplayKind::Headless);
+    EXPECT_EQ(display.window(), nullptr);
+    EXPECT_EQ(Screen::width(), 120);
+    EXPECT_EQ(Screen::height(), 90);
+    Fill(display, 200, 0, 0);
+    display.Present();
+    SurfacePtr pixels = display.ReadPixels();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->w, 120);
+    EXPECT_EQ(pixels->h, 90);
+    EXPECT_EQ(RedAt(display, 119, 89), 200);
+    EXPECT_EQ(display.presentedFrames(), 1);
+}
+
+TEST(HeadlessDisplayTest, ReadsTheWholeFrameWhateverTheViewport) {
+    HeadlessDisplay display(40, 30);
+    Fill(display, 90, 0, 0);
+    const SDL_Rect corner{0, 0, 10, 10};
+    SDL_RenderSetViewport(display.renderer(), &corner);
+    EXPECT_EQ(RedAt(display, 39, 29), 90);
+}
+
+// Each gtest case runs in its own process under ctest, so the video driver chosen here
+// stays with this test.
+TEST(WindowDisplayTest, WithoutADisplayTheWindowIsDrawnOffScreenAfterOneLine) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Testing::ConsoleCapture console;
+    {
+        auto display = CreateDisplay(DisplayKind::Window, {"test", 64, 48});
+        ASSERT_NE(display->renderer(), nullptr);
+        EXPECT_EQ(console.lines().size(), 1u);
+        EXPECT_TRUE(console.Contains("off screen")) << (console.lines().empty() ? "" : console.lines()[0].second);
+        if (display->kind() == DisplayKind::Window) {
+            EXPECT_NE(display->window(), nullptr);
+            EXPECT_EQ(display->width(), 64);
+            EXPECT_EQ(display->height(), 48);
+        }
+        Fill(*display, 77, 0, 0);
+        display->Present();
+        EXPECT_EQ(RedAt(*display, 10, 10), 77) << "the shown frame can still be read";
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the display brought video up, and took it down";
+    SDL_Quit();
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// Drawing the world: sprites land where the camera puts them, nearer ones cover farther
+// ones, tint and alpha blend, hidden and out-of-range sprites are not drawn, flips and
+// viewports, textures made once.
+#include "FrameProbe.h"
+
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resource/Resources.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Engine;
+using Testing::Rgba;
+
+constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+
+class RenderTest : public Testing::DrawingTest {
+protected:
+    RenderTest() : DrawingTest(320, 240) {}
+
+    // A square sprite `size` world units wide, of one colour.
+    SpriteRenderer& AddSprite(const std::string& name, Color color, Vector3 position, float size = 1.0f) {
+        auto texture = Texture::Solid(16, 16, Color::White(), name);
+        auto sprite = std::make_shared<Sprite>(name, texture, Rect{0, 0, 16, 16}, Vector2{0.5f, 0.5f}, 16.0f / size);
+        auto& object = World::Current().CreateObject(name);
+        object.transform().SetLocalPosition(position);
+        auto& drawn = object.AddComponent<SpriteRenderer>();
+        drawn.SetSprite(sprite);
+        drawn.SetColor(color);
+        return drawn;
+    }
+
+    // Bounding box of the pixels of a colour: {x, y, w, h}, or w == 0 when there are none.
+    SDL_Rect Bounds(const Testing::FrameProbe& frame, Rgba color) const {
+        int minX = frame.width(), minY = frame.height(), maxX = -1, maxY = -1;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if (frame.At(x, y).Near(color)) {
+                    minX = std::min(minX, x), minY = std::min(minY, y);
+                    maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+                }
+        return maxX < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{minX, minY, maxX - minX + 1, maxY - minY + 1};
+    }
+};
+
+TEST_F(RenderTest, ASpriteAtTheOriginAppearsAtTheScreenCentre) {
+    AddCamera(false);
+    AddSprite("red", {1, 0, 0, 1}, {0, 0, 0});
+    DrawFrames();
+    auto frame = Testing::FrameProbe(display);
+    EXPECT_EQ(frame.At(160, 120), kRed);
+    // One unit at ten units' distance with a 60 degree view: 240 / (2 * 10 * tan 30) pixels.
+    const SDL_Rect box = Bounds(frame, kRed);
+    EXPECT_NEAR(box.w, 20.8, 1.5);
+    EXPECT_NEAR(box.h, 20.8, 1.5);
+    EXPECT_NEAR(box.x + box.w / 2.0, 160, 1.0);
+    EXPECT_NEAR(box.y + box.h / 2.0, 120, 1.0);
+    EXPECT_EQ(frame.At(5, 5), kBlue);
+}
+
+class DepthOrderTest : public RenderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DepthOrderTest, TheNearerSpriteCoversTheFartherWhateverTheCreationOrder) {
+    AddCamera(GetParam());
+    const bool nearFirst = GetParam();
+    if (nearFirst) AddSprite("near", {0, 1, 0, 1}, {0, 0, -2});
+    AddSprite("far", {1, 0, 0, 1}, {0, 0, 2}, 3.0f);
+    if (!nearFirst) AddSprite("near", {0, 1, 0, 1}, {0, 0, -2});
+    DrawFrames();
+    auto frame = Frame();
+    EXPECT_EQ(frame.At(160, 120), kGreen);
+    EXPECT_GT(frame.Count([](Rgba c) { return c == kRed; }), 0) << "the far sprite shows around the near one";
+}
+
+TEST_P(DepthOrderTest, AtOneDepthTheHigherSortingOrderIsOnTop) {
+    AddCamera(false);
+    const bool lowFirst = GetParam();
+    if (lowFirst) AddSprite("low", {1, 0, 0, 1}, {0, 0, 0}).SetSortingOrder(0);
+    AddSprite("high", {0, 1, 0, 1}, {0, 0, 0}).SetSortingOrder(5);
+    if (!lowFirst) AddSprite("low", {1, 0, 0, 1}, {0, 0, 0}).SetSortingOrder(0);
+    DrawFrames();
+    EXPECT_EQ(Frame().At(160, 120), kGreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, DepthOrderTest, ::testing::Bool());
+
+struct BlendCase {
+    const char* name;
+    Color texture;
+    Color tint;
+    Rgba expected;  // over the blue background
+};
+
+class BlendTest : public RenderTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendTest, TintAndAlphaBlendOverTheBackground) {
+    AddCamera(false);
+    auto& sprite = AddSprite("tinted", GetParam().tint, {0, 0, 0});
+    auto texture = Texture::Solid(16, 16, GetParam().texture);
+    sprite.SetSprite(std::make_shared<Sprite>("tinted", texture, Rect{0, 0, 16, 16}, Vector2{0.5f, 0.5f}, 16.0f));
+    DrawFrames();
+    EXPECT_TRUE(Frame().At(160, 120).Near(GetParam().expected)) << Frame().At(160, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlendTest,
+    ::testing::Values(BlendCase{"OpaqueTint", {1, 1, 1, 1}, {0, 1, 0, 1}, {0, 255, 0, 255}},
+                      BlendCase{"TintTimesTexture", {1, 0.5f, 1, 1}, {0.5f, 1, 0, 1}, {128, 128, 0, 255}},
+                      BlendCase{"HalfAlphaTint", {1, 0, 0, 1}, {1, 1, 1, 0.5f}, {128, 0, 127, 255}},
+                      BlendCase{"AlphaOfTextureAndTint", {0, 1, 0, 0.5f}, {1, 1, 1, 0.5f}, {0, 64, 191, 255}},
+                      BlendCase{"Invisible", {1, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 255, 255}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(RenderTest, AnInactiveObjectOrAChildOfOneIsNotDrawn) {
+    AddCamera(false);
+    AddSprite("hidden", {1, 0, 0, 1}, {0, 0, 0}).gameObject().SetActive(false);
+    auto& parent = World::Current().CreateObject("parent");
+    AddSprite("child", {0, 1, 0, 1}, {0, 0, 0}).gameObject().SetParent(&parent);
+    parent.SetActive(false);
+    DrawFrames();
+    EXPECT_EQ(Frame().Count([](Rgba c) { return c != kBlue; }), 0);
+    parent.SetActive(true);
+    DrawFrames();
+    EXPECT_EQ(Frame().At(160, 120), kGreen);
+}
+
+TEST_F(RenderTest, AnOrthographicCameraPlacesASpriteWhereWorldToScreenPointSays) {
+    auto& camera = AddCamera(true);
+    camera.orthographicSize = 5;
+    const Vector3 place{3.0f, -2.0f, 0.0f};
+    AddSprite("dot", {1, 0, 0, 1}, place, 0.5f);
+    DrawFrames();
+    const Vector3 expected = camera.WorldToScreenPoint(place);
+    auto frame = Frame();
+    const SDL_Rect box = Bounds(frame, kRed);
+    ASSERT_GT(box.w, 0);
+    EXPECT_NEAR(box.x + box.w / 2.0, expected.x, 1.0);
+    EXPECT_NEAR(box.y + box.h / 2.0, static_cast<float>(frame.height()) - expected.y, 1.0);  // screen y counts up
+    EXPECT_NEAR(box.h, 240 / 10.0 * 0.5, 1.0);
+}
+
+TEST_F(RenderTest, SpritesBehindTheCameraOrBeyondTheFarPlaneAreSkipped) {
+    auto& camera = AddCamera(false);
+    camera.farClipPlane = 50;
+    AddSprite("behind", {1, 0, 0, 1}, {0, 0, -15}, 5.0f);
+    AddSprite("beyond", {1, 0, 0, 1}, {0, 0, 45}, 50.0f);
+    DrawFrames();
+    EXPECT_EQ(Frame().Count([](Rgba c) { return c != kBlue; }), 0);
+    EXPECT_EQ(renderer.stats().spritesDrawn, 0);
+}
+
+TEST_F(RenderTest, ASpriteThroughTheNearPlaneIsCutThere) {
+    AddCamera(false);
+    // A floor under the camera, reaching from behind it to far in front.
+    auto& floor = AddSprite("floor", {0, 1, 0, 1}, {0, -1, 0}, 40.0f);
+    floor.gameObject().transform().SetLocalEulerAngles({90, 0, 0});
+    DrawFrames();
+    auto frame = Frame();
+    EXPECT_EQ(frame.At(160, 239), kGreen) << "the near part fills the bottom of the picture";
+    EXPECT_EQ(frame.At(160, 5), kBlue) << "the sky stays clear";
+}
+
+TEST_F(RenderTest, FlipsMirrorTheTexture) {
+    // An 8x8 image in quarters: red and green on top, blue and white below, loaded as a
+    // resource. (SDL's software triangles sample 2-pixel textures wrongly; 8 is safe.)
+    Testing::TempDir assets;
+    {
+        Engine::SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+        const auto rgba = [&](Uint8 r, Uint8 g, Uint8 b) { return SDL_MapRGBA(image->format, r, g, b, 255); };
+        const Uint32 quarters[4] = {rgba(255, 0, 0), rgba(0, 255, 0), rgba(0, 0, 255), rgba(255, 255, 255)};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                static_cast<Uint32*>(image->pixels)[y * 8 + x] = quarters[(y / 4) * 2 + x / 4];
+        ASSERT_EQ(IMG_SavePNG(image.get(), (assets / "quad.png").c_str()), 0);
+    }
+    Resources::SetRoot(assets.path());
+    auto sprite = Sprite::Load("quad");
+    ASSERT_NE(sprite, nullptr);
+    AddCamera(true, 10.0f, {0, 0, 0, 1}).orthographicSize = 1;  // the sprite's 2 units fill the height
+    auto& quad = AddSprite("quad", Color::White(), {0, 0, 0});
+    quad.SetSprite(std::make_shared<Sprite>("quad", sprite->texture(), sprite->rect(), sprite->pivot(), 4.0f));
+    struct Case {
+        bool flipX, flipY;
+        Rgba topLeft;
+    };
+    for (Case c : {Case{false, false, kRed}, Case{true, false, kGreen}, Case{false, true, kBlue},
+                   Case{true, true, {255, 255, 255, 255}}}) {
+        quad.SetFlipX(c.flipX);
+        quad.SetFlipY(c.flipY);
+        DrawFrames();
+        EXPECT_EQ(Frame().At(110, 60), c.topLeft) << "flipX " << c.flipX << " flipY " << c.flipY;
+    }
+}
+
+TEST_F(RenderTest, CamerasDrawInRisingDepthEachInItsViewport) {
+    auto& overlay = AddCamera(true, 10.0f, {0, 1, 0, 1});
+    overlay.depth = 1;
+    overlay.rect = {0, 0, 0.5f, 0.5f};  // the lower-left quarter
+    AddCamera(true, 10.0f, {0, 0, 1, 1});
+    DrawFrames();
+    auto frame = Frame();
+    EXPECT_EQ(frame.At(40, 200), kGreen);
+    EXPECT_EQ(frame.At(200, 200), kBlue);
+    EXPECT_EQ(frame.At(40, 40), kBlue);
+    EXPECT_EQ(frame.Count([](Rgba c) { return c == kGreen; }), 160 * 120);
+}
+
+TEST_F(RenderTest, TexturesAreMadeOnceForASteadySceneAndAgainOnlyWhenChanged) {
+    auto& camera = AddCamera(false);
+    auto& a = AddSprite("a", Color::White(), {-2, 0, 0});
+    auto& b = AddSprite("b", Color::White(), {2, 0, 0});
+    b.SetSprite(a.sprite());  // one texture shared by two sprites
+    AddSprite("c", Color::White(), {0, 2, 0});
+    DrawFrames(10);
+    EXPECT_EQ(renderer.textures().created(), 2);
+    EXPECT_EQ(renderer.textures().uploads(), 2);
+
+    SDL_Surface* pixels = a.sprite()->texture()->surface();
+    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 255, 0, 0, 255));
+    a.sprite()->texture()->MarkModified();
+    DrawFrames(3);
+    EXPECT_EQ(renderer.textures().created(), 2) << "same size: uploaded into the same texture";
+    EXPECT_EQ(renderer.textures().uploads(), 3);
+    const Vector3 at = camera.WorldToScreenPoint({-2, 0, 0});
+    EXPECT_EQ(Frame().At(static_cast<int>(at.x), 240 - static_cast<int>(at.y)), kRed);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// Line breaking: Japanese breaks between characters, Latin words stay whole, "\n" breaks,
+// closing punctuation and small kana never start a line nor opening brackets end one, and
+// something wider than the limit still gets a line.
+#include "engine/text/LineBreaking.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Engine::BreakLines;
+using Lines = std::vector<std::string>;
+
+// Every character one unit wide, so that the limit counts characters.
+float CountCharacters(std::string_view text) { return static_cast<float>(Engine::DecodeUtf8(text).size()); }
+
+struct BreakCase {
+    const char* name;
+    std::string text;
+    float width;
+    Lines expected;
+};
+
+class BreakLinesTest : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakLinesTest, BreaksAsJapaneseIsSet) {
+    const auto& c = GetParam();
+    EXPECT_EQ(BreakLines(c.text, c.width, CountCharacters), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakLinesTest,
+    ::testing::Values(
+        BreakCase{"FitsOnOneLine", "ねこ", 5, {"ねこ"}},
+        BreakCase{"JapaneseBetweenAnyCharacters", "あいうえおかきくけこさ", 4, {"あいうえ", "おかきく", "けこさ"}},
+        BreakCase{"LatinWordsStayWhole", "hello big world", 9, {"hello big", "world"}},
+        BreakCase{"SpacesAtABreakAreDropped", "one   two", 4, {"one", "two"}},
+        BreakCase{"MixedLatinInJapanese", "今日はGoodDayです", 6, {"今日は", "GoodDa", "yです"}},
+        BreakCase{"LatinWordMovesDownWhole", "ペットはMimbleです", 7, {"ペットは", "Mimbleで", "す"}},
+        BreakCase{"NewlinesBreak", "あい\nう\n\nえ", 10, {"あい", "う", "", "え"}},
+        BreakCase{"CarriageReturnsGo", "ab\r\ncd", 10, {"ab", "cd"}},
+        BreakCase{"NoLimitBreaksOnlyAtNewlines", "とても長い一行の文章です\nつぎ", 0, {"とても長い一行の文章です", "つぎ"}},
+        BreakCase{"ClosingPunctuationTakesThePreviousCharacterDown", "あいう。えお", 3, {"あい", "う。え", "お"}},
+        BreakCase{"ClosingBracketAndCommaStayWithTheirCharacter", "あいう」、え", 3, {"あい", "う」、", "え"}},
+        BreakCase{"SmallKanaOffTheLineStart", "がっこうにいく", 2, {"がっ", "こう", "にい", "く"}},
+        BreakCase{"LongVowelMarkOffTheLineStart", "あいコーヒー", 3, {"あい", "コー", "ヒー"}},
+        BreakCase{"FullWidthPunctuationOffTheLineStart", "はいそうです！？", 6, {"はいそうで", "す！？"}},
+        BreakCase{"OpeningBracketOffTheLineEnd", "あい「うえ」", 3, {"あい", "「う", "え」"}},
+        BreakCase{"OneCharacterWiderThanTheLimit", "猫", 0.5f, {"猫"}},
+        BreakCase{"EveryCharacterWiderThanTheLimit", "猫犬", 0.5f, {"猫", "犬"}},
+        BreakCase{"AWordLongerThanTheLineIsCut", "abcdefgh", 3, {"abc", "def", "gh"}},
+        BreakCase{"APeriodInACutWordTakesALetterDown", "abcdef.", 3, {"abc", "de", "f."}},
+        BreakCase{"EmptyText", "", 5, {""}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(DecodeUtf8Test, MalformedBytesReadAsReplacementCharacters) {
+    const auto points = Engine::DecodeUtf8("a\xE3\x81" "b\xFF" "\xE3\x81\x82");
+    std::u32string values;
+    for (const auto& p : points) values.push_back(p.value);
+    EXPECT_EQ(values, U"a\uFFFD\uFFFDb\uFFFDあ");
+    EXPECT_EQ(points.back().offset, 5u);
+    EXPECT_EQ(points.back().length, 3u);
+}
+
+} // namespace
