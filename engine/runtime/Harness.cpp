@@ -1,0 +1,74 @@
+#include "engine/runtime/Harness.h"
+
+#include "engine/scene/World.h"
+
+#include <cmath>
+#include <string>
+
+namespace Engine {
+namespace {
+
+// The path of names from the object's root, "Canvas/Footer/EatButton".
+std::string PathOf(const GameObject& object) {
+    std::string path = object.name();
+    for (const GameObject* up = object.parent(); up; up = up->parent()) path = up->name() + "/" + path;
+    return path;
+}
+
+bool EndsWithNames(const std::string& path, std::string_view end) {
+    if (end.empty() || path.size() < end.size()) return false;
+    if (path.compare(path.size() - end.size(), end.size(), end) != 0) return false;
+    // Whole names only: "OkButton" must not match "NotOkButton".
+    return path.size() == end.size() || path[path.size() - end.size() - 1] == '/';
+}
+
+GameObject* FindInTree(GameObject& object, std::string_view end) {
+    if (!object.destroyed() && EndsWithNames(PathOf(object), end)) return &object;
+    for (const auto& child : object.children())
+        if (GameObject* found = FindInTree(*child, end)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+RuntimeOptions Harness::Headless(const DisplayOptions& display) {
+    RuntimeOptions options;
+    options.display = DisplayKind::Headless;
+    options.displayOptions = display;
+    options.audio = false;
+    return options;
+}
+
+Harness::Harness(const DisplayOptions& display) : runtime_(Headless(display)) {}
+
+void Harness::RunSeconds(float seconds) {
+    RunFrames(static_cast<int>(std::ceil(seconds / kFrameTime - 1e-4f)));
+}
+
+GameObject* Harness::Find(std::string_view path) const { return runtime_.world().Find(path); }
+
+GameObject* Harness::FindEndingWith(std::string_view pathEnd) const {
+    World& world = runtime_.world();
+    for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
+        for (const auto& root : scene->roots())
+            if (GameObject* found = FindInTree(*root, pathEnd)) return found;
+    return nullptr;
+}
+
+void Harness::Tap(Vector2 screen) {
+    injector_.MouseDown(0, screen);
+    RunFrames(1);
+    injector_.MouseUp(0, screen);
+    RunFrames(1);
+}
+
+Color Harness::Pixel(int x, int y) const {
+    const Display& display = runtime_.display();
+    SurfacePtr frame = display.ReadPixels();
+    if (!frame || x < 0 || y < 0 || x >= frame->w || y >= frame->h) return Color::Clear();
+    const int row = frame->h - 1 - y;
+    const auto* pixel = static_cast<const Uint8*>(frame->pixels) + row * frame->pitch + x * 4;
+    return {pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, pixel[3] / 255.0f};
+}
+
+} // namespace Engine

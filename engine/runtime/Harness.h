@@ -1,0 +1,51 @@
+// Drives the real engine headless for scenario tests and scripts: frames of fixed length
+// with the clock in step, injected input, objects found by path, and the drawn picture.
+#pragma once
+
+#include "engine/input/InputInjector.h"
+#include "engine/math/Color.h"
+#include "engine/runtime/Runtime.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace Engine {
+
+class GameObject;
+
+class Harness {
+public:
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+
+    explicit Harness(const DisplayOptions& display = {});
+
+    Runtime& runtime() { return runtime_; }
+    World& world() { return runtime_.world(); }
+    InputInjector& input() { return injector_; }
+
+    void RunFrames(int frames) { runtime_.RunFrames(frames, kFrameTime); }
+    // Whole frames covering the given seconds of game time.
+    void RunSeconds(float seconds);
+
+    // The object at a path of names from a root of the loaded scenes.
+    GameObject* Find(std::string_view path) const;
+    // The first object, in scene order, whose path ends with the given names
+    // ("MessageDialog/OkButton"); nullptr when none does.
+    GameObject* FindEndingWith(std::string_view pathEnd) const;
+
+    // A press and release of the left button at a screen point (pixels, origin bottom-left),
+    // each followed by a frame.
+    void Tap(Vector2 screen);
+
+    // A pixel of the last drawn frame (origin bottom-left); transparent black outside it.
+    Color Pixel(int x, int y) const;
+    bool Capture(const std::filesystem::path& file) const { return runtime_.Capture(file); }
+
+private:
+    static RuntimeOptions Headless(const DisplayOptions& display);
+
+    Runtime runtime_;
+    InputInjector injector_;
+};
+
+} // namespace Engine

@@ -1,0 +1,101 @@
+#include "engine/runtime/Runtime.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/input/Input.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+// A frame that took longer than this (a stall, a debugger) counts as this long, so that
+// animations and waits don't leap.
+constexpr float kLongestFrame = 0.1f;
+
+} // namespace
+
+Runtime::Runtime(const RuntimeOptions& options)
+    : world_(World::Current()),
+      display_(CreateDisplay(options.display, options.displayOptions)),
+      loop_(world_),
+      framesPerSecond_(std::max(1, options.framesPerSecond)) {
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    renderer_ = std::make_unique<Renderer>(*display_, world_);
+    if (options.gui) gui_ = std::make_unique<GuiSystem>(*display_);
+    // Input first, so that the updates see this frame's input; tweens before animation.
+    loop_.AddSystem(input_);
+    loop_.AddSystem(tweens_);
+    loop_.AddSystem(animation_);
+    loop_.AddSystem(*renderer_);
+    if (gui_) loop_.AddSystem(*gui_);
+    if (options.audio && !headless()) audio_ = Audio::Open();
+}
+
+Runtime::~Runtime() {
+    if (audio_) Audio::Close();
+    // The scene goes before the systems and the display its components draw with.
+    world_.Clear();
+    gui_.reset();
+    renderer_.reset();
+    display_.reset();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void Runtime::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const bool guiKeepsIt = gui_ && gui_->ProcessEvent(event);
+        // Window and quit events always reach the game, whatever the GUI does with them.
+        const bool pointerOrKey = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                                  event.type == SDL_MOUSEWHEEL || event.type == SDL_KEYDOWN || event.type == SDL_KEYUP ||
+                                  event.type == SDL_TEXTINPUT;
+        if (!(guiKeepsIt && pointerOrKey)) Input::Main().Queue(event);
+    }
+}
+
+void Runtime::ActOnWindowRequests() {
+    const Input& input = Input::Main();
+    if (input.quitRequested()) Application::Quit();
+    if (input.paused() != paused_) {
+        paused_ = input.paused();
+        loop_.SetPaused(paused_);
+    }
+}
+
+void Runtime::Frame(float frameTime) {
+    loop_.Step(frameTime);
+    ActOnWindowRequests();
+}
+
+void Runtime::Run() {
+    const std::int64_t frameMicros = 1'000'000 / framesPerSecond_;
+    std::int64_t last = Clock::SteadyMicroseconds();
+    while (!Application::quitRequested()) {
+        PumpEvents();
+        const std::int64_t now = Clock::SteadyMicroseconds();
+        const float delta = std::min(kLongestFrame, static_cast<float>(now - last) / 1e6f);
+        last = now;
+        Frame(delta);
+        // Sleep off what is left of this frame's share of the second.
+        const std::int64_t spent = Clock::SteadyMicroseconds() - now;
+        if (spent < frameMicros - 1000) SDL_Delay(static_cast<Uint32>((frameMicros - spent) / 1000));
+    }
+}
+
+void Runtime::RunFrames(int frames, float frameTime) {
+    Clock& clock = Clock::Main();
+    for (int i = 0; i < frames && !Application::quitRequested(); ++i) {
+        if (clock.frozen()) clock.Advance(frameTime);
+        Frame(frameTime);
+    }
+}
+
+bool Runtime::Capture(const std::filesystem::path& file) const {
+    return ScreenCapture::CaptureScreenshot(*display_, file);
+}
+
+} // namespace Engine
