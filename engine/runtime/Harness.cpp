@@ -1,6 +1,8 @@
 #include "engine/runtime/Harness.h"
 
+#include "engine/core/Console.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 
 #include <cmath>
 #include <string>
@@ -59,6 +61,30 @@ void Harness::Tap(Vector2 screen) {
     injector_.MouseDown(0, screen);
     RunFrames(1);
     injector_.MouseUp(0, screen);
+    RunFrames(1);
+}
+
+bool Harness::Click(std::string_view pathEnd) {
+    GameObject* object = FindEndingWith(pathEnd);
+    const RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+    if (!object || !object->activeInHierarchy() || !rect) {
+        Console::Report(LogLevel::Warning, "harness", "nothing active to click at '" + std::string(pathEnd) + "'");
+        return false;
+    }
+    const Rect area = rect->screenRect();
+    Tap({area.x + area.width / 2, area.y + area.height / 2});
+    return true;
+}
+
+void Harness::Type(std::string_view utf8) {
+    injector_.Text(utf8);
+    RunFrames(1);
+}
+
+void Harness::PressKey(SDL_Keycode key) {
+    injector_.KeyDown(key);
+    RunFrames(1);
+    injector_.KeyUp(key);
     RunFrames(1);
 }
 

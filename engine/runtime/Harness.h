@@ -36,6 +36,13 @@ public:
     // A press and release of the left button at a screen point (pixels, origin bottom-left),
     // each followed by a frame.
     void Tap(Vector2 screen);
+    // A tap at the middle of the UI element whose path ends with the given names. False
+    // (and a log line) when there is none, or it is inactive, or has no UI rectangle.
+    bool Click(std::string_view pathEnd);
+    // Committed text, as the input method would send it, followed by a frame.
+    void Type(std::string_view utf8);
+    // A key press and release, each followed by a frame.
+    void PressKey(SDL_Keycode key);
 
     // A pixel of the last drawn frame (origin bottom-left); transparent black outside it.
     Color Pixel(int x, int y) const;

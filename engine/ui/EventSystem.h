@@ -1,0 +1,57 @@
+// Routes the pointer to the UI: the topmost picture under a press finds the control it
+// belongs to, which gets the press, and the click when the pointer is released over it
+// again. While no event system is active (the debug menu switches it off), the UI does not
+// react. It also keeps which text field has the keyboard.
+#pragma once
+
+#include "engine/math/Vector.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace Engine {
+
+class GameObject;
+class InputField;
+
+// A control that takes pointer presses.
+class IPointerHandler {
+public:
+    virtual ~IPointerHandler() = default;
+    // Whether the control reacts now (a disabled button does not, but still blocks).
+    virtual bool interactable() const { return true; }
+    // The pointer went down over the control.
+    virtual void OnPointerDown() {}
+    // The pointer went up over the control it went down on.
+    virtual void OnPointerClick() = 0;
+};
+
+class EventSystem : public Component {
+public:
+    // The first active event system of the loaded scenes, or nullptr.
+    static EventSystem* current();
+
+    // The object whose picture is topmost at a screen point (pixels, origin bottom-left),
+    // among the active UI images of every canvas, or nullptr.
+    static GameObject* RaycastTopmost(Vector2 screen);
+    // The control that a press at the point reaches: the nearest handler up from the
+    // topmost picture; nullptr when nothing, or a picture without a control, is there.
+    static IPointerHandler* HandlerAt(Vector2 screen);
+
+    // The text field that has the keyboard, or nullptr.
+    InputField* selected() const;
+    void Select(InputField* field);
+
+protected:
+    // Every frame: follow the pointer (the first touch, else the left mouse button).
+    void Update() override;
+    void OnDestroy() override { Select(nullptr); }
+
+private:
+    void Press(Vector2 screen);
+    void Release(Vector2 screen);
+
+    Ref<Component> pressed_;
+    Ref<InputField> selected_;
+};
+
+} // namespace Engine

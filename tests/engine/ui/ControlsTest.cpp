@@ -1,0 +1,180 @@
+// UI controls through the real loop: presses reach the topmost control, clicks need the
+// release over the same one, toggles flip, and text fields take typed text as typed.
+#include "engine/runtime/Harness.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+#include "engine/scene/World.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Engine;
+
+class ControlsTest : public Testing::EngineTest {
+protected:
+    ControlsTest() {
+        events = &harness.world().CreateObject("EventSystem").AddComponent<EventSystem>();
+        canvas = &harness.world().CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<RectTransform>();
+    }
+
+    // An element with a picture at a canvas position, under `parent` (the canvas if none).
+    GameObject& Element(const std::string& name, Vector2 position, Vector2 size, GameObject* parent = nullptr) {
+        GameObject& object = harness.world().CreateObject(name);
+        object.SetParent(parent ? parent : canvas, false);
+        auto& rect = object.AddComponent<RectTransform>();
+        rect.SetAnchoredPosition(position);
+        rect.SetSizeDelta(size);
+        object.AddComponent<Image>();
+        return object;
+    }
+
+    Harness harness;
+    EventSystem* events;
+    GameObject* canvas;
+};
+
+TEST_F(ControlsTest, AClickRunsTheButtonsListenersOnce) {
+    auto& button = Element("EatButton", {0, -400}, {200, 100}).AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    EXPECT_TRUE(harness.Click("EatButton"));
+    EXPECT_EQ(clicks, 1);
+    harness.RunFrames(3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(harness.Click("NoSuchButton"));
+}
+
+TEST_F(ControlsTest, ThePictureOnTopTakesThePressAndADisabledButtonNeitherClicksNorLetsThrough) {
+    auto& below = Element("Below", {0, 0}, {300, 300}).AddComponent<Button>();
+    int belowClicks = 0;
+    below.onClick.AddListener([&] { ++belowClicks; });
+    auto& cover = Element("Cover", {0, 0}, {100, 100});  // drawn later: on top
+    harness.Click("Cover");
+    EXPECT_EQ(belowClicks, 0);  // a picture without a control still blocks
+    cover.SetActive(false);
+    harness.Click("Below");
+    EXPECT_EQ(belowClicks, 1);
+    below.SetInteractable(false);
+    harness.Click("Below");
+    EXPECT_EQ(belowClicks, 1);
+}
+
+TEST_F(ControlsTest, AClickNeedsTheReleaseOverTheSameControl) {
+    auto& button = Element("Button", {0, 0}, {100, 100}).AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    const Rect area = button.gameObject().GetComponent<RectTransform>()->screenRect();
+    harness.input().MouseDown(0, {area.x + 5, area.y + 5});
+    harness.RunFrames(1);
+    harness.input().MouseUp(0, {area.x - 50, area.y - 50});
+    harness.RunFrames(1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ControlsTest, NothingReactsWithoutAnActiveEventSystem) {
+    auto& button = Element("Button", {0, 0}, {100, 100}).AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    events->gameObject().SetActive(false);
+    harness.Click("Button");
+    EXPECT_EQ(clicks, 0);
+    events->gameObject().SetActive(true);
+    harness.Click("Button");
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, AToggleFlipsShowsItsCheckmarkAndTellsItsListeners) {
+    auto& object = Element("NameToggle", {0, 0}, {100, 100});
+    auto& check = Element("Checkmark", {0, 0}, {50, 50}, &object);  // its picture leads up to the toggle
+    auto& toggle = object.AddComponent<Toggle>();
+    toggle.SetCheckmark(&check);
+    EXPECT_FALSE(check.activeSelf());
+    std::vector<bool> heard;
+    toggle.onValueChanged.AddListener([&](bool on) { heard.push_back(on); });
+    harness.Click("NameToggle");
+    EXPECT_TRUE(toggle.isOn());
+    EXPECT_TRUE(check.activeSelf());
+    harness.Click("NameToggle/Checkmark");
+    EXPECT_FALSE(toggle.isOn());
+    toggle.SetIsOn(true, false);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+class InputFieldTest : public ControlsTest {
+protected:
+    InputFieldTest() {
+        auto& object = Element("InputField", {0, 0}, {400, 60});
+        auto& label = harness.world().CreateObject("Text");
+        label.SetParent(&object, false);
+        label.AddComponent<RectTransform>();
+        text = &label.AddComponent<Text>();
+        auto& hint = harness.world().CreateObject("Placeholder");
+        hint.SetParent(&object, false);
+        hint.AddComponent<RectTransform>();
+        placeholder = &hint.AddComponent<Text>();
+        field = &object.AddComponent<InputField>();
+        field->SetTextComponent(text);
+        field->SetPlaceholder(placeholder);
+        field->onEndEdit.AddListener([this](const std::string& value) { ended.push_back(value); });
+        Element("Elsewhere", {0, -400}, {100, 100});
+    }
+    Text* text;
+    Text* placeholder;
+    InputField* field;
+    std::vector<std::string> ended;
+};
+
+TEST_F(InputFieldTest, TypedTextIsKeptExactlyAsTypedAndEnterEndsTheEdit) {
+    harness.Click("InputField");
+    ASSERT_TRUE(field->isFocused());
+    EXPECT_TRUE(Input::Main().textInputActive());
+    harness.Type("名無しの");
+    harness.Type("<b>%s'; DROP");
+    EXPECT_EQ(field->text(), "名無しの<b>%s'; DROP");
+    EXPECT_EQ(text->text(), field->text());
+    EXPECT_FALSE(placeholder->gameObject().activeSelf());
+    harness.PressKey(SDLK_RETURN);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(Input::Main().textInputActive());
+    EXPECT_EQ(ended, std::vector<std::string>{"名無しの<b>%s'; DROP"});
+}
+
+TEST_F(InputFieldTest, BackspaceRemovesWholeCharactersAndTheCompositionShowsUntilCommitted) {
+    harness.Click("InputField");
+    harness.Type("リス");
+    harness.PressKey(SDLK_BACKSPACE);
+    EXPECT_EQ(field->text(), "リ");
+    harness.input().Composition("す", 1);
+    harness.RunFrames(1);
+    EXPECT_EQ(text->text(), "リす");
+    EXPECT_EQ(field->text(), "リ");
+    harness.input().Composition("", 0);
+    harness.Type("ス");
+    EXPECT_EQ(field->text(), "リス");
+}
+
+TEST_F(InputFieldTest, ALimitCountsCharactersAndAPressElsewhereEndsTheEdit) {
+    field->SetCharacterLimit(3);
+    harness.Click("InputField");
+    harness.Type("ももんが");
+    EXPECT_EQ(field->text(), "ももん");
+    harness.Click("Elsewhere");
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ended, std::vector<std::string>{"ももん"});
+    field->SetText("");
+    EXPECT_TRUE(placeholder->gameObject().activeSelf());
+}
+
+} // namespace
