@@ -14,8 +14,8 @@ void Emit(LogLevel level, std::string_view line) {
         g_sink(level, line);
         return;
     }
-    std::string text = "[" + std::string(Console::LevelName(level)) + "] ";
-    text.append(line);
+    std::string text(1, '[');
+    text.append(Console::LevelName(level)).append("] ").append(line);
     text.push_back('\n');
     std::fwrite(text.data(), 1, text.size(), stderr);
 }

@@ -7,6 +7,16 @@
 #include <string>
 
 namespace Engine {
+namespace {
+
+int TopLeftMost(std::span<const SDL_Vertex> polygon) {
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(polygon.size()); ++i)
+        if (polygon[i].position.x + polygon[i].position.y < polygon[best].position.x + polygon[best].position.y) best = i;
+    return best;
+}
+
+} // namespace
 
 SDL_Color ToSdlColor(Color color) {
     auto channel = [](float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
@@ -20,17 +30,24 @@ void GeometryBatch::AddPolygon(SDL_Texture* texture, std::span<const SDL_Vertex>
         texture_ = texture;
     }
     const int first = static_cast<int>(vertices_.size());
+    const int count = static_cast<int>(polygon.size());
     vertices_.insert(vertices_.end(), polygon.begin(), polygon.end());
-    for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) {
-        indices_.push_back(first);
-        indices_.push_back(first + i);
-        indices_.push_back(first + i + 1);
+    // SDL's software renderer blits a rectangle given as two triangles fanned from its
+    // top-left or bottom-right corner, far faster than it fills triangles; so a
+    // quadrilateral's fan starts at its top-left-most corner.
+    const int pivot = count == 4 ? TopLeftMost(polygon) : 0;
+    for (int i = 1; i + 1 < count; ++i) {
+        indices_.push_back(first + pivot);
+        indices_.push_back(first + (pivot + i) % count);
+        indices_.push_back(first + (pivot + i + 1) % count);
     }
 }
 
 void GeometryBatch::Flush() {
     if (indices_.empty()) return;
     ++drawCalls_;
+    // Untextured geometry blends by the renderer's draw mode, which clears leave at none.
+    if (!texture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size())) != 0 && !reported_) {
         reported_ = true;  // once: a failing renderer would fail every frame

@@ -81,7 +81,6 @@ void Renderer::EndFrame() {
     stats_.drawCalls = batch_.drawCalls();
     texts_.EndFrame();
     if (++frames_ % kSweepFrames == 0) textures_.Sweep();
-    hasFrame_ = true;
 }
 
 void Renderer::Present() {

@@ -46,8 +46,6 @@ public:
     const TextureCache& textures() const { return textures_; }
     const TextCache& texts() const { return texts_; }
     const RenderStats& stats() const { return stats_; }
-    // Whether a frame has been drawn (and so can be captured).
-    bool hasFrame() const { return hasFrame_; }
 
 private:
     void BeginFrame();
@@ -65,7 +63,6 @@ private:
     CanvasPass canvases_;
     RenderStats stats_;
     long long frames_ = 0;
-    bool hasFrame_ = false;
 };
 
 } // namespace Engine

@@ -98,6 +98,7 @@ RenderedText TextCache::Render(const TextRequest& request) {
         return {};
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);  // smooth when a label is scaled
     return {texture, block->w, block->h};
 }
 

@@ -17,12 +17,15 @@ namespace Engine {
 namespace {
 
 struct Corners {
-    float left, top, right, bottom;  // SDL pixels, y down
+    float left, top, right, bottom;  // SDL pixels, y down; left > right when mirrored
 };
 
-Corners ToFramePixels(const Rect& screen, int frameHeight) {
+// A rectangle of the frame's units on the frame (mirrored if the frame's scale is negative).
+Corners CornersOf(const RectFrame& frame, const Rect& rect, int frameHeight) {
+    const Vector2 low = frame.ToScreen(Vector2{rect.x, rect.y});
+    const Vector2 high = frame.ToScreen(Vector2{rect.x + rect.width, rect.y + rect.height});
     const float height = static_cast<float>(frameHeight);
-    return {screen.x, height - (screen.y + screen.height), screen.x + screen.width, height - screen.y};
+    return {low.x, height - high.y, high.x, height - low.y};
 }
 
 // Texture coordinates: left, top, right, bottom.
@@ -60,7 +63,10 @@ int CanvasPass::Draw(const World& world, int frameHeight) {
     std::erase_if(canvases, [](const Canvas* canvas) { return !canvas->isRootCanvas(); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-    for (const Canvas* canvas : canvases) DrawObject(canvas->gameObject(), canvas->rootFrame(), true);
+    for (const Canvas* canvas : canvases) {
+        canvasScale_ = canvas->scaleFactor();
+        DrawObject(canvas->gameObject(), canvas->rootFrame(), true);
+    }
     batch_.Flush();
     return drawn_;
 }
@@ -79,7 +85,7 @@ void CanvasPass::DrawObject(const GameObject& object, const RectFrame& parent, b
 
 void CanvasPass::DrawImage(const Image& image, const RectFrame& frame) {
     if (image.color().a <= 0.0f) return;
-    const Corners at = ToFramePixels(frame.ToScreen(), frameHeight_);
+    const Corners at = CornersOf(frame, frame.rect, frameHeight_);
     const SDL_Color color = ToSdlColor(image.color());
     const auto& sprite = image.sprite();
     if (!sprite || !sprite->texture()) {
@@ -92,26 +98,31 @@ void CanvasPass::DrawImage(const Image& image, const RectFrame& frame) {
     ++drawn_;
 }
 
+// Text is rendered at the canvas's scale and stretched with the elements' own scaling, so
+// that a label growing or shrinking in a tween is not rendered again each frame.
 void CanvasPass::DrawText(const Text& text, const RectFrame& frame) {
     if (text.text().empty() || text.color().a <= 0.0f) return;
-    const Rect screen = frame.ToScreen();
+    const float unit = canvasScale_ > 0.0f ? canvasScale_ : 1.0f;  // pixels per unit as rendered
+    const Rect& box = frame.rect;
     TextRequest request;
     request.text = text.text();
-    request.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * std::fabs(frame.scale.y))));
-    request.wrapWidth = text.horizontalOverflow() == HorizontalWrapMode::Wrap ? std::max(1, static_cast<int>(screen.width)) : 0;
-    request.maxHeight = text.verticalOverflow() == VerticalWrapMode::Truncate ? std::max(1, static_cast<int>(screen.height)) : 0;
+    request.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * unit)));
+    request.wrapWidth = text.horizontalOverflow() == HorizontalWrapMode::Wrap ? std::max(1, static_cast<int>(box.width * unit)) : 0;
+    request.maxHeight = text.verticalOverflow() == VerticalWrapMode::Truncate ? std::max(1, static_cast<int>(box.height * unit)) : 0;
     request.alignment = HorizontalOf(text.alignment());
     request.lineSpacing = text.lineSpacing();
     const RenderedText& rendered = texts_.Get(request);
     if (!rendered.texture) return;
-    const Corners box = ToFramePixels(screen, frameHeight_);
-    const float width = static_cast<float>(rendered.width), height = static_cast<float>(rendered.height);
-    const float slackX = box.right - box.left - width, slackY = box.bottom - box.top - height;
-    const float left = std::round(box.left + (request.alignment == HorizontalAlignment::Left ? 0.0f
-                                              : request.alignment == HorizontalAlignment::Center ? slackX / 2 : slackX));
+    const float width = static_cast<float>(rendered.width) / unit, height = static_cast<float>(rendered.height) / unit;
+    const float slackX = box.width - width, slackY = box.height - height;
+    const float left = box.x + (request.alignment == HorizontalAlignment::Left ? 0.0f
+                                : request.alignment == HorizontalAlignment::Center ? slackX / 2 : slackX);
     const int vertical = VerticalOf(text.alignment());
-    const float top = std::round(box.top + (vertical == 0 ? 0.0f : vertical == 1 ? slackY / 2 : slackY));
-    batch_.AddPolygon(rendered.texture, Quad({left, top, left + width, top + height}, ToSdlColor(text.color())));
+    const float bottom = box.y + (vertical == 0 ? slackY : vertical == 1 ? slackY / 2 : 0.0f);
+    Corners at = CornersOf(frame, {left, bottom, width, height}, frameHeight_);
+    // Whole pixels, so that an unscaled label is copied texel for texel.
+    at = {std::round(at.left), std::round(at.top), std::round(at.right), std::round(at.bottom)};
+    batch_.AddPolygon(rendered.texture, Quad(at, ToSdlColor(text.color())));
     ++drawn_;
 }
 

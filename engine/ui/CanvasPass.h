@@ -1,5 +1,6 @@
 // Draws the UI over the cameras' pictures: every active root canvas in rising sorting
-// order, and within one its elements in hierarchy order, parents before children.
+// order, and within one its elements in hierarchy order, parents before children. A
+// negative scale mirrors an element.
 #pragma once
 
 #include <vector>
@@ -34,6 +35,7 @@ private:
     TextCache& texts_;
     GeometryBatch& batch_;
     int frameHeight_ = 0;
+    float canvasScale_ = 1.0f;  // of the canvas being drawn
     int drawn_ = 0;
 };
 

@@ -11,7 +11,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <functional>
+#include <ostream>
 
 namespace Testing {
 

@@ -86,4 +86,16 @@ TEST_F(GuiTest, MouseEventsReachTheGuiHeadless) {
     EXPECT_FALSE(send(SDL_MOUSEMOTION, 200, 180)) << "the pointer left the window";
 }
 
+TEST(GuiFontTest, TheGuiFontCarriesJapaneseByDefault) {
+    HeadlessDisplay display(64, 64);
+    GuiSystem gui(display);
+    gui.BeginGui();  // the atlas is built with the first frame
+    gui.EndGui();
+    ImGui::SetCurrentContext(gui.context());
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    EXPECT_NE(font->FindGlyphNoFallback(U'猫'), nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(U'ぁ'), nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(U'A'), nullptr);
+}
+
 } // namespace

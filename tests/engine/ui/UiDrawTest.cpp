@@ -61,13 +61,31 @@ TEST_F(UiDrawTest, ImagesDrawInHierarchyOrderAndCanvasesInSortingOrder) {
     EXPECT_EQ(frame.At(320 - 180, 568), (Rgba{255, 255, 255, 255}));
 }
 
-TEST_F(UiDrawTest, AnImageShowsItsSpriteTintedAndHalfTransparent) {
+TEST_F(UiDrawTest, AnImageShowsItsSpriteTintedAndHalfTransparentOrItsColourAlone) {
     auto texture = Texture::Solid(4, 4, {1, 1, 1, 1});
     auto& image = Element(*canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64}).AddComponent<Image>();
     image.SetSprite(std::make_shared<Sprite>("white", texture, Rect{0, 0, 4, 4}));
     image.SetColor({1, 0, 0, 0.5f});
+    auto& plain = Element(*canvas, {0, 0}, {0, 0}, {0, 0}, {64, 64}).AddComponent<Image>();
+    plain.SetColor({0, 1, 0, 0.5f});
     DrawFrames();
     EXPECT_TRUE(Frame().At(320, 568).Near({128, 0, 127, 255})) << Frame().At(320, 568);
+    EXPECT_TRUE(Frame().At(10, 1130).Near({0, 128, 127, 255})) << "a plain rectangle blends too";
+}
+
+TEST_F(UiDrawTest, ANegativeScaleMirrorsAnImage) {
+    // Left half red, right half green.
+    auto texture = Texture::Solid(8, 8, {1, 0, 0, 1});
+    SDL_Rect right{4, 0, 4, 8};
+    SDL_FillRect(texture->surface(), &right, SDL_MapRGBA(texture->surface()->format, 0, 255, 0, 255));
+    auto& object = Element(*canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    object.AddComponent<Image>().SetSprite(std::make_shared<Sprite>("halves", texture, Rect{0, 0, 8, 8}));
+    DrawFrames();
+    EXPECT_EQ(Frame().At(290, 568), (Rgba{255, 0, 0, 255}));
+    object.transform().SetLocalScale({-1, 1, 1});
+    DrawFrames();
+    EXPECT_EQ(Frame().At(290, 568), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(Frame().At(350, 568), (Rgba{255, 0, 0, 255}));
 }
 
 TEST_F(UiDrawTest, AnInactiveElementAndItsChildrenAreNotDrawn) {
@@ -112,10 +130,19 @@ TEST_F(TextDrawTest, JapaneseGlyphsAppearInsideTheRectangleOnly) {
     EXPECT_LT(topHalf, inside);
 }
 
-TEST_F(TextDrawTest, ASteadyLabelRendersOnceAndAColourChangeNeedsNoRendering) {
+TEST_F(TextDrawTest, ASteadyLabelRendersOnceAndColourOrScaleChangesNeedNoRendering) {
     auto& text = Label("ごはん", {200, 60});
     DrawFrames(5);
     EXPECT_EQ(renderer.texts().renders(), 1);
+    auto ink = [](Rgba c) { return c.r > 200 && c.g < 40; };
+    const int unscaledInk = Frame().Count(ink);
+    for (float scale : {0.2f, 0.5f, 1.5f}) {
+        text.gameObject().transform().SetLocalScale({scale, scale, 1});
+        DrawFrames(1);
+    }
+    EXPECT_EQ(renderer.texts().renders(), 1);
+    EXPECT_GT(Frame().Count(ink), unscaledInk * 3 / 2) << "stretched with its element";
+    text.gameObject().transform().SetLocalScale({1, 1, 1});
     text.SetColor({0, 1, 0, 1});
     DrawFrames(2);
     EXPECT_EQ(renderer.texts().renders(), 1);
