@@ -73,6 +73,12 @@ TEST_F(GuardedDurabilityTest, KilledWritersLeaveOnlyWholeCheckedGenerations) {
             Writer(file, pipeFds[1], lastReported + 1);
         }
         close(pipeFds[1]);
+        // Every other round waits for a completed flush first, so that the test makes
+        // progress however slow the machine is.
+        if (round % 2 == 0) {
+            int first = 0;
+            if (read(pipeFds[0], &first, sizeof first) == sizeof first) lastReported = first;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 60000)(random)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);

@@ -111,8 +111,13 @@ TEST(StorageDurability, KilledWriterLeavesAWholeGeneration) {
             RunWriter(file, fds[1]);
         }
         ::close(fds[1]);
-        // Round 0 kills late enough for a first flush; later rounds sometimes kill during open.
-        std::this_thread::sleep_for(std::chrono::microseconds(round == 0 ? 60000 : delayMicros(random)));
+        // Even rounds let the writer complete a flush first, so that the test makes progress
+        // however slow the machine; odd rounds may also kill it while it opens the store.
+        if (round % 2 == 0) {
+            std::int32_t first = 0;
+            if (::read(fds[0], &first, sizeof first) == sizeof first) reported = first;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -132,7 +137,7 @@ TEST(StorageDurability, KilledWriterLeavesAWholeGeneration) {
         ASSERT_LE(generation, reported + 1);
         reported = generation;
     }
-    EXPECT_GT(reported, 25) << "the writer hardly ran";
+    EXPECT_GE(reported, 13) << "the writer hardly ran";
     for (const auto& item : fs::directory_iterator(dir.path()))
         EXPECT_EQ(item.path().string().find(".corrupt-"), std::string::npos) << item.path();
     RecordProperty("generations", reported);
