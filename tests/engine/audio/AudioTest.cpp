@@ -1,0 +1,49 @@
+// Audio without a device: clips are found, music requests are remembered, mute holds.
+#include "engine/audio/Audio.h"
+
+#include "engine/resource/Resources.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace Engine;
+
+class AudioTest : public Testing::EngineTest {
+protected:
+    AudioTest() {
+        std::filesystem::create_directories(dir / "Sounds");
+        std::ofstream(dir / "Sounds" / "Field.ogg") << "not really audio";
+        Resources::SetRoot(dir.path());
+    }
+    ~AudioTest() override {
+        Audio::StopMusic();
+        Audio::SetMute(false);
+    }
+    Testing::TempDir dir;
+};
+
+TEST_F(AudioTest, ClipsAreFoundByPathAndMusicRunsSilentWithoutADevice) {
+    auto clip = AudioClip::Load("Sounds/Field");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name(), "Field");
+    EXPECT_EQ(AudioClip::Load("Sounds/None"), nullptr);
+    ASSERT_FALSE(Audio::available());  // tests never open the device
+    Audio::PlayMusic(*clip);
+    EXPECT_EQ(Audio::currentMusic(), "Field");
+    EXPECT_TRUE(Audio::musicPlaying());
+    Audio::StopMusic();
+    EXPECT_FALSE(Audio::musicPlaying());
+}
+
+TEST_F(AudioTest, MuteIsRememberedWhileTheDeviceIsClosed) {
+    Audio::SetMute(true);
+    EXPECT_TRUE(Audio::mute());
+    Audio::SetMute(false);
+    EXPECT_FALSE(Audio::mute());
+}
+
+} // namespace
