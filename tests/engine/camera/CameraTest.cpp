@@ -3,19 +3,18 @@
 
 #include "engine/core/Screen.h"
 #include "engine/scene/World.h"
+#include "support/Near.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace Engine;
+using Testing::ExpectNear;
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-2f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+constexpr float kTolerance = 1e-2f;
+
+using namespace Engine;
 
 class CameraTest : public Testing::EngineTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -36,11 +35,11 @@ protected:
 TEST_P(CameraTest, WorldToScreenAndBackRoundTrips) {
     for (Vector3 world : {Vector3{0, 0, 0}, Vector3{300, 0, -1500}, Vector3{-200, 50, 1500}}) {
         Vector3 screen = camera->WorldToScreenPoint(world);
-        ExpectNear(camera->ScreenToWorldPoint(screen), world);
+        ExpectNear(camera->ScreenToWorldPoint(screen), world, kTolerance);
     }
     // The point straight ahead lands in the middle of the screen.
     Vector3 ahead = camera->gameObject().transform().position() + camera->gameObject().transform().forward() * 500;
-    ExpectNear(camera->WorldToScreenPoint(ahead), {320, 568, 500});
+    ExpectNear(camera->WorldToScreenPoint(ahead), {320, 568, 500}, kTolerance);
 }
 
 TEST_P(CameraTest, ARayThroughAScreenPointPassesThroughItsWorldPoint) {

@@ -4,6 +4,7 @@
 #include "InputFixture.h"
 
 #include "engine/input/Touch.h"
+#include "support/Near.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,10 @@
 
 namespace {
 
+using Testing::ExpectNear;
+
 using Engine::TouchPhase;
 using Engine::Vector2;
-
-void ExpectNear(Vector2 actual, Vector2 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-}
 
 class TouchTest : public Testing::InputTestBase {};
 

@@ -1,6 +1,7 @@
 // Rotations and matrices: Euler round trips, composition order, inverses, projection.
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
+#include "support/Near.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,9 @@
 
 namespace {
 
-using namespace Engine;
+using Testing::ExpectNear;
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using namespace Engine;
 
 TEST(MathTest, EulerAppliesZThenXThenY) {
     // 90° about z takes x to y; then 90° about x takes y to z; then 90° about y takes z to x.

@@ -1,19 +1,16 @@
 // Placement through the parent chain, and re-parenting that keeps or resets it.
 #include "engine/scene/World.h"
 
+#include "support/Near.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace Engine;
+using Testing::ExpectNear;
 
-void ExpectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-3f);
-    EXPECT_NEAR(a.y, b.y, 1e-3f);
-    EXPECT_NEAR(a.z, b.z, 1e-3f);
-}
+using namespace Engine;
 
 class TransformTest : public Testing::EngineTest {
 protected:

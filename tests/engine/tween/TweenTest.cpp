@@ -5,6 +5,7 @@
 
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/World.h"
+#include "support/Near.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,13 @@
 
 namespace {
 
+using Testing::ExpectNear;
+
+constexpr float kTolerance = 1e-4f;
+
 using Engine::Ease;
 using Engine::TweenManager;
 using Engine::Vector3;
-
-void ExpectNear(Vector3 actual, Vector3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 class TweenTest : public Testing::EngineTest {
 protected:
@@ -45,7 +44,7 @@ TEST_F(TweenTest, ReachesItsTargetAndCallsBackOnce) {
     object.transform().SetLocalPosition({1, 0, 0});
     tweens.MoveLocal(object, {3, 2, 0}, 1.0f, {.ease = Ease::Linear, .onComplete = [&] { ++calls; }});
     Run(5);
-    ExpectNear(position(), {2, 1, 0});
+    ExpectNear(position(), {2, 1, 0}, kTolerance);
     EXPECT_EQ(calls, 0);
     Run(5);
     EXPECT_EQ(position(), (Vector3{3, 2, 0}));
@@ -59,7 +58,7 @@ TEST_F(TweenTest, EaseShapesTheWayAndScaleTweensToo) {
     tweens.ScaleLocal(object, {3, 3, 3}, 1.0f, {.ease = Ease::OutQuint});
     Run(5);
     // 1 + 2 * (1 - 0.5^5)
-    ExpectNear(object.transform().localScale(), Vector3::One() * 2.9375f);
+    ExpectNear(object.transform().localScale(), Vector3::One() * 2.9375f, kTolerance);
 }
 
 TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds) {
@@ -68,9 +67,9 @@ TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds) {
     EXPECT_EQ(position(), Vector3{});
     object.transform().SetLocalPosition({2, 0, 0});  // moved before the tween starts
     Run(2);
-    ExpectNear(position(), {2, 0, 0});
+    ExpectNear(position(), {2, 0, 0}, kTolerance);
     Run(5);
-    ExpectNear(position(), {6, 0, 0});
+    ExpectNear(position(), {6, 0, 0}, kTolerance);
 }
 
 TEST_F(TweenTest, ZeroDurationCompletesOnTheNextAdvance) {
@@ -86,24 +85,24 @@ TEST_F(TweenTest, PauseAllHoldsAndPlayAllGoesOn) {
     Run(2);
     tweens.PauseAll();
     Run(5);
-    ExpectNear(position(), {2, 0, 0});
+    ExpectNear(position(), {2, 0, 0}, kTolerance);
     tweens.PlayAll();
     Run(3);
-    ExpectNear(position(), {5, 0, 0});
+    ExpectNear(position(), {5, 0, 0}, kTolerance);
 }
 
 TEST_F(TweenTest, RestartAllGoesBackToTheStartValuesAndWaitsTheDelayAgain) {
     object.transform().SetLocalPosition({1, 0, 0});
     tweens.MoveLocal(object, {11, 0, 0}, 1.0f, {.delay = 0.2f, .ease = Ease::Linear, .onComplete = [&] { ++calls; }});
     Run(7);
-    ExpectNear(position(), {6, 0, 0});
+    ExpectNear(position(), {6, 0, 0}, kTolerance);
     tweens.PauseAll();
     tweens.RestartAll();
-    ExpectNear(position(), {1, 0, 0});
+    ExpectNear(position(), {1, 0, 0}, kTolerance);
     Run(2);  // the delay again, running although it was paused
-    ExpectNear(position(), {1, 0, 0});
+    ExpectNear(position(), {1, 0, 0}, kTolerance);
     Run(5);
-    ExpectNear(position(), {6, 0, 0});
+    ExpectNear(position(), {6, 0, 0}, kTolerance);
     Run(5);
     EXPECT_EQ(calls, 1);
 }
@@ -147,7 +146,7 @@ TEST_F(TweenTest, TheLaterTweenOfAPropertyWinsAndBothRunOn) {
     tweens.MoveLocal(object, {0, 10, 0}, 2.0f, {.ease = Ease::Linear, .onComplete = [&] { calls += 10; }});
     Run(10);
     // The second took its start after the first had moved x to 1 in the same advance.
-    ExpectNear(position(), {0.5f, 5, 0});
+    ExpectNear(position(), {0.5f, 5, 0}, kTolerance);
     EXPECT_EQ(calls, 1);
     Run(10);
     EXPECT_EQ(calls, 11);
@@ -163,9 +162,9 @@ TEST_F(TweenTest, ACallbackMayChainATweenOnTheSameObjectAndDestroyObjects) {
     }});
     Run(5);
     EXPECT_EQ(calls, 1);
-    ExpectNear(position(), {1, 0, 0});
+    ExpectNear(position(), {1, 0, 0}, kTolerance);
     Run(5);
-    ExpectNear(position(), {1, 1, 0});
+    ExpectNear(position(), {1, 1, 0}, kTolerance);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(tweens.count(), 0u);
 }

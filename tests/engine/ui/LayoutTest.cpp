@@ -4,20 +4,16 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "support/Near.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace Engine;
+using Testing::ExpectNear;
 
-void ExpectRect(Rect actual, Rect expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-    EXPECT_NEAR(actual.width, expected.width, 1e-3f);
-    EXPECT_NEAR(actual.height, expected.height, 1e-3f);
-}
+using namespace Engine;
 
 class LayoutTest : public Testing::EngineTest {
 protected:
@@ -53,7 +49,7 @@ class PlacementTest : public LayoutTest, public ::testing::WithParamInterface<Pl
 
 TEST_P(PlacementTest, TheRectangleFollowsAnchorsPivotAndOffsets) {
     const auto& c = GetParam();
-    ExpectRect(Element(*canvas, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size).screenRect(), c.expected);
+    ExpectNear(Element(*canvas, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size).screenRect(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,25 +66,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LayoutTest, AChildIsLaidOutInItsParentsRectangle) {
     auto& panel = Element(*canvas, {0, 0}, {0, 0}, {0, 0}, {100, 200}, {300, 400});
     auto& child = Element(panel.gameObject(), {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 60});
-    ExpectRect(child.screenRect(), {340, 530, 50, 60});
-    ExpectRect(child.rect(), {-50, -60, 50, 60});
+    ExpectNear(child.screenRect(), {340, 530, 50, 60});
+    ExpectNear(child.rect(), {-50, -60, 50, 60});
 }
 
 TEST_F(LayoutTest, ScaleWorksAboutThePivotAndCarriesTheChildren) {
     auto& panel = Element(*canvas, {0, 0}, {0, 0}, {0.5f, 0.5f}, {200, 200}, {100, 100});
     auto& child = Element(panel.gameObject(), {0, 0}, {0, 0}, {0, 0}, {10, 10}, {20, 20});
     panel.gameObject().transform().SetLocalScale({2, 0.5f, 1});
-    ExpectRect(panel.screenRect(), {100, 175, 200, 50});
+    ExpectNear(panel.screenRect(), {100, 175, 200, 50});
     // The child keeps its place within the panel: 10 units in, 20 wide, scaled with it.
-    ExpectRect(child.screenRect(), {120, 180, 40, 10});
+    ExpectNear(child.screenRect(), {120, 180, 40, 10});
 }
 
 TEST_F(LayoutTest, TheCanvasIsScaledToTheScreenByWidth) {
     auto& corner = Element(*canvas, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 50});
     Screen::SetSize(320, 600);  // half as wide; a taller screen than the phone's proportion
     EXPECT_FLOAT_EQ(canvas->GetComponent<Canvas>()->scaleFactor(), 0.5f);
-    ExpectRect(corner.screenRect(), {270, 575, 50, 25});
-    ExpectRect(canvas->GetComponent<Canvas>()->rootFrame().rect, {0, 0, 640, 1200});
+    ExpectNear(corner.screenRect(), {270, 575, 50, 25});
+    ExpectNear(canvas->GetComponent<Canvas>()->rootFrame().rect, {0, 0, 640, 1200});
 }
 
 TEST_F(LayoutTest, ANestedCanvasIsLaidOutAsAnElementOfItsParent) {
@@ -96,7 +92,7 @@ TEST_F(LayoutTest, ANestedCanvasIsLaidOutAsAnElementOfItsParent) {
     inner.gameObject().AddComponent<Canvas>();
     auto& child = Element(inner.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     EXPECT_FALSE(inner.gameObject().GetComponent<Canvas>()->isRootCanvas());
-    ExpectRect(child.screenRect(), {10, 10, 100, 100});
+    ExpectNear(child.screenRect(), {10, 10, 100, 100});
 }
 
 } // namespace

@@ -4,18 +4,18 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/physics/Collider2D.h"
+#include "support/Near.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using Testing::ExpectNear;
+
+constexpr float kTolerance = 1e-2f;
+
 using Engine::Vector2;
 using Touch = Client::Framework::Input::InputManager::Touch;
-
-void ExpectNear(Vector2 actual, Vector2 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-2f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-2f);
-}
 
 class BothPathsTest : public Testing::InputManagerTestBase, public ::testing::WithParamInterface<bool> {
 protected:
@@ -42,13 +42,13 @@ TEST_P(BothPathsTest, AFingerBeginsMovesAndEnds) {
     Frame();
     EXPECT_EQ(manager->touchCount(), 1);
     EXPECT_EQ(manager->phase(), Touch::Began);
-    ExpectNear(manager->position(), {100, 200});
+    ExpectNear(manager->position(), {100, 200}, kTolerance);
     MoveTo({140, 180});
     Frame();
     EXPECT_EQ(manager->phase(), Touch::Moved);
-    ExpectNear(manager->position(), {140, 180});
+    ExpectNear(manager->position(), {140, 180}, kTolerance);
     // The mouse's movement reads at a quarter.
-    ExpectNear(manager->deltaPosition(), GetParam() ? Vector2{40, -20} : Vector2{10, -5});
+    ExpectNear(manager->deltaPosition(), GetParam() ? Vector2{40, -20} : Vector2{10, -5}, kTolerance);
     Release({140, 180});
     Frame();
     EXPECT_EQ(manager->phase(), Touch::Ended);
@@ -93,7 +93,7 @@ TEST_F(MouseTest, TheLeftButtonDecidesBeforeTheRight) {
     Frame();
     EXPECT_EQ(manager->touchCount(), 1);
     EXPECT_EQ(manager->phase(), Touch::Began);  // not the right button's Moved
-    ExpectNear(manager->GetTouchPosition(5), {10, 10});  // any index is the cursor
+    ExpectNear(manager->GetTouchPosition(5), {10, 10}, kTolerance);  // any index is the cursor
 }
 
 class PhoneTest : public Testing::InputManagerTestBase {
@@ -106,11 +106,11 @@ TEST_F(PhoneTest, TouchesAreReadByIndexAndStationaryIsKept) {
     inject.TouchBegin(12, {300, 500});
     Frame();
     EXPECT_EQ(manager->touchCount(), 2);
-    ExpectNear(manager->GetTouchPosition(1), {300, 500});
+    ExpectNear(manager->GetTouchPosition(1), {300, 500}, kTolerance);
     inject.TouchMove(12, {320, 500});
     Frame();
     EXPECT_EQ(manager->phase(), Touch::Stationary);
-    ExpectNear(manager->GetTouchDeltaPosition(1), {20, 0});
+    ExpectNear(manager->GetTouchDeltaPosition(1), {20, 0}, kTolerance);
 }
 
 TEST_F(PhoneTest, ACancelledTouchReadsNone) {
@@ -156,7 +156,7 @@ protected:
 TEST_F(TouchObjectTest, TheTouchLandsOnTheObjectOfTheColliderUnderIt) {
     Engine::GameObject& pet = Sprite({100, 50}, 40);
     TouchAt({420, 618});
-    ExpectNear(manager->GetTouchScreenPosition(0), {100, 50});
+    ExpectNear(manager->GetTouchScreenPosition(0), {100, 50}, kTolerance);
     EXPECT_EQ(manager->GetTouchObject(), &pet);
     EXPECT_EQ(manager->GetTouchObject(mainCamera), &pet);
 }
