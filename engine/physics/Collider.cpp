@@ -40,15 +40,7 @@ float SphereCollider::worldRadius() const {
 
 std::optional<float> SphereCollider::IntersectRay(const Ray& ray) const {
     const Vector3 offset = ray.origin - worldCenter();
-    const float r = worldRadius();
-    const float c = Vector3::Dot(offset, offset) - r * r;
-    if (c <= 0.0f) return 0.0f;  // starts inside
-    const float b = Vector3::Dot(offset, ray.direction);
-    const float discriminant = b * b - c;
-    if (discriminant < 0.0f) return std::nullopt;
-    const float t = -b - std::sqrt(discriminant);
-    if (t < 0.0f) return std::nullopt;  // behind the origin
-    return t;
+    return Detail::RayBall(Vector3::Dot(offset, offset), Vector3::Dot(offset, ray.direction), worldRadius());
 }
 
 } // namespace Engine

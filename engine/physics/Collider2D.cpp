@@ -61,15 +61,7 @@ bool CircleCollider2D::OverlapPoint(Vector2 point) const {
 std::optional<float> CircleCollider2D::IntersectRay(Vector2 origin, Vector2 direction) const {
     const Placement placement = PlacementOf(offset);
     const Vector2 from = origin - placement.center;
-    const float r = WorldRadius(placement);
-    const float c = Vector2::Dot(from, from) - r * r;
-    if (c <= 0.0f) return 0.0f;  // starts inside
-    const float b = Vector2::Dot(from, direction);
-    const float discriminant = b * b - c;
-    if (discriminant < 0.0f) return std::nullopt;
-    const float t = -b - std::sqrt(discriminant);
-    if (t < 0.0f) return std::nullopt;  // behind the origin
-    return t;
+    return Detail::RayBall(Vector2::Dot(from, from), Vector2::Dot(from, direction), WorldRadius(placement));
 }
 
 } // namespace Engine

@@ -1,5 +1,5 @@
-// The ray-against-box test shared by the 3D and 2D box colliders: the box is axis-aligned
-// in the space the ray is given in.
+// The ray tests shared by the 3D and 2D colliders: against a box axis-aligned in the space
+// the ray is given in, and against a ball (sphere or circle).
 #pragma once
 
 #include <cmath>
@@ -30,6 +30,19 @@ std::optional<float> RaySlab(const float (&origin)[N], const float (&direction)[
     }
     if (leave < 0.0f) return std::nullopt;
     return std::fmax(enter, 0.0f);
+}
+
+// A unit ray against a ball, from the offset of the ray's origin to the ball's centre:
+// its squared length and its length along the ray. The first t >= 0 at which the ray is
+// inside (0 when it starts inside), or nothing.
+inline std::optional<float> RayBall(float offsetLengthSquared, float offsetAlongRay, float radius) {
+    const float c = offsetLengthSquared - radius * radius;
+    if (c <= 0.0f) return 0.0f;  // starts inside
+    const float discriminant = offsetAlongRay * offsetAlongRay - c;
+    if (discriminant < 0.0f) return std::nullopt;
+    const float t = -offsetAlongRay - std::sqrt(discriminant);
+    if (t < 0.0f) return std::nullopt;  // behind the origin
+    return t;
 }
 
 } // namespace Engine::Detail
