@@ -1,0 +1,100 @@
+#include "game/GameMain.h"
+
+#include "game/GameOptions.h"
+#include "game/PlaceholderScene.h"
+#include "game/Script.h"
+#include "game/ScriptPlayer.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/World.h"
+#include "save/PlayerPrefsEx.h"
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+namespace App {
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+int Usage(std::ostream& err, const std::string& message) {
+    err << "mimbleton: " << message << "\nTry 'mimbleton --help' for more information.\n";
+    return kExitUsage;
+}
+
+// What closing the window does: the pause step saves the herd, then everything still
+// waiting for a flush is written.
+void SaveAndQuit(Engine::Runtime& runtime) {
+    runtime.loop().SetPaused(true);
+    PlayerPrefsEx::Save();
+    Engine::Application::Quit();
+}
+
+bool ScriptQuits(const std::vector<ScriptStep>& steps) {
+    for (const auto& step : steps)
+        if (step.action == ScriptAction::Quit) return true;
+    return false;
+}
+
+void RunHeadless(Engine::Runtime& runtime, const GameOptions& options) {
+    const double seconds = options.runSeconds.value_or(0.0);
+    const long frames = options.runSeconds ? std::lround(seconds / kFrameTime) : -1;
+    for (long frame = 0; (frames < 0 || frame < frames) && !Engine::Application::quitRequested(); ++frame)
+        runtime.RunFrames(1, kFrameTime);
+}
+
+} // namespace
+
+int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto parsed = ParseGameOptions(args);
+    if (parsed.options.launch.help) {
+        out << GameUsage();
+        return kExitOk;
+    }
+    if (parsed.options.launch.version) {
+        out << "mimbleton " << Engine::Application::version() << '\n';
+        return kExitOk;
+    }
+    if (!parsed.ok()) return Usage(err, parsed.error);
+    const GameOptions& options = parsed.options;
+
+    // The script is read and checked before anything is written.
+    std::vector<ScriptStep> steps;
+    if (!options.scriptFile.empty()) {
+        auto script = LoadScript(options.scriptFile);
+        if (!script.ok()) return Usage(err, script.error);
+        steps = std::move(script.steps);
+    }
+    if (options.headless && !options.runSeconds && !ScriptQuits(steps))
+        return Usage(err, "--headless needs --run-seconds or a script that quits");
+
+    if (auto launched = Launch(options.launch); !launched.ok()) {
+        err << "mimbleton: " << launched.error << '\n';
+        return launched.exitCode;
+    }
+    // Headless, the device clock moves with the frames, so that script times are game time.
+    if (options.headless) Engine::Clock::Main().Freeze(Engine::Clock::Main().UnixSeconds());
+
+    Engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.display = options.headless ? Engine::DisplayKind::Headless : Engine::DisplayKind::Window;
+    runtimeOptions.audio = !options.headless;
+    Engine::Runtime runtime(runtimeOptions);
+    ScriptHooks hooks;
+    hooks.quit = [&runtime] { SaveAndQuit(runtime); };
+    ScriptPlayer player(runtime, std::move(steps), hooks);
+    runtime.loop().AddSystem(player);
+
+    RegisterScenes(runtime.world());
+    runtime.world().LoadScene(kFirstScene);
+    Engine::Application::ClearQuitRequest();
+    if (options.headless) RunHeadless(runtime, options);
+    else runtime.Run();
+    if (!Engine::Application::quitRequested() || options.headless) SaveAndQuit(runtime);
+    runtime.loop().RemoveSystem(player);
+    return kExitOk;
+}
+
+} // namespace App

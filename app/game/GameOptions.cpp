@@ -1,0 +1,94 @@
+#include "game/GameOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace App {
+namespace {
+
+template <class T>
+std::optional<T> Whole(std::string_view text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// "--name=value" or "--name value"; the value, or nothing when it is missing.
+std::optional<std::string> ValueOf(std::span<const std::string> rest, std::size_t& i, std::string_view name) {
+    const std::string& arg = rest[i];
+    if (arg.size() > name.size() && arg[name.size()] == '=') return arg.substr(name.size() + 1);
+    if (i + 1 >= rest.size()) return std::nullopt;
+    return rest[++i];
+}
+
+std::string ApplyGameOption(std::span<const std::string> rest, std::size_t& i, GameOptions& options) {
+    const std::string& arg = rest[i];
+    const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+    if (name == "--headless" && name.size() == arg.size()) {
+        options.headless = true;
+        return {};
+    }
+    if (name != "--now" && name != "--run-seconds" && name != "--script") return "unknown option '" + arg + "'";
+    auto value = ValueOf(rest, i, name);
+    if (!value) return std::string(name) + " needs a value";
+    if (name == "--now") {
+        auto seconds = Whole<std::int64_t>(*value);
+        if (!seconds) return "--now needs a whole number of Unix seconds, not '" + *value + "'";
+        options.launch.clockStart = *seconds;
+    } else if (name == "--run-seconds") {
+        auto seconds = Whole<double>(*value);
+        if (!seconds || *seconds < 0 || !std::isfinite(*seconds))
+            return "--run-seconds needs a number of seconds, not '" + *value + "'";
+        options.runSeconds = *seconds;
+    } else {
+        if (value->empty()) return "--script needs a file";
+        options.scriptFile = *value;
+    }
+    return {};
+}
+
+} // namespace
+
+ParsedGameOptions ParseGameOptions(std::span<const std::string> args) {
+    ParsedGameOptions parsed;
+    auto launch = ParseLaunchOptions(args);
+    parsed.options.launch = launch.options;
+    if (!launch.ok()) {
+        parsed.error = launch.error;
+        return parsed;
+    }
+    // Help and the version are always reachable, whatever else the line holds.
+    if (parsed.options.launch.help || parsed.options.launch.version) return parsed;
+    const std::vector<std::string> rest = std::move(parsed.options.launch.rest);
+    parsed.options.launch.rest.clear();
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (std::string problem = ApplyGameOption(rest, i, parsed.options); !problem.empty()) {
+            parsed.error = problem;
+            return parsed;
+        }
+    }
+    if (parsed.options.runSeconds && !parsed.options.headless) parsed.error = "--run-seconds needs --headless";
+    return parsed;
+}
+
+std::string GameUsage() {
+    return "Usage: mimbleton [OPTIONS]\n"
+           "An idle pet-raising game.\n"
+           "\n"
+           "Options:\n"
+           "  --headless             no window and no sound; frames run as fast as they can,\n"
+           "                         1/60 s of game time each\n"
+           "  --now UNIX_SECONDS     the device clock starts at that second (headless: it runs\n"
+           "                         on with the frames)\n"
+           "  --run-seconds S        headless: run S seconds of frames, then save and quit\n"
+           "  --script FILE          play the script's steps, 'at SECONDS ACTION' a line\n" +
+           LaunchOptionsHelp() +
+           "\n"
+           "Script actions: click PATH, tap X Y, key back, type TEXT, pause, resume,\n"
+           "advance-clock SECONDS, screenshot FILE, dump FILE, tap-pet ID, quit.\n"
+           "Exit status: 0 fine, 1 a bad settings file, 2 a bad command line or script.\n";
+}
+
+} // namespace App

@@ -1,0 +1,32 @@
+// The game's command line: the options every program shares, and the game's own
+// (--headless, --now, --run-seconds, --script).
+#pragma once
+
+#include "launch/LaunchOptions.h"
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace App {
+
+struct GameOptions {
+    LaunchOptions launch;
+    // No window and no sound; frames run as fast as the machine allows, 1/60 s of game
+    // time each.
+    bool headless = false;
+    // Seconds of frames to run headless before the pause step and quitting.
+    std::optional<double> runSeconds;
+    std::string scriptFile;
+};
+
+struct ParsedGameOptions {
+    GameOptions options;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+ParsedGameOptions ParseGameOptions(std::span<const std::string> args);
+std::string GameUsage();
+
+} // namespace App
