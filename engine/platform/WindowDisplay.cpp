@@ -63,7 +63,7 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
                                       SDL_GetCurrentVideoDriver() + " driver)");
     const SDL_Point size = onScreen_ ? FitToDesktop(options.width, options.height) : SDL_Point{options.width, options.height};
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                               SDL_WINDOW_SHOWN);
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         Report(LogLevel::Warning, std::string("no window (") + SDL_GetError() + "): drawing headless");
         return false;
@@ -100,6 +100,9 @@ void WindowDisplay::CreateFrameTexture() {
         return;
     }
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    // The frame keeps its size whatever the window does: SDL scales it into the window with
+    // bars where the proportions differ, and maps the pointer back into frame pixels.
+    SDL_RenderSetLogicalSize(renderer_, width(), height());
     SDL_SetRenderTarget(renderer_, frame_);
 }
 
@@ -120,6 +123,8 @@ void WindowDisplay::Present() {
         return;
     }
     SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     // Back on the frame, so that it can be read until the next one is begun.
