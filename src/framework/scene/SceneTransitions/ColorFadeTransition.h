@@ -1,0 +1,39 @@
+// The colour fade: a full-screen cover in FadeColor whose opacity follows the fade
+// linearly, drawn in the GUI pass so that it lies over everything else.
+#pragma once
+
+#include "engine/math/Color.h"
+#include "framework/scene/SceneTransitions/SceneTransition.h"
+
+#include <memory>
+
+namespace Engine {
+class Texture;
+}
+
+namespace Client::Framework::Scene {
+
+class ColorFadeTransition : public SceneTransition {
+public:
+    void OnFadeIn() override;
+    void OnFadeOut() override;
+
+    // Stretched over the screen under the tint; the black tint hides its own pixels.
+    std::shared_ptr<Engine::Texture> colorTexture;
+    // 0 clear to 1 opaque.
+    float fadeAlpha = 0.0f;
+    // Only r, g and b are used; the opacity is fadeAlpha.
+    Engine::Color FadeColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+protected:
+    // Called when the component wakes: makes the cover's texture.
+    void Awake() override;
+    // Called in every GUI pass while the cover's object is active: draws the cover.
+    void OnGUI() override;
+
+private:
+    // Advances the fade by one frame and returns how far it has got, 0 to 1.
+    float Advance();
+};
+
+} // namespace Client::Framework::Scene
