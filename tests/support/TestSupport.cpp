@@ -1,12 +1,15 @@
 #include "support/TestSupport.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/tween/TweenManager.h"
 
 #include <cstdlib>
 #include <random>
@@ -58,6 +61,11 @@ EngineTest::EngineTest() {
     Engine::Random::Shared().InitState(12345);
     Engine::PlayerPrefs::UseMemory();
     Engine::Resources::ResetRoot();
+    Engine::TweenManager::Shared().KillAll();
+    Engine::Input::Main().Reset();
+    Engine::Application::ClearQuitRequest();
+    // Tests read the debug log lines, whatever the build's default.
+    Engine::Application::SetDevelopmentBuild(true);
 }
 
 EngineTest::~EngineTest() {
