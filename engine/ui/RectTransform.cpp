@@ -45,6 +45,17 @@ RectFrame RectTransform::PlaceIn(const RectFrame& parent) const {
 
 Rect RectTransform::screenRect() const { return FrameOf(gameObject()).ToScreen(); }
 
+void RectTransform::SetPivotScreenPosition(Vector2 screen) {
+    const GameObject* parent = gameObject().parent();
+    const RectFrame frame = parent ? FrameOf(*parent) : RectFrame::Screen();
+    const auto safe = [](float v) { return v == 0.0f ? 1.0f : v; };
+    const Vector2 local{(screen.x - frame.origin.x) / safe(frame.scale.x), (screen.y - frame.origin.y) / safe(frame.scale.y)};
+    const Vector2 parentMin{frame.rect.x, frame.rect.y}, parentSize{frame.rect.width, frame.rect.height};
+    const Vector2 anchorLow = parentMin + Vector2::Scale(anchorMin_, parentSize);
+    const Vector2 anchorHigh = parentMin + Vector2::Scale(anchorMax_, parentSize);
+    anchoredPosition_ = local - (anchorLow + Vector2::Scale(anchorHigh - anchorLow, pivot_));
+}
+
 RectFrame RectTransform::FrameOf(const GameObject& object) {
     if (const auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) return canvas->rootFrame();
     const RectFrame parent = object.parent() ? FrameOf(*object.parent()) : RectFrame::Screen();

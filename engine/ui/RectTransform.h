@@ -48,6 +48,9 @@ public:
     Rect rect() const;
     // Where the element is on the screen, in pixels, origin bottom-left.
     Rect screenRect() const;
+    // Moves the element so that its pivot is at a screen point (pixels, origin
+    // bottom-left): how a label follows something in the world.
+    void SetPivotScreenPosition(Vector2 screen);
 
     // The element's frame within its parent's (the renderer walks the tree with it).
     RectFrame PlaceIn(const RectFrame& parent) const;

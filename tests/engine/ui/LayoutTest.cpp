@@ -95,4 +95,13 @@ TEST_F(LayoutTest, ANestedCanvasIsLaidOutAsAnElementOfItsParent) {
     ExpectNear(child.screenRect(), {10, 10, 100, 100});
 }
 
+TEST_F(LayoutTest, AnElementCanBePlacedByItsPivotAtAScreenPoint) {
+    for (Vector2 anchor : {Vector2{0, 0}, Vector2{0.5f, 0.5f}, Vector2{1, 1}}) {
+        RectTransform& label = Element(*canvas, anchor, anchor, {0.5f, 0}, {0, 0}, {120, 40});
+        label.SetPivotScreenPosition({200, 300});
+        const Rect placed = label.screenRect();
+        ExpectNear(Vector2{placed.x + placed.width / 2, placed.y}, Vector2{200, 300});
+    }
+}
+
 } // namespace
