@@ -1,0 +1,81 @@
+#include "game/view/CatParamView.h"
+
+#include "game/model/GameConfig.h"
+#include "log/Debug.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace Client::Game::View {
+
+using Model::GameConfig;
+
+void CatParamView::Initialize(Engine::Transform* catParentTransform) {
+    Engine::Camera* main = Engine::Camera::main();
+    camera = main ? main->RefTo<Engine::Camera>() : Engine::Ref<Engine::Camera>();
+    catTransform = catParentTransform ? catParentTransform->gameObject().ref() : Engine::Ref<Engine::GameObject>();
+    std::string anchor;
+    if (catParentTransform) {
+        const Engine::Vector3 p = catParentTransform->position();
+        anchor = fmt::format("{} ({:.1f}, {:.1f}, {:.1f})", catParentTransform->gameObject().name(), p.x, p.y, p.z);
+    }
+    Debug::Log("camera:" + (main ? main->gameObject().name() : std::string()) + " / catTransform:" + anchor);
+}
+
+void CatParamView::Update() {
+    Engine::Camera* view = camera.get();
+    Engine::GameObject* anchor = catTransform.get();
+    auto* rect = gameObject().GetComponent<Engine::RectTransform>();
+    if (!view || !anchor || !rect) return;
+    const Engine::Vector3 screen = view->WorldToScreenPoint(anchor->transform().position());
+    rect->SetPivotScreenPosition({screen.x, screen.y});
+}
+
+bool CatParamView::IsDispName() const { return nameObject && nameObject->activeSelf(); }
+void CatParamView::DispName(bool disp) {
+    if (auto* group = nameObject.get()) group->SetActive(disp);
+}
+bool CatParamView::IsDispHungry() const { return paramObject && paramObject->activeSelf(); }
+void CatParamView::DispHungry(bool disp) {
+    if (auto* group = paramObject.get()) group->SetActive(disp);
+}
+
+void CatParamView::SetName(const std::string& name) {
+    if (auto* text = nameText.get()) text->SetText(name);
+}
+
+std::string CatParamView::HeightText(std::int32_t height) {
+    const auto centimetres = static_cast<float>(static_cast<double>(height) / GameConfig::HEIGHT_UNIT);
+    return fmt::format("身長{:.5f}cm", centimetres);
+}
+
+void CatParamView::SetHeight(std::int32_t height) {
+    if (auto* text = weightText.get()) text->SetText(HeightText(height));
+}
+
+std::int32_t CatParamView::Percent(std::int32_t value) {
+    // In 64 bits: a gauge value beyond about 21 million would overflow value x 100.
+    const std::int64_t percent = std::int64_t{value} * 100 / GameConfig::HUNGRY_MAX_GAUGE;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(percent, 0, 100));
+}
+
+void CatParamView::ShowGauge(Engine::Text* text, Engine::RectTransform* bar, const char* label, std::int32_t value) {
+    const std::int32_t percent = Percent(value);
+    if (text) text->SetText(fmt::format("{}{}%", label, percent));
+    if (bar) bar->gameObject().transform().SetLocalScale({static_cast<float>(percent) / 100.0f, 1.0f, 0.0f});
+}
+
+void CatParamView::SetHungry(std::int32_t currentHungry) {
+    ShowGauge(hungryText.get(), hungryGuageSprite.get(), "おなか", currentHungry);
+}
+
+void CatParamView::SetStress(std::int32_t currentStress) {
+    ShowGauge(stressText.get(), stressGuageSprite.get(), "ストレス", currentStress);
+}
+
+} // namespace Client::Game::View
