@@ -1,0 +1,159 @@
+#include "game/actor/CatActor.h"
+
+#include "game/controller/state/FSMManager.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GrowthRule.h"
+#include "game/view/CatView.h"
+
+#include "framework/actor/FoodActor.h"
+
+#include "framework/core/AMath.h"
+#include "framework/core/Utility.h"
+#include "log/Logger.h"
+
+#include <algorithm>
+
+namespace Client::Game::Actor {
+
+using Framework::AMath;
+using Model::GameConfig;
+using Model::GrowthRule;
+
+namespace {
+
+constexpr const char* kStateNames[] = {"CatInit", "CatIdle", "CatMove", "CatEat", "CatEatEnd", "CatTouch"};
+constexpr const char* kClipNames[] = {"idle", "idle2", "walk", "run", "touch", "touch2", "death", "eat"};
+
+std::int32_t ClampGauge(std::int32_t value) {
+    return std::clamp<std::int32_t>(value, 0, GameConfig::HUNGRY_UNIT * 101);
+}
+
+} // namespace
+
+const char* CatActor::NameOf(State state) { return kStateNames[static_cast<int>(state)]; }
+const char* CatActor::NameOf(AnimationKey key) { return kClipNames[static_cast<int>(key)]; }
+
+CatActor::CatActor() : onTouched([](CatActor&) {}) {}
+
+std::int32_t CatActor::Now() { return static_cast<std::int32_t>(Framework::Utility::GetUnixTime()); }
+
+void CatActor::Initialize(std::shared_ptr<Model::CharactorParamModel> record, std::shared_ptr<Model::GrowthTimeModel> time,
+                          Engine::Transform* transform, Engine::Transform* paramTransform) {
+    Base3DActor::Initialize(record, transform);
+    timeModel = std::move(time);
+    currentHeight = model ? model->height : 0;
+    if (View::CatView* view = catView.get()) {
+        view->gameObject().SetParent(transform ? &transform->gameObject() : nullptr, true);
+        view->Initialize(paramTransform);
+    }
+    auto& placement = gameObject().transform();
+    placement.SetLocalEulerAngles({0, static_cast<float>(AMath::Rand(90, 270)), 0});
+    const float x = AMath::FRand(-500, 500, 1000);
+    const float z = AMath::FRand(-1000, 1000, 1000);
+    placement.SetLocalPosition({x, 0, z});
+    ChangeState(State::CatIdle);
+}
+
+Engine::Vector3 CatActor::GetPosition() {
+    View::CatView* view = catView.get();
+    return view ? view->gameObject().transform().localPosition() : Engine::Vector3{};
+}
+
+void CatActor::OnTouchObject() {
+    if (onTouched) onTouched(*this);
+}
+
+float CatActor::GetScale() {
+    View::CatView* view = catView.get();
+    Engine::GameObject* part = view ? view->scaleTransform.get() : nullptr;
+    return part ? part->transform().localScale().x : 0.0f;
+}
+
+std::int32_t CatActor::GetCurrentHeight() {
+    return model && timeModel ? GrowthRule::CurrentHeight(*model, *timeModel, Now()) : 0;
+}
+
+std::int32_t CatActor::GetCurrentHungry() {
+    return model && timeModel ? GrowthRule::CurrentHungry(*model, *timeModel, Now()) : 0;
+}
+
+std::int32_t CatActor::GetCurrentStress() {
+    return model && timeModel ? GrowthRule::CurrentStress(*model, *timeModel, Now()) : 0;
+}
+
+void CatActor::CommitAtNow() {
+    model->Save();
+    timeModel->lastUpdateTime = Now();
+    timeModel->Save();
+}
+
+void CatActor::UpdateHeight(std::int32_t newHeight) {
+    if (model && timeModel && currentHeight < GameConfig::BONE_HEIGHT && newHeight >= GameConfig::BONE_HEIGHT) {
+        Logger::Log("bone!! currentHeight:" + std::to_string(currentHeight) + " / nowHeight:" + std::to_string(newHeight));
+        model->bone += 1;
+        model->height = newHeight;
+        CommitAtNow();
+    }
+    currentHeight = newHeight;
+    UpdateModelSize();
+}
+
+void CatActor::UpdateHungry(std::int32_t newHungry) {
+    if (!model || !timeModel) return;
+    model->hungry = ClampGauge(newHungry);
+    const std::int32_t height = GetCurrentHeight();
+    if (currentHeight < GameConfig::BONE_HEIGHT && GameConfig::BONE_HEIGHT <= height) model->bone += 1;
+    currentHeight = height;
+    model->height = height;
+    CommitAtNow();
+}
+
+void CatActor::UpdateStress(std::int32_t newStress) {
+    if (!model || !timeModel) return;
+    model->stress = ClampGauge(newStress);
+    CommitAtNow();
+}
+
+void CatActor::UpdateModelSize() {
+    const std::int32_t height = std::min(GetCurrentHeight(), GameConfig::LIMIT_SCALE_HEIGHT);
+    const float scale = AMath::Liner(static_cast<float>(height), static_cast<float>(GameConfig::DEFAULT_HEIGHT),
+                                     static_cast<float>(GameConfig::LIMIT_SCALE_HEIGHT), GameConfig::MIN_SCALE_HEIGHT,
+                                     GameConfig::MAX_SCALE_HEIGHT);
+    if (View::CatView* view = catView.get()) view->SetScale(scale);
+}
+
+void CatActor::UpdateDispParam() {
+    View::CatView* view = catView.get();
+    if (!view || !model) return;
+    view->SetName(model->name);
+    view->SetHeight(GetCurrentHeight());
+    view->SetHungry(GetCurrentHungry());
+    view->SetStress(GetCurrentStress());
+}
+
+bool CatActor::IsDispName() {
+    View::CatView* view = catView.get();
+    return view && view->IsDispName();
+}
+
+void CatActor::DispNameParam(bool disp) {
+    if (View::CatView* view = catView.get()) view->DispName(disp);
+}
+
+void CatActor::DispHungryParam(bool disp) {
+    if (View::CatView* view = catView.get()) view->DispHungry(disp);
+}
+
+void CatActor::AddGauge(std::int32_t, std::int32_t, const std::function<void()>& onTweenFinished) {
+    if (onTweenFinished) onTweenFinished();
+}
+
+void CatActor::SetEatTarget(Framework::Actor::FoodActor* food) {
+    targetFoodList.push_back(food ? food->RefTo<Framework::Actor::FoodActor>() : Engine::Ref<Framework::Actor::FoodActor>());
+}
+
+void CatActor::SetMoveTarget(Engine::Vector2 target) { targetPosition = {target.x, target.y, 0}; }
+
+void CatActor::ChangeState(State next) { Controller::State::FSMManager::Instance().ChangeState(*this, NameOf(next)); }
+
+} // namespace Client::Game::Actor

@@ -1,0 +1,89 @@
+// One pet on the field. Joins the pet's saved records to its body and labels, applies the
+// growth rule to them on demand (nothing is ticked per frame), and writes the results back
+// at the few moments that commit: eating, crossing the bone height, the scene's save.
+#pragma once
+
+#include "framework/actor/Base3DActor.h"
+#include "game/model/CharactorParamModel.h"
+#include "game/model/GrowthTimeModel.h"
+
+#include "engine/math/Vector.h"
+#include "engine/scene/Ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Client::Framework::Actor {
+class FoodActor;
+}
+
+namespace Client::Game::View {
+class CatView;
+}
+
+namespace Client::Game::Actor {
+
+class CatActor : public Framework::Actor::Base3DActor {
+public:
+    enum class State { CatInit = 0, CatIdle, CatMove, CatEat, CatEatEnd, CatTouch };
+    enum class AnimationKey { idle = 0, idle2, walk, run, touch, touch2, death, eat };
+    static const char* NameOf(State state);
+    static const char* NameOf(AnimationKey key);
+
+    CatActor();
+
+    // Binds the records and places the pet under the character root, its labels under the
+    // UI root; then enters the idle state.
+    void Initialize(std::shared_ptr<Model::CharactorParamModel> model, std::shared_ptr<Model::GrowthTimeModel> time,
+                    Engine::Transform* transform, Engine::Transform* paramTransform);
+    using Base3DActor::Initialize;
+
+    // The local position of the pet's body.
+    Engine::Vector3 GetPosition() override;
+    void OnTouchObject() override;
+    // The body's scale, as the last size update set it.
+    float GetScale();
+
+    // The records advanced to the present second; each reads the clock itself.
+    std::int32_t GetCurrentHeight();
+    std::int32_t GetCurrentHungry();
+    std::int32_t GetCurrentStress();
+
+    // The commits (see the rules in each).
+    void UpdateHeight(std::int32_t newHeight);
+    void UpdateHungry(std::int32_t newHungry);
+    void UpdateStress(std::int32_t newStress);
+    void UpdateModelSize();
+    void UpdateDispParam();
+
+    bool IsDispName();
+    void DispNameParam(bool disp);
+    void DispHungryParam(bool disp);
+    // Only calls back: the gauge has no animation of its own.
+    void AddGauge(std::int32_t diff, std::int32_t param, const std::function<void()>& onTweenFinished);
+    void SetEatTarget(Framework::Actor::FoodActor* food);
+    void SetMoveTarget(Engine::Vector2 target);
+    void ChangeState(State next);
+
+    std::function<void(CatActor&)> onTouched;
+    bool animationEnd = false;
+    std::shared_ptr<Model::GrowthTimeModel> timeModel;
+    // Set on the pet template.
+    Engine::Ref<View::CatView> catView;
+    float idleTime = 0.0f;
+    bool fastMove = false;
+    Engine::Vector3 targetPosition{};
+    bool motionEnd = false;
+    Engine::Ref<Framework::Actor::FoodActor> targetFood;
+    std::vector<Engine::Ref<Framework::Actor::FoodActor>> targetFoodList;
+    std::int32_t currentHeight = 0;
+
+private:
+    static std::int32_t Now();
+    // Moves the growth clock to now and writes both records.
+    void CommitAtNow();
+};
+
+} // namespace Client::Game::Actor
