@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release build into build-release/ and starts the program.
-# Until the game itself exists this is the save-store tool; arguments go to it
-# (default: dump the store).
+# Builds the release build into build-release/ and starts the game in a window.
+# Arguments go to the game (see `mimbleton --help`).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -9,5 +8,4 @@ build="$root/build-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DMIMBLETON_DEVELOPMENT_BUILD=OFF -DMIMBLETON_BUILD_TESTS=OFF -DMIMBLETON_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel >/dev/null
-if [[ $# -eq 0 ]]; then set -- dump; fi
-exec "$build/bin/mimbleton-prefs" "$@"
+exec "$build/bin/mimbleton" "$@"

@@ -1,14 +1,16 @@
 #include "game/GameMain.h"
 
 #include "game/GameOptions.h"
-#include "game/PlaceholderScene.h"
+#include "game/Scenes.h"
 #include "game/Script.h"
 #include "game/ScriptPlayer.h"
+#include "game/view/PetLocator.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenManager.h"
 #include "save/PlayerPrefsEx.h"
 
 #include <cmath>
@@ -25,10 +27,13 @@ int Usage(std::ostream& err, const std::string& message) {
     return kExitUsage;
 }
 
-// What closing the window does: the pause step saves the herd, then everything still
-// waiting for a flush is written.
-void SaveAndQuit(Engine::Runtime& runtime) {
+// What closing the window does, as the back key: the pause step saves the herd, the
+// running tweens finish, then everything still waiting for a flush is written.
+void SaveAndQuit(Engine::Runtime& runtime, bool& saved) {
+    if (saved) return;
+    saved = true;
     runtime.loop().SetPaused(true);
+    Engine::TweenManager::Shared().CompleteAll();
     PlayerPrefsEx::Save();
     Engine::Application::Quit();
 }
@@ -83,7 +88,9 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     runtimeOptions.audio = !options.headless;
     Engine::Runtime runtime(runtimeOptions);
     ScriptHooks hooks;
-    hooks.quit = [&runtime] { SaveAndQuit(runtime); };
+    bool saved = false;
+    hooks.quit = [&runtime, &saved] { SaveAndQuit(runtime, saved); };
+    hooks.petScreenPosition = [](std::int32_t id) { return Client::Game::View::PetScreenPoint(id); };
     ScriptPlayer player(runtime, std::move(steps), hooks);
     runtime.loop().AddSystem(player);
 
@@ -92,7 +99,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Engine::Application::ClearQuitRequest();
     if (options.headless) RunHeadless(runtime, options);
     else runtime.Run();
-    if (!Engine::Application::quitRequested() || options.headless) SaveAndQuit(runtime);
+    SaveAndQuit(runtime, saved);
     runtime.loop().RemoveSystem(player);
     return kExitOk;
 }

@@ -88,8 +88,9 @@ void SpritePass::Collect(const Camera& camera, const std::vector<SpriteRenderer*
 }
 
 void SpritePass::SortBackToFront() {
-    // Stable: sprites at the same depth and order keep their creation order.
+    // Stable: sprites at the same layer, depth and order keep their creation order.
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.sprite->sortingLayer() != b.sprite->sortingLayer()) return a.sprite->sortingLayer() < b.sprite->sortingLayer();
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sprite->sortingOrder() < b.sprite->sortingOrder();
     });

@@ -21,6 +21,9 @@ public:
     void SetFlipX(bool flip) { flipX_ = flip; }
     bool flipY() const { return flipY_; }
     void SetFlipY(bool flip) { flipY_ = flip; }
+    // Lower layers are drawn first whatever their depth: the ground under everything on it.
+    int sortingLayer() const { return sortingLayer_; }
+    void SetSortingLayer(int layer) { sortingLayer_ = layer; }
     // Among sprites at the same depth, higher orders are drawn later (on top).
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
@@ -30,6 +33,7 @@ private:
     Color color_ = Color::White();
     bool flipX_ = false;
     bool flipY_ = false;
+    int sortingLayer_ = 0;
     int sortingOrder_ = 0;
 };
 

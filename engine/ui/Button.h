@@ -24,6 +24,8 @@ private:
 class Toggle : public Component, public IPointerHandler {
 public:
     UiEvent<bool> onValueChanged;
+    // Heard on a click before the value flips, while isOn() still reads the old value.
+    UiEvent<> onClick;
 
     bool isOn() const { return isOn_; }
     // Sets the value; the listeners hear of a change unless `notify` is false.
@@ -33,7 +35,10 @@ public:
 
     bool interactable() const override { return interactable_; }
     void SetInteractable(bool interactable) { interactable_ = interactable; }
-    void OnPointerClick() override { SetIsOn(!isOn_); }
+    void OnPointerClick() override {
+        onClick.Invoke();
+        SetIsOn(!isOn_);
+    }
 
 protected:
     void Awake() override { ShowCheckmark(); }

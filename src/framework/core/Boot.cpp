@@ -1,10 +1,20 @@
 #include "framework/core/Boot.h"
 
+#include "framework/input/InputManager.h"
+#include "framework/resource/ResourceManager.h"
+#include "framework/scene/SceneManager.h"
+
 namespace Client::Framework {
 
-void Boot::Initialize() {
-    if (initialized_) return;
-    initialized_ = true;
+void Boot::Initialize(const GameInitializeFunction& gameInitialize) {
+    if (isInitialized) return;
+    // The leaderboard sign-in belongs here once there is a leaderboard; a desktop window
+    // starts windowed, so there is no full-screen mode to leave.
+    Input::InputManager::Instance().Initialize();
+    Resource::ResourceManager::Instance().Initialize();
+    Scene::SceneManager::Instance().Initialize();
+    if (gameInitialize) gameInitialize();
+    isInitialized = true;
 }
 
 } // namespace Client::Framework

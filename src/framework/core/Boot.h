@@ -1,20 +1,22 @@
-// The one-time start-up of the application, run by the first scene's start hook. It
-// runs once per process; later scenes' calls do nothing.
+// The one-time start-up of the application, run by every scene's start hook: the first
+// call brings up the framework's managers and then the game's own services; later calls
+// do nothing.
 #pragma once
+
+#include "framework/core/Singletons.h"
 
 #include <functional>
 
 namespace Client::Framework {
 
-class Boot {
+class Boot : public Singleton<Boot> {
 public:
-    static void Initialize();
-    static bool initialized() { return initialized_; }
-    // Back to the state before start-up (tests).
-    static void Reset() { initialized_ = false; }
+    using GameInitializeFunction = std::function<void()>;
 
-private:
-    static inline bool initialized_ = false;
+    // An empty function is skipped.
+    void Initialize(const GameInitializeFunction& gameInitialize);
+
+    bool isInitialized = false;
 };
 
 } // namespace Client::Framework

@@ -84,6 +84,14 @@ TEST_P(DepthOrderTest, AtOneDepthTheHigherSortingOrderIsOnTop) {
     EXPECT_EQ(Frame().At(160, 120), kGreen);
 }
 
+TEST_F(RenderTest, ALowerSortingLayerIsUnderneathWhateverItsDepth) {
+    AddCamera(false);
+    AddSprite("ground", {1, 0, 0, 1}, {0, 0, -2}).SetSortingLayer(-1);  // nearer, but the ground
+    AddSprite("pet", {0, 1, 0, 1}, {0, 0, 2}, 3.0f);
+    DrawFrames();
+    EXPECT_EQ(Frame().At(160, 120), kGreen);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothOrders, DepthOrderTest, ::testing::Bool());
 
 struct BlendCase {

@@ -102,7 +102,9 @@ TEST_F(ControlsTest, AToggleFlipsShowsItsCheckmarkAndTellsItsListeners) {
     toggle.SetCheckmark(&check);
     EXPECT_FALSE(check.activeSelf());
     std::vector<bool> heard;
+    std::vector<bool> seenOnClick;  // the click is heard while the old value still stands
     toggle.onValueChanged.AddListener([&](bool on) { heard.push_back(on); });
+    toggle.onClick.AddListener([&] { seenOnClick.push_back(toggle.isOn()); });
     harness.Click("NameToggle");
     EXPECT_TRUE(toggle.isOn());
     EXPECT_TRUE(check.activeSelf());
@@ -110,6 +112,7 @@ TEST_F(ControlsTest, AToggleFlipsShowsItsCheckmarkAndTellsItsListeners) {
     EXPECT_FALSE(toggle.isOn());
     toggle.SetIsOn(true, false);
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    EXPECT_EQ(seenOnClick, (std::vector<bool>{false, true}));
 }
 
 class InputFieldTest : public ControlsTest {

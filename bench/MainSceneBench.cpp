@@ -1,0 +1,144 @@
+// The main scene's frame with a full herd of 8 pets and 20 acorns on the field, its game
+// logic and its headless drawing at 640x1136 measured apart against the 16.7 ms of a
+// 60 Hz frame; and the start from nothing to the main scene's first drawn frame (the boot
+// scene's wait and the fades left out).
+#include "game/actor/CatActor.h"
+#include "game/actor/ObjectManager.h"
+#include "game/model/CharactorParamModel.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GrowthTimeModel.h"
+#include "game/model/IdListModel.h"
+#include "game/scene/MainScene.h"
+#include "game/scene/build/MainSceneBuilder.h"
+
+#include "framework/core/Boot.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/World.h"
+#include "engine/storage/KeyValueStore.h"
+#include "save/PlayerPrefsEx.h"
+#include "support/KeepingReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kBudgetMicros = 1e6 / 60.0;
+constexpr int kPets = 8;
+constexpr int kAcorns = 20;
+constexpr std::int64_t kNow = 1'800'000'000;
+
+std::unique_ptr<Engine::Runtime> HeadlessRuntime() {
+    Engine::RuntimeOptions options;
+    options.display = Engine::DisplayKind::Headless;
+    options.audio = false;
+    return std::make_unique<Engine::Runtime>(options);
+}
+
+void FreshProcess() {
+    Engine::World::Current().Clear();
+    Engine::Clock::Main().Freeze(kNow);
+    Engine::PlayerPrefs::UseMemory();
+    PlayerPrefsEx::Reset();
+    Client::Framework::Boot::Instance().isInitialized = false;
+}
+
+void StoreHerd() {
+    using namespace Client::Game::Model;
+    auto list = IdListModel::Load();
+    for (int id = 0; id < kPets; ++id) {
+        CharactorParamModel(id, "名無しのリス", GameConfig::HUNGRY_MAX_GAUGE, 1200000 + id * 100000).Save();
+        GrowthTimeModel(id, static_cast<std::int32_t>(kNow)).Save();
+        list.AddId(id);
+    }
+}
+
+// The herd placed and wandering, the acorns thrown and lying where they landed, unclaimed,
+// so that every measured frame does the same work.
+class FullField {
+public:
+    FullField() {
+        Engine::Application::SetDevelopmentBuild(false);
+        FreshProcess();
+        StoreHerd();
+        runtime_ = HeadlessRuntime();
+        runtime_->world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
+        runtime_->world().LoadScene("MainScene");
+        runtime_->RunFrames(90, kFrame);
+        auto* scene = runtime_->world().FindObjectOfType<Client::Game::Scene::MainScene>();
+        for (int i = 0; i < kAcorns; ++i) scene->CreateFoodObject();
+        for (auto* cat : Client::Game::Actor::ObjectManager::Instance().GetCharaList()) {
+            cat->targetFoodList.clear();
+            cat->targetFood.Reset();
+        }
+        runtime_->RunFrames(90, kFrame);
+    }
+    ~FullField() { Engine::World::Current().Clear(); }
+
+    Engine::Runtime& runtime() { return *runtime_; }
+
+private:
+    std::unique_ptr<Engine::Runtime> runtime_;
+};
+
+void BM_MainSceneLogic(benchmark::State& state) {
+    FullField field;
+    auto& loop = field.runtime().loop();
+    loop.RemoveSystem(field.runtime().renderer());
+    for (auto _ : state) loop.Step(kFrame);
+    state.counters["pets"] = static_cast<double>(Client::Game::Actor::ObjectManager::Instance().GetCharaList().size());
+}
+
+void BM_MainSceneDraw(benchmark::State& state) {
+    FullField field;
+    auto& renderer = field.runtime().renderer();
+    for (auto _ : state) {
+        renderer.Draw();
+        renderer.Present();
+    }
+    state.counters["sprites"] = renderer.stats().spritesDrawn;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    Engine::Application::SetDevelopmentBuild(false);
+    for (auto _ : state) {
+        FreshProcess();
+        StoreHerd();
+        auto runtime = HeadlessRuntime();
+        runtime->world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
+        runtime->world().LoadScene("MainScene");
+        // The load takes effect at the end of the first frame; the second draws the scene.
+        runtime->RunFrames(2, kFrame);
+        benchmark::DoNotOptimize(runtime->renderer().stats().spritesDrawn);
+        Engine::World::Current().Clear();
+    }
+}
+
+BENCHMARK(BM_MainSceneLogic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSceneDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Bench::KeepingReporter reporter;
+    if (!Bench::RunKeeping(argc, argv, reporter)) return 1;
+    const double logic = reporter.Micros("BM_MainSceneLogic/");
+    const double draw = reporter.Micros("BM_MainSceneDraw/");
+    std::printf("\nMain scene, %d pets and %d acorns, one frame against the %.1f us of a 60 Hz frame\n", kPets,
+                kAcorns, kBudgetMicros);
+    if (logic >= 0) std::printf("  logic   %9.1f us  %5.1f%% of the frame\n", logic, 100 * logic / kBudgetMicros);
+    if (draw >= 0) std::printf("  drawing %9.1f us  %5.1f%% of the frame\n", draw, 100 * draw / kBudgetMicros);
+    if (logic >= 0 && draw >= 0)
+        std::printf("  both    %9.1f us  %5.2fx headroom\n", logic + draw, kBudgetMicros / (logic + draw));
+    const double start = reporter.Micros("BM_StartToFirstFrame/iterations:10");
+    if (start >= 0) std::printf("start to the first drawn frame of the main scene: %.1f ms\n", start / 1000);
+    return 0;
+}

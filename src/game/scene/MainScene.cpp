@@ -1,0 +1,189 @@
+#include "game/scene/MainScene.h"
+
+#include "game/actor/CatActor.h"
+#include "game/actor/ObjectManager.h"
+#include "game/common/FooterView.h"
+#include "game/controller/state/CatStates.h"
+#include "game/controller/state/FSMManager.h"
+#include "game/controller/state/FoodStates.h"
+#include "game/model/GameConfig.h"
+#include "game/scene/state/SceneStates.h"
+
+#include "framework/actor/FoodActor.h"
+#include "framework/core/LocalDate.h"
+#include "framework/core/Utility.h"
+#include "framework/view/Dialogs.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "log/Debug.h"
+#include "save/PlayerPrefsEx.h"
+
+#include <SDL_keycode.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Client::Game::Scene {
+
+using Actor::CatActor;
+using Actor::ObjectManager;
+using Model::GameConfig;
+
+namespace {
+
+constexpr const char* kStateNames[] = {"Init", "Idle", "Tutorial", "GameOver"};
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+std::int32_t Now() { return static_cast<std::int32_t>(Framework::Utility::GetUnixTime()); }
+
+} // namespace
+
+const char* MainScene::NameOf(State state) { return kStateNames[static_cast<int>(state)]; }
+
+MainScene::MainScene() = default;
+
+void MainScene::ChangeState(State state) { fsmController->ChangeState(NameOf(state)); }
+
+void MainScene::Start() {
+    SceneBase::Start();
+    Engine::Random::Shared().InitState(static_cast<std::int32_t>(Engine::Clock::Main().LocalTicks() & 0xffffffff));
+    WireControls();
+    fsmController = std::make_unique<Framework::Scene::SceneFSMController<MainScene>>(this);
+    fsmController->RegisterState(NameOf(State::Init), std::make_shared<Client::Game::Scene::State::SceneInit>());
+    fsmController->RegisterState(NameOf(State::Idle), std::make_shared<Client::Game::Scene::State::SceneIdle>());
+    fsmController->RegisterState(NameOf(State::Tutorial), std::make_shared<Client::Game::Scene::State::SceneTutorial>());
+    fsmController->RegisterState(NameOf(State::GameOver), std::make_shared<Client::Game::Scene::State::SceneGameOver>());
+    RegisterActorStates();
+    if (Engine::Toggle* toggle = bgmToggle.get()) toggle->SetIsOn(PlayerPrefsEx::GetInt("BGMMute", 0) != 0, false);
+    BGMToggle();
+    if (auto* footer = footerView.get()) footer->SetEatedCount(PlayerPrefsEx::GetInt("total_eat_count", 0));
+    CalcTotalDays();
+    StartAdDuty();
+    ChangeState(State::Init);
+}
+
+void MainScene::WireControls() {
+    if (auto* dialog = tutorialDialog.get()) dialog->onClicked = [this] { OnClickTutorialDialogButton(); };
+    if (auto* dialog = commonDialog.get()) dialog->onClosed = [this] { OnCloseDialog(); };
+    if (auto* footer = footerView.get()) {
+        footer->onclickdEatButton = [this] { OnClickedEatButton(); };
+        footer->onClickedNameToggle = [this](bool on) { OnClickedNameToggle(on); };
+        footer->onClickedParamToggle = [this](bool on) { OnClickedParamToggle(on); };
+        footer->onClickedTwitterButton = [this] { OnClickedTwitterButton(); };
+        footer->onClickedResetButton = [this] { OnClickedResetButton(); };
+        footer->onClickedMovieButton = [this] { OnClickedCenterButton(); };
+        footer->onClickedRankingButton = [this] { OnClickRankingButton(); };
+    }
+    if (Engine::Toggle* toggle = bgmToggle.get()) toggle->onValueChanged.AddListener([this](bool) { BGMToggle(); });
+    if (Engine::GameObject* button = movieButton.get())
+        if (auto* control = button->GetComponent<Engine::Button>())
+            control->onClick.AddListener([this] { OnClickedMovie(); });
+}
+
+void MainScene::RegisterActorStates() {
+    namespace S = Controller::State;
+    auto& fsm = S::FSMManager::Instance();
+    fsm.logging = true;
+    fsm.AddState("CatInit", std::make_shared<S::CatInit>());
+    fsm.AddState("CatIdle", std::make_shared<S::CatIdle>());
+    fsm.AddState("CatMove", std::make_shared<S::CatMove>());
+    fsm.AddState("CatEat", std::make_shared<S::CatEat>());
+    fsm.AddState("CatEatEnd", std::make_shared<S::CatEatEnd>());
+    fsm.AddState("CatTouch", std::make_shared<S::CatTouch>());
+    fsm.AddState("FoodThrow", std::make_shared<S::FoodThrow>());
+    fsm.AddState("FoodIdle", std::make_shared<S::FoodIdle>());
+}
+
+void MainScene::Update() {
+    if (HandleBackKey()) return;
+    SceneBase::Update();
+    fsmController->OnUpdate();
+    const std::int32_t now = Now();
+    if (now == workTimeLog) return;
+    workTimeLog = now;
+    OnSecondTick(now);
+}
+
+bool MainScene::HandleBackKey() {
+    if (quit) return true;
+    if (!Engine::Input::Main().GetKeyDown(SDLK_ESCAPE) && !Engine::Input::Main().GetKeyDown(SDLK_AC_BACK)) return false;
+    SaveModel();
+    Engine::TweenManager::Shared().CompleteAll();
+    PlayerPrefsEx::Save();
+    Engine::Application::Quit();
+    quit = true;
+    return true;
+}
+
+void MainScene::OnApplicationPause(bool paused) {
+    CancelReminders();
+    if (paused) {
+        Debug::Log("applicationWillResignActive or onPause");
+        SaveModel();
+        Engine::TweenManager::Shared().PauseAll();
+    } else {
+        Debug::Log("applicationDidBecomeActive or onResume");
+        CalcTotalDays();
+        Engine::TweenManager::Shared().RestartAll();
+    }
+}
+
+void MainScene::BGMToggle() {
+    const bool muted = bgmToggle && bgmToggle->isOn();
+    PlayerPrefsEx::SetInt("BGMMute", muted ? 1 : 0);
+    Engine::Audio::SetMute(muted);
+    if (bgm && !Engine::Audio::musicPlaying()) Engine::Audio::PlayMusic(*bgm);
+    Debug::Log(std::string("IsOn:") + (muted ? "True" : "False"));
+}
+
+void MainScene::CalcTotalDays() {
+    if (PlayerPrefsEx::GetString("start_day").empty()) PlayerPrefsEx::SetString("start_day", Framework::LocalDate::Today());
+    const std::string stored = PlayerPrefsEx::GetString("start_day");
+    const auto start = Framework::LocalDate::ParseShortDate(stored);
+    if (start) {
+        const double days = static_cast<double>(Framework::LocalDate::LocalNow() - *start) / kSecondsPerDay;
+        totalDays = static_cast<std::int32_t>(std::clamp(std::trunc(days), -2147483647.0, 2147483646.0)) + 1;
+    } else {
+        // Written on another calendar format: the count restarts from the first day, the text stays.
+        Debug::LogWarning("start_day is not a date: " + stored);
+        totalDays = 1;
+    }
+    Debug::Log("経過日数: " + std::to_string(totalDays) + "日");
+    if (auto* footer = footerView.get()) footer->SetDayCount(totalDays);
+}
+
+void MainScene::SaveModel() {
+    std::int32_t lowest = GameConfig::HUNGRY_MAX_GAUGE;
+    const std::int32_t now = Now();
+    auto& registry = ObjectManager::Instance();
+    if (!registry.GetActorList(ObjectManager::ActorType::Chara)) return;
+    for (CatActor* cat : registry.GetCharaList()) {
+        if (!cat->model || !cat->timeModel) continue;
+        const std::int32_t hungry = cat->GetCurrentHungry();
+        cat->model->height = cat->GetCurrentHeight();
+        cat->model->hungry = hungry;
+        cat->model->Save();
+        cat->timeModel->lastUpdateTime = now;
+        cat->timeModel->Save();
+        lowest = std::min(lowest, hungry);
+    }
+    ScheduleHungerReminder(lowest);
+}
+
+// The outside services come with their own layer; until then their call sites stay here.
+void MainScene::StartAdDuty() { CancelReminders(); }
+void MainScene::OnSecondTick(std::int32_t) {}
+void MainScene::ScheduleHungerReminder(std::int32_t) {}
+void MainScene::CancelReminders() {}
+void MainScene::OnClickedTwitterButton() {}
+void MainScene::OnClickedMovie() {}
+void MainScene::OnClickRankingButton() {}
+void MainScene::RequestStoreReview(std::int32_t) {}
+
+} // namespace Client::Game::Scene

@@ -1,0 +1,144 @@
+// The controller of the game's one screen: it owns the scene states, runs them every
+// frame, saves the herd on pause and quit, and answers the player's commands. The roster
+// rules and the commands live in their own source files.
+#pragma once
+
+#include "game/model/IdListModel.h"
+#include "game/scene/SceneBase.h"
+
+#include "framework/scene/SceneFSMController.h"
+
+#include "engine/resource/Template.h"
+#include "engine/scene/Ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Engine {
+class AudioClip;
+class Text;
+class Toggle;
+}
+
+namespace Client::Framework::View {
+class IDialog;
+class TextDialog;
+class YesNoDialog;
+class InputTextDialog;
+}
+
+namespace Client::Game::Actor {
+class CatActor;
+}
+
+namespace Client::Game::Common {
+class FooterView;
+}
+
+namespace Client::Game::Model {
+class CharactorParamModel;
+class GrowthTimeModel;
+}
+
+namespace Client::Game::Scene {
+
+class MainScene : public SceneBase {
+public:
+    enum class State { Init = 0, Idle = 1, Tutorial = 2, GameOver = 3 };
+    static const char* NameOf(State state);
+    using Callback = std::function<void()>;
+
+    MainScene();
+
+    void ChangeState(State state);
+
+    // Settings and the clock.
+    void BGMToggle();
+    void CalcTotalDays();
+    void SaveModel();
+
+    // Roster rules.
+    void UpdateHungry();
+    std::int32_t CreateCatData(std::int32_t id, std::int32_t initHeight);
+    void UpdateDispName();
+    // A pet object for loaded records, set up, active, wired and sized; not yet registered.
+    Actor::CatActor* SpawnCat(std::shared_ptr<Model::CharactorParamModel> model,
+                              std::shared_ptr<Model::GrowthTimeModel> time);
+
+    // Player commands.
+    void OnClickedEatButton();
+    void CreateFoodObject();
+    void OnTouchedActor(Actor::CatActor& actor);
+    void OnClickedNameToggle(bool toggle);
+    void OnClickedParamToggle(bool toggle);
+    void OnClickedCenterButton();
+    void OnClickedResetButton();
+    void ShowDialog(const std::string& text, Callback onClosed);
+    void OnClickTutorialDialogButton();
+    void OnCloseDialog();
+    // A message in the current-dialog slot; the slot empties when it closes. Nothing when
+    // a dialog is current or the message dialog is already showing another message.
+    void ShowCurrentMessage(const std::string& text, Callback onClosed = {});
+    // Whether a message of the game stands open: in the slot, or shown past it.
+    bool DialogBusy();
+    // Wipes the store and the cache and starts over in a freshly loaded scene.
+    void StartNewGame();
+
+    // Advert, reminder, share and ranking duties: in place, doing nothing in this build.
+    void StartAdDuty();
+    void OnSecondTick(std::int32_t now);
+    void ScheduleHungerReminder(std::int32_t lowestHungry);
+    void CancelReminders();
+    void OnClickedTwitterButton();
+    void OnClickedMovie();
+    void OnClickRankingButton();
+    void RequestStoreReview(std::int32_t occasion);
+
+    // Set when the scene is built.
+    Engine::Ref<Engine::GameObject> charaRoot;
+    Engine::Ref<Engine::GameObject> uiRoot;
+    Engine::Ref<Framework::View::TextDialog> tutorialDialog;
+    Engine::Ref<Framework::View::InputTextDialog> inputTextDialog;
+    Engine::Ref<Framework::View::YesNoDialog> commonDialog;
+    Engine::Ref<Common::FooterView> footerView;
+    Engine::Ref<Engine::GameObject> movieButton;
+    std::shared_ptr<Engine::Template> catTemplate;
+    std::shared_ptr<Engine::Template> foodTemplate;
+    Engine::Ref<Engine::Text> interText;
+    Engine::Ref<Engine::Toggle> bgmToggle;
+    std::shared_ptr<Engine::AudioClip> bgm;
+
+    std::unique_ptr<Framework::Scene::SceneFSMController<MainScene>> fsmController;
+    Model::IdListModel idListModel{""};
+    bool createFood = false;
+    Engine::Ref<Framework::View::IDialog> currentDialog;
+    bool dispNameToggle = false;
+    bool dispHungryToggle = false;
+    std::int32_t adMovieTime = 0;
+    std::int32_t MovieInterval = 600;
+    std::int32_t adInterTime = 0;
+    std::int32_t InterInterval = 180;
+    std::int32_t workTimeLog = 0;
+    std::int32_t totalDays = 0;
+    bool quit = false;
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void WireControls();
+    void RegisterActorStates();
+    // The back key: save, finish the tweens, quit; once.
+    bool HandleBackKey();
+    // The pass's leavers and newcomers.
+    void ShowDepartures(const std::string& names);
+    void CreateNewcomers(std::int32_t count, std::int32_t herdSize);
+    std::int32_t NextFreeId(std::int32_t from) const;
+};
+
+} // namespace Client::Game::Scene

@@ -1,0 +1,123 @@
+// Who is in the herd: pets whose gauge has run out leave, bones turn into newcomers.
+#include "game/scene/MainScene.h"
+
+#include "game/actor/CatActor.h"
+#include "game/actor/ObjectManager.h"
+#include "game/model/CharactorParamModel.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GrowthTimeModel.h"
+
+#include "framework/core/AMath.h"
+#include "framework/core/ObjectPool.h"
+#include "framework/core/Utility.h"
+#include "framework/view/Dialogs.h"
+#include "log/Debug.h"
+
+#include <algorithm>
+
+namespace Client::Game::Scene {
+
+using Actor::CatActor;
+using Actor::ObjectManager;
+using Model::CharactorParamModel;
+using Model::GameConfig;
+using Model::GrowthTimeModel;
+
+void MainScene::UpdateHungry() {
+    auto& registry = ObjectManager::Instance();
+    const std::vector<CatActor*> herd = registry.GetCharaList();
+    const auto n = static_cast<std::int32_t>(herd.size());
+    std::string departedNames;
+    std::int32_t departed = 0;
+    std::int32_t newcomers = 0;
+    for (CatActor* cat : herd) {
+        if (!cat->model) continue;
+        CharactorParamModel& model = *cat->model;
+        if (cat->GetCurrentHungry() <= 0) {
+            departedNames += (departed == 0 ? "" : "、") + model.name;
+            model.hungry = 0;
+            model.Save();
+            cat->DispNameParam(false);
+            cat->DispHungryParam(false);
+            cat->SelfDestroyRequest(true);
+            ++departed;
+        } else if (model.bone >= 1 && newcomers + 1 + n <= GameConfig::MAX_COUNT) {
+            Debug::Log("bone & Clear before!! bone:" + std::to_string(model.bone) + " / log:" + std::to_string(model.boneLog));
+            newcomers += model.bone;
+            model.bone = 0;
+            model.Save();
+            Debug::Log("bone & Clear!! bone:" + std::to_string(model.bone) + " / log:" + std::to_string(model.boneLog));
+        }
+    }
+    if (newcomers + n > GameConfig::MAX_COUNT) newcomers = GameConfig::MAX_COUNT - n;
+    if (departed > 0) {
+        if (departed >= n) {
+            ChangeState(State::GameOver);
+            return;
+        }
+        ShowDepartures(departedNames);
+    }
+    if (newcomers <= 0) return;
+    CreateNewcomers(newcomers, n);
+    UpdateDispName();
+    ShowCurrentMessage("リスの子供がやってきました！名前をつけてあげましょう！");
+}
+
+void MainScene::ShowDepartures(const std::string& names) {
+    ShowCurrentMessage(names + "がおなかをすかせてどこかに行ってしまいました…");
+}
+
+void MainScene::CreateNewcomers(std::int32_t count, std::int32_t herdSize) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t id = NextFreeId(herdSize);
+        const std::int32_t height =
+            GameConfig::DEFAULT_HEIGHT + Framework::AMath::Rand(-GameConfig::RANDOM_HEIGHT, GameConfig::RANDOM_HEIGHT);
+        CreateCatData(id, height);
+        auto model = CharactorParamModel::Load(id);
+        auto time = GrowthTimeModel::Load(id);
+        if (!model || !time) {
+            Debug::LogError("newcomer " + std::to_string(id) + " could not be read back");
+            continue;
+        }
+        CatActor* cat = SpawnCat(std::make_shared<CharactorParamModel>(*model), std::make_shared<GrowthTimeModel>(*time));
+        if (cat) ObjectManager::Instance().AddActor(*cat, ObjectManager::ActorType::Chara);
+    }
+}
+
+std::int32_t MainScene::NextFreeId(std::int32_t from) const {
+    const auto& ids = idListModel.idList;
+    std::int32_t id = from;
+    while (std::find(ids.begin(), ids.end(), id) != ids.end()) ++id;
+    return id;
+}
+
+CatActor* MainScene::SpawnCat(std::shared_ptr<CharactorParamModel> model, std::shared_ptr<GrowthTimeModel> time) {
+    CatActor* cat = Framework::ObjectPool::Instance().CreateObject<CatActor>(catTemplate);
+    if (!cat) {
+        Debug::LogError("the pet template made no pet");
+        return nullptr;
+    }
+    Engine::Transform* root = charaRoot ? &charaRoot->transform() : nullptr;
+    Engine::Transform* labels = uiRoot ? &uiRoot->transform() : nullptr;
+    cat->Initialize(std::move(model), std::move(time), root, labels);
+    cat->gameObject().SetActive(true);
+    cat->onTouched = [this](CatActor& touched) { OnTouchedActor(touched); };
+    cat->UpdateHeight(cat->GetCurrentHeight());
+    return cat;
+}
+
+std::int32_t MainScene::CreateCatData(std::int32_t id, std::int32_t initHeight) {
+    CharactorParamModel model(id, "名無しのリス", GameConfig::DEFAULT_HUNGRY, initHeight, 0, 0);
+    model.Save();
+    GrowthTimeModel time(id, static_cast<std::int32_t>(Framework::Utility::GetUnixTime()));
+    time.Save();
+    idListModel.AddId(id);
+    return id;
+}
+
+void MainScene::UpdateDispName() {
+    if (dispNameToggle) OnClickedNameToggle(true);
+    else if (dispHungryToggle) OnClickedParamToggle(true);
+}
+
+} // namespace Client::Game::Scene

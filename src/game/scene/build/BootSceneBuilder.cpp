@@ -1,0 +1,27 @@
+#include "game/scene/build/BootSceneBuilder.h"
+
+#include "game/scene/BootScene.h"
+#include "game/scene/build/MainSceneBuilder.h"
+#include "game/scene/build/UiParts.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Client::Game::Scene::Build {
+
+void BuildBootScene(Engine::World& world) {
+    Engine::GameObject& eye = world.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.AddComponent<Engine::Camera>().backgroundColor = {0.96f, 0.87f, 0.66f, 1};
+    Engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Engine::Canvas>().SetReferenceResolution({kCanvasWidth, kCanvasHeight});
+    canvas.AddComponent<Engine::RectTransform>();
+    AddImage(UiElement(world, "Logo", &canvas, {{0.5f, 0.5f}, {0, 80}, {256, 256}}), "Sprites/Squirrel:idle_0");
+    AddLabel(world, "Title", canvas, {{0.5f, 0.5f}, {0, -100}, {600, 90}}, "Mimbleton",
+             {60, {0.45f, 0.25f, 0.1f, 1}, Engine::TextAnchor::MiddleCenter});
+    world.CreateObject("BootScene").AddComponent<BootScene>();
+}
+
+} // namespace Client::Game::Scene::Build

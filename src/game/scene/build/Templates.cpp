@@ -1,0 +1,136 @@
+#include "game/scene/build/Templates.h"
+
+#include "game/actor/CatActor.h"
+#include "game/scene/build/UiParts.h"
+#include "game/view/BodyFacing.h"
+#include "game/view/CatParamView.h"
+#include "game/view/CatView.h"
+
+#include "framework/actor/FoodActor.h"
+#include "framework/view/LegacyAnimationObserver.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resource/Template.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Client::Game::Scene::Build {
+
+namespace {
+
+constexpr const char* kPetClips[] = {"idle", "idle2", "walk", "run", "touch", "touch2", "death", "eat"};
+const Engine::Color kLabelInk = Engine::Color::White();
+
+Engine::GameObject& Child(Engine::GameObject& parent, const std::string& name, Engine::Vector3 position = {}) {
+    Engine::GameObject& child = parent.world().CreateObject(name);
+    child.SetParent(&parent, false);
+    child.transform().SetLocalPosition(position);
+    return child;
+}
+
+Engine::SpriteRenderer& AddSpriteRenderer(Engine::GameObject& object, const std::string& sprite) {
+    auto& drawn = object.AddComponent<Engine::SpriteRenderer>();
+    drawn.SetSprite(LoadSprite(sprite));
+    return drawn;
+}
+
+void BuildPet(Engine::GameObject& pet) {
+    auto& view = pet.AddComponent<View::CatView>();
+    auto& actor = pet.AddComponent<Actor::CatActor>();
+    actor.catView = view.RefTo<View::CatView>();
+
+    Engine::GameObject& size = Child(pet, "Scale");
+    auto& player = size.AddComponent<Engine::Animation>();
+    for (const char* clip : kPetClips)
+        if (auto loaded = Engine::AnimationClip::Load(std::string("Animations/Squirrel/") + clip)) player.AddClip(loaded, clip);
+    auto& observer = size.AddComponent<Framework::View::LegacyAnimationObserver>();
+    auto& collider = size.AddComponent<Engine::BoxCollider>();
+    collider.center = {0, 0.45f, 0};
+    collider.size = {0.8f, 0.9f, 0.8f};
+
+    Engine::GameObject& body = Child(size, "Body");
+    AddSpriteRenderer(body, "Sprites/Squirrel:idle_0");
+    body.AddComponent<View::BodyFacing>().heading = pet.ref();
+    Engine::GameObject& anchor = Child(size, "LabelAnchor", {0, 1.05f, 0});
+
+    view.animation = observer.RefTo<Framework::View::LegacyAnimationObserver>();
+    view.scaleTransform = size.ref();
+    view.paramTransform = anchor.ref();
+    view.paramViewTemplate = Engine::Template::Load(kLabelTemplate);
+}
+
+void BuildAcorn(Engine::GameObject& acorn) {
+    acorn.AddComponent<Framework::Actor::FoodActor>();
+    Engine::GameObject& body = Child(acorn, "Body");
+    body.transform().SetLocalScale({70, 70, 70});
+    AddSpriteRenderer(body, "Sprites/Acorn");
+    // A flat picture seen edge-on would vanish: it stays square to the camera.
+    body.AddComponent<View::BodyFacing>();
+}
+
+// One gauge: its caption and a bar that shrinks toward its left end.
+Engine::RectTransform& Gauge(Engine::GameObject& group, const std::string& name, float y, Engine::Text*& caption,
+                             Engine::Color fill) {
+    Engine::World& world = group.world();
+    caption = &AddLabel(world, name + "Text", group, {{0.5f, 0.5f}, {0, y + 14}, {200, 28}}, "",
+                        {20, kLabelInk, Engine::TextAnchor::MiddleLeft});
+    Engine::GameObject& back = UiElement(world, name + "Gauge", &group, {{0.5f, 0.5f}, {0, y - 10}, {180, 16}});
+    AddImage(back, "Sprites/UI:gauge_back");
+    Engine::GameObject& bar = UiElement(world, name + "Bar", &back, {{0, 0.5f}, {0, 0}, {180, 16}, {0, 0.5f}});
+    AddImage(bar, "Sprites/UI:gauge_fill", fill);
+    return *bar.GetComponent<Engine::RectTransform>();
+}
+
+void BuildLabelPanel(Engine::GameObject& panel) {
+    Engine::World& world = panel.world();
+    auto& rect = panel.AddComponent<Engine::RectTransform>();
+    rect.SetPivot({0.5f, 0});
+    rect.SetSizeDelta({220, 110});
+    auto& view = panel.AddComponent<View::CatParamView>();
+
+    Engine::GameObject& name = UiElement(world, "Name", &panel, {{0.5f, 0}, {0, 0}, {220, 72}, {0.5f, 0}});
+    AddImage(name, "Sprites/UI:label_panel");
+    view.nameText = AddLabel(world, "NameText", name, {{0.5f, 0.5f}, {0, 14}, {210, 32}}, "",
+                             {24, kLabelInk, Engine::TextAnchor::MiddleCenter})
+                        .RefTo<Engine::Text>();
+    view.weightText = AddLabel(world, "HeightText", name, {{0.5f, 0.5f}, {0, -16}, {210, 26}}, "",
+                               {18, {1.0f, 0.9f, 0.6f, 1.0f}, Engine::TextAnchor::MiddleCenter})
+                          .RefTo<Engine::Text>();
+
+    Engine::GameObject& param = UiElement(world, "Param", &panel, {{0.5f, 0}, {0, 0}, {220, 110}, {0.5f, 0}});
+    AddImage(param, "Sprites/UI:label_panel");
+    Engine::Text* hungry = nullptr;
+    Engine::Text* stress = nullptr;
+    view.hungryGuageSprite = Gauge(param, "Hungry", 22, hungry, {0.55f, 0.85f, 0.35f, 1}).RefTo<Engine::RectTransform>();
+    view.stressGuageSprite = Gauge(param, "Stress", -26, stress, {0.95f, 0.55f, 0.35f, 1}).RefTo<Engine::RectTransform>();
+    view.hungryText = hungry->RefTo<Engine::Text>();
+    view.stressText = stress->RefTo<Engine::Text>();
+
+    view.nameObject = name.ref();
+    view.paramObject = param.ref();
+    name.SetActive(false);
+    param.SetActive(false);
+}
+
+void BuildTapEffect(Engine::GameObject& effect) {
+    auto& rect = effect.AddComponent<Engine::RectTransform>();
+    rect.SetSizeDelta({128, 128});
+    AddImage(effect, "Sprites/UI:tap_ring");
+    auto& player = effect.AddComponent<Engine::Animation>();
+    if (auto clip = Engine::AnimationClip::Load("Animations/TapEffect/Tap")) player.AddClip(clip, "Tap");
+}
+
+} // namespace
+
+void RegisterTemplates() {
+    Engine::Template::Register(kLabelTemplate, BuildLabelPanel);
+    Engine::Template::Register(kPetTemplate, BuildPet);
+    Engine::Template::Register(kAcornTemplate, BuildAcorn);
+    Engine::Template::Register(kTapEffectTemplate, BuildTapEffect);
+}
+
+} // namespace Client::Game::Scene::Build

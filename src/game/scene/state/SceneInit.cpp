@@ -1,0 +1,115 @@
+#include "game/scene/state/SceneStates.h"
+
+#include "game/actor/CatActor.h"
+#include "game/actor/ObjectManager.h"
+#include "game/model/CharactorParamModel.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GrowthTimeModel.h"
+#include "game/scene/MainScene.h"
+
+#include "framework/core/Utility.h"
+#include "framework/resource/ResourceManager.h"
+#include "framework/scene/SceneManager.h"
+#include "framework/view/Dialogs.h"
+#include "log/Debug.h"
+
+#include <fmt/format.h>
+
+namespace Client::Game::Scene::State {
+
+using Actor::ObjectManager;
+using Model::CharactorParamModel;
+using Model::GameConfig;
+using Model::GrowthTimeModel;
+
+void SceneInit::OnStart() {
+    auto& resources = Framework::Resource::ResourceManager::Instance();
+    resources.LoadTemplates({"Prefabs/Objects/TapEffect"});
+    resources.ResourcesLoaded([this] { Loaded(); });
+}
+
+void SceneInit::OnUpdate() { ObjectManager::Instance().OnUpdate(); }
+
+void SceneInit::Loaded() {
+    entity->idListModel = Model::IdListModel::Load();
+    const Result result = CreateCharacter();
+    Framework::Scene::SceneManager::Instance().FadeIn(0.5f, "ColorFadeTransition");
+    const MainScene::State next = result == Result::Tutorial   ? MainScene::State::Tutorial
+                                  : result == Result::GameOver ? MainScene::State::GameOver
+                                                               : MainScene::State::Idle;
+    Debug::Log(std::string("nextScene:") + MainScene::NameOf(next));
+    entity->ChangeState(next);
+}
+
+SceneInit::Result SceneInit::CreateCharacter() {
+    const auto now = static_cast<std::int32_t>(Framework::Utility::GetUnixTime());
+    auto size = static_cast<std::int32_t>(entity->idListModel.idList.size());
+    for (std::int32_t id : entity->idListModel.idList) {
+        const auto model = CharactorParamModel::Load(id);
+        if (!model || model->hungry <= 0) --size;
+    }
+    bool fresh = false;
+    if (size == 0) {
+        entity->idListModel.idList.clear();
+        entity->idListModel.Save();
+        entity->CreateCatData(0, GameConfig::TUTORIAL_HEIGHT);
+        fresh = true;
+    }
+    std::int32_t living = 0;
+    std::int32_t departed = 0;
+    const std::int64_t growth = PlaceHerd(now, living, departed);
+    if (living == 0) return Result::GameOver;
+    if (departed > 0) {
+        entity->ShowCurrentMessage(std::to_string(departed) + "匹のリスがおなかをすかせてどこかに行ってしまいました…");
+        return fresh ? Result::Tutorial : Result::Normal;
+    }
+    if (fresh) return Result::Tutorial;
+    entity->UpdateHungry();
+    if (entity->currentDialog) return Result::Normal;
+    return ReportGrowth(growth);
+}
+
+std::int64_t SceneInit::PlaceHerd(std::int32_t now, std::int32_t& living, std::int32_t& departed) {
+    std::int64_t growth = 0;
+    const std::vector<std::int32_t> ids = entity->idListModel.idList;
+    for (std::int32_t id : ids) {
+        auto model = CharactorParamModel::Load(id);
+        if (!model) continue;
+        Debug::Log(fmt::format("Load model id:{}/height:{}/hungry:{}", id, model->height, model->hungry));
+        auto time = GrowthTimeModel::Load(id);
+        if (!time) continue;
+        if (model->hungry <= 0) continue;
+        const std::int64_t drained = std::int64_t{GameConfig::HUNGRY_DEC_PARAM} *
+                                     (std::int64_t{now} - time->lastUpdateTime) / GameConfig::HEIGHT_ADD_INTREVAL;
+        if (model->hungry - drained <= 0) {
+            model->hungry = 0;
+            model->Save();
+            ++departed;
+            continue;
+        }
+        ++living;
+        const std::int32_t stored = model->height;
+        Actor::CatActor* cat = entity->SpawnCat(std::make_shared<CharactorParamModel>(*model),
+                                                std::make_shared<GrowthTimeModel>(*time));
+        if (!cat) continue;
+        growth += std::int64_t{cat->GetCurrentHeight()} - stored;
+        ObjectManager::Instance().AddActor(*cat, ObjectManager::ActorType::Chara);
+    }
+    return growth;
+}
+
+SceneInit::Result SceneInit::ReportGrowth(std::int64_t growth) {
+    Framework::View::TextDialog* dialog = entity->tutorialDialog.get();
+    if (!dialog) return Result::Normal;
+    MainScene* scene = entity;
+    scene->currentDialog = dialog->RefTo<Framework::View::IDialog>();
+    dialog->SetTextAnchor(Engine::TextAnchor::MiddleCenter);
+    const double centimetres = static_cast<double>(growth) / GameConfig::HEIGHT_UNIT;
+    dialog->Show("", fmt::format("前回から\n{:.5f}cm\n成長したよ！", centimetres), [scene] {
+        if (auto* open = scene->tutorialDialog.get()) open->SetTextAnchor(Engine::TextAnchor::UpperLeft);
+        scene->currentDialog.Reset();
+    });
+    return Result::Normal;
+}
+
+} // namespace Client::Game::Scene::State

@@ -1,0 +1,255 @@
+// Short stories of the main scene, each from a store the test sets up and with the clock
+// under its control: start-up and the reports after an absence, the tutorial, feeding,
+// departures and newcomers, renaming, the labels, reset and game over, the footer.
+#include "MainSceneFixture.h"
+
+#include "game/common/FooterView.h"
+#include "game/view/CatView.h"
+#include "game/model/GameConfig.h"
+
+#include "engine/core/Application.h"
+#include "engine/input/InputInjector.h"
+
+#include <SDL_keycode.h>
+
+namespace {
+
+using Client::Game::Model::CharactorParamModel;
+using Client::Game::Model::GameConfig;
+using Testing::MainSceneTest;
+
+constexpr const char* kTutorialFirst = "リスがお腹がすかせているみたい。餌をあげてみましょう！";
+constexpr const char* kTutorialFull = "お腹が一杯になったみたい。えさは3日に1回はあげましょう！";
+constexpr const char* kTutorialBones =
+    "ちなみに、身長が10cmくらいになると仲間がやってくるよ！あと少しがんばって育ててみましょう！";
+constexpr const char* kNewcomer = "リスの子供がやってきました！名前をつけてあげましょう！";
+constexpr const char* kGameOver = "リスが全員おなかを空かせてどこかに行ってしまいました…新しい場所に移動します";
+constexpr std::int32_t kFull = GameConfig::HUNGRY_MAX_GAUGE;
+
+std::int32_t StoredHungry(std::int32_t id) { return CharactorParamModel::Load(id).value().hungry; }
+
+// Feeds one acorn and waits until some pet has eaten it.
+void FeedAndWait(MainSceneTest& test, Engine::Harness& harness) {
+    const std::int32_t before = PlayerPrefsEx::GetInt("total_eat_count", 0);
+    ASSERT_TRUE(harness.Click("EatButton"));
+    for (int i = 0; i < 20 * 60 && PlayerPrefsEx::GetInt("total_eat_count", 0) == before; ++i) harness.RunFrames(1);
+    ASSERT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), before + 1) << "the acorn was never eaten";
+    (void)test;
+}
+
+TEST_F(MainSceneTest, TheFirstStartMakesOnePetAndOpensTheTutorial) {
+    Start();
+    ASSERT_EQ(Herd().size(), 1u);
+    const auto& pet = *Herd()[0]->model;
+    EXPECT_EQ(pet.id, 0);
+    EXPECT_EQ(pet.height, GameConfig::TUTORIAL_HEIGHT);
+    EXPECT_EQ(pet.hungry, GameConfig::DEFAULT_HUNGRY);
+    EXPECT_EQ(pet.name, "名無しのリス");
+    EXPECT_EQ(StateName(), "Tutorial");
+    EXPECT_TRUE(Shown("MessageDialog"));
+    EXPECT_EQ(Message(), kTutorialFirst);
+    EXPECT_EQ(TextOf("Footer/InfomationText"), "リス：1");
+    EXPECT_EQ(TextOf("Footer/EatedCount"), "1日目　 食べたドングリの数：0");
+    EXPECT_FALSE(Shown("Footer/EatedCount"));
+    EXPECT_FALSE(Shown("Footer/ResetButton"));
+}
+
+TEST_F(MainSceneTest, ThreeAcornsFillTheFirstPetAndEndTheTutorial) {
+    Start();
+    CloseMessage();
+    FeedAndWait(*this, harness);
+    FeedAndWait(*this, harness);
+    harness.RunSeconds(0.5f);
+    EXPECT_EQ(StateName(), "Tutorial") << "two acorns fall short of the line";
+    EXPECT_FALSE(Shown("MessageDialog"));
+    FeedAndWait(*this, harness);
+    harness.RunSeconds(0.5f);
+    EXPECT_GE(StoredHungry(0), 9000000);
+    EXPECT_EQ(Message(), kTutorialFull);
+    CloseMessage();
+    EXPECT_EQ(Message(), kTutorialBones);
+    CloseMessage();
+    EXPECT_EQ(StateName(), "Idle");
+    EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), 3);
+    EXPECT_EQ(TextOf("Footer/EatedCount"), "1日目　 食べたドングリの数：3");
+}
+
+TEST_F(MainSceneTest, AcornsThrownBeforeTheFirstMessageClosesCountButCannotEndTheTutorial) {
+    Start();
+    Scene().OnClickedEatButton();
+    for (int i = 0; i < 3; ++i) {
+        Scene().OnClickedEatButton();
+        harness.RunSeconds(4.0f);
+    }
+    EXPECT_EQ(Message(), kTutorialFirst);
+    CloseMessage();
+    harness.RunFrames(2);
+    EXPECT_EQ(Message(), kTutorialFull);
+}
+
+TEST_F(MainSceneTest, ComingBackReportsTheGrowthSinceTheLastSave) {
+    StorePet(0, 1200000, kFull, 0);
+    StorePet(1, 1500000, kFull, 0);
+    Start();
+    EXPECT_EQ(Message(), "前回から\n0.00000cm\n成長したよ！") << "a restart within the second";
+    ComeBackLater(50000);  // 1 cm each
+    EXPECT_EQ(StateName(), "Idle");
+    EXPECT_EQ(Message(), "前回から\n2.00000cm\n成長したよ！");
+}
+
+TEST_F(MainSceneTest, OneOfThreeStarvedWhileAwayIsReportedAndTheOthersStay) {
+    StorePet(0, 1200000, kFull, 0);
+    StorePet(1, 1200000, 300000, 20000);  // drained 600000 while away
+    StorePet(2, 1200000, kFull, 0, 1);
+    Start();
+    EXPECT_EQ(Message(), "1匹のリスがおなかをすかせてどこかに行ってしまいました…");
+    EXPECT_EQ(StoredHungry(1), 0);
+    ASSERT_EQ(Herd().size(), 3u) << "pet 2's bone became a newcomer in the first idle frame";
+    EXPECT_EQ(Herd()[2]->model->id, 3) << "ids go on after the one that left";
+    EXPECT_EQ(CharactorParamModel::Load(2)->bone, 0);
+}
+
+TEST_F(MainSceneTest, EveryPetStarvedEndsTheGameAndTheNextGameStartsClean) {
+    StorePet(0, 1200000, 300000, 20000);
+    StorePet(1, 1200000, 300000, 20000);
+    PlayerPrefsEx::SetInt("BGMMute", 1);
+    PlayerPrefsEx::SetInt("total_eat_count", 12);
+    Start();
+    EXPECT_EQ(StateName(), "GameOver");
+    EXPECT_EQ(Message(), kGameOver);
+    CloseMessage();
+    harness.RunSeconds(1.5f);  // the fade out, the reload and its fade in
+    EXPECT_EQ(StateName(), "Tutorial");
+    ASSERT_EQ(Herd().size(), 1u);
+    EXPECT_EQ(Herd()[0]->model->height, GameConfig::TUTORIAL_HEIGHT);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("BGMMute", 0), 0);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), 0);
+    EXPECT_EQ(Message(), kTutorialFirst);
+}
+
+TEST_F(MainSceneTest, ThePetThatStarvesInPlayLeavesWithAMessageNamingIt) {
+    StorePet(0, 1200000, kFull, 0, 0, "くるみ");
+    StorePet(1, 1200000, 40, 0, 0, "どんぐり");
+    StorePet(2, 1200000, 40, 0, 0, "まつぼっくり");
+    Start();
+    CloseMessage();
+    harness.RunSeconds(2.0f);
+    EXPECT_EQ(Message(), "どんぐり、まつぼっくりがおなかをすかせてどこかに行ってしまいました…");
+    EXPECT_EQ(Herd().size(), 1u);
+    EXPECT_EQ(StateName(), "Idle");
+}
+
+TEST_F(MainSceneTest, BonesBringNewcomersUpToEightAndTheRestWait) {
+    for (std::int32_t id = 0; id < 7; ++id) StorePet(id, 1200000, kFull, 0, id == 6 ? 3 : 0);
+    Start();
+    ASSERT_EQ(Herd().size(), 8u);
+    EXPECT_EQ(Herd()[7]->model->id, 7);
+    EXPECT_GE(Herd()[7]->model->height, GameConfig::DEFAULT_HEIGHT - GameConfig::RANDOM_HEIGHT);
+    EXPECT_LE(Herd()[7]->model->height, GameConfig::DEFAULT_HEIGHT + GameConfig::RANDOM_HEIGHT);
+    EXPECT_EQ(Message(), kNewcomer);
+    EXPECT_EQ(CharactorParamModel::Load(6)->bone, 0) << "handed out, the trimmed ones spent";
+    EXPECT_EQ(TextOf("Footer/InfomationText"), "リス：8");
+}
+
+TEST_F(MainSceneTest, RenamingStoresWhatWasTypedAndAnEmptyEntryKeepsTheName) {
+    StorePet(0, 1200000, kFull, 0);
+    Start();
+    CloseMessage();
+    Click("NameToggle");
+    EXPECT_EQ(Message(), "リスをタップすると名前を変更できるよ！");
+    CloseMessage();
+    TapPet(0);
+    harness.RunSeconds(0.5f);
+    ASSERT_TRUE(Shown("InputTextDialog"));
+    Click("InputTextDialog/InputField", 0.1f);
+    for (int i = 0; i < 6; ++i) harness.PressKey(SDLK_BACKSPACE);  // the old name, as the player clears it
+    harness.Type("<b>もも</b>'; DROP");
+    Click("InputTextDialog/DecideButton");
+    EXPECT_FALSE(Shown("InputTextDialog"));
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, "<b>もも</b>'; DROP");
+    EXPECT_EQ(Herd()[0]->model->name, "<b>もも</b>'; DROP");
+
+    TapPet(0);
+    harness.RunSeconds(0.5f);
+    Click("InputTextDialog/DecideButton");
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, "<b>もも</b>'; DROP");
+}
+
+TEST_F(MainSceneTest, TheRenamingTipShowsOnceEvenAfterARestart) {
+    StorePet(0, 1200000, kFull, 0);
+    Start();
+    CloseMessage();
+    Click("NameToggle");
+    EXPECT_TRUE(Shown("MessageDialog"));
+    CloseMessage();
+    EXPECT_TRUE(Herd()[0]->IsDispName());
+    EXPECT_TRUE(Shown("Footer/EatedCount"));
+    Click("ParamToggle");
+    EXPECT_FALSE(Herd()[0]->IsDispName()) << "one label group at a time";
+    EXPECT_TRUE(Herd()[0]->catView->IsDispHungry());
+    EXPECT_TRUE(Shown("Footer/ResetButton"));
+    Click("NameToggle");
+    EXPECT_FALSE(Shown("MessageDialog"));
+    ComeBackLater(10);
+    CloseMessage();
+    Click("NameToggle");
+    EXPECT_FALSE(Shown("MessageDialog"));
+}
+
+TEST_F(MainSceneTest, ResetAsksTwiceAndANoAtTheSecondQuestionKeepsTheGame) {
+    StorePet(0, 1200000, kFull, 0, 0, "くるみ");
+    Start();
+    CloseMessage();
+    Click("ParamToggle");
+    Click("Footer/ResetButton");
+    EXPECT_EQ(TextOf("YesNoDialog/Message"), "場所に移動して、新しいリスを育てますか？");
+    Click("YesNoDialog/YesButton");
+    EXPECT_EQ(TextOf("YesNoDialog/Message"), "今育てているリスと二度と会えなくなりますが、本当にいいですか？");
+    Click("YesNoDialog/NoButton");
+    EXPECT_FALSE(Shown("YesNoDialog"));
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, "くるみ");
+
+    Click("Footer/ResetButton");
+    Click("YesNoDialog/YesButton");
+    Click("YesNoDialog/YesButton");
+    harness.RunSeconds(1.5f);
+    EXPECT_EQ(StateName(), "Tutorial");
+    EXPECT_EQ(Herd()[0]->model->name, "名無しのリス");
+    EXPECT_EQ(Herd()[0]->model->height, GameConfig::TUTORIAL_HEIGHT);
+}
+
+TEST_F(MainSceneTest, TheDayCountTurnsAtLocalMidnight) {
+    const std::int64_t offset = Engine::Clock::Main().LocalOffsetSeconds();
+    // 23:59 local time, the day the game begins.
+    Engine::Clock::Main().Freeze(kStartTime - offset + 23 * 3600 + 59 * 60);
+    Start();
+    EXPECT_EQ(Scene().totalDays, 1);
+    Engine::Clock::Main().Advance(120);
+    harness.RunSeconds(0.1f);
+    EXPECT_EQ(Scene().totalDays, 1) << "recomputed only at start and resume";
+    harness.runtime().loop().SetPaused(true);
+    harness.runtime().loop().SetPaused(false);
+    EXPECT_EQ(Scene().totalDays, 2);
+    EXPECT_EQ(TextOf("Footer/EatedCount"), "2日目　 食べたドングリの数：0");
+}
+
+TEST_F(MainSceneTest, PauseSavesTheHerdAtOneInstantAndTheBackKeyQuitsOnce) {
+    StorePet(0, 1200000, kFull, 0);
+    StorePet(1, 1200000, 8000000, 0);
+    Start();
+    Engine::Clock::Main().Advance(100);
+    harness.runtime().loop().SetPaused(true);
+    for (std::int32_t id : {0, 1}) {
+        EXPECT_EQ(Client::Game::Model::GrowthTimeModel::Load(id)->lastUpdateTime, Now());
+        EXPECT_EQ(CharactorParamModel::Load(id)->height, 1200000 + 2 * 101) << id;  // the start-up second too
+    }
+    EXPECT_EQ(StoredHungry(1), 8000000 - 30 * 101);
+    harness.runtime().loop().SetPaused(false);
+
+    harness.input().KeyDown(SDLK_ESCAPE);
+    harness.RunFrames(3);
+    EXPECT_TRUE(Engine::Application::quitRequested());
+    EXPECT_TRUE(Scene().quit);
+}
+
+} // namespace
