@@ -64,7 +64,8 @@ Engine::GameObject& BuildField(Engine::World& world, const Engine::Camera& camer
     // The sky stands square to the camera far behind the field, the ground lies flat under it.
     const Engine::Transform& eye = camera.gameObject().transform();
     Engine::GameObject& sky = Backdrop(world, "Sky", "Sprites/Sky", 9000, -2);
-    sky.transform().SetLocalPosition(eye.position() + eye.forward() * 14000.0f);
+    // Raised so that its line of trees stands on the far edge of the field.
+    sky.transform().SetLocalPosition(eye.position() + eye.forward() * 14000.0f + eye.up() * 4700.0f);
     sky.transform().SetLocalRotation(eye.rotation());
     Engine::GameObject& ground = Backdrop(world, "Field", "Sprites/Field", 4200, -1);
     ground.transform().SetLocalPosition({0, 0, 300});

@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* kPetClips[] = {"idle", "idle2", "walk", "run", "touch", "touch2", "death", "eat"};
 const Engine::Color kLabelInk = Engine::Color::White();
+// The body picture's height in units of the pet's drawn scale: big enough to read on a phone.
+constexpr float kBodySize = 1.4f;
 
 Engine::GameObject& Child(Engine::GameObject& parent, const std::string& name, Engine::Vector3 position = {}) {
     Engine::GameObject& child = parent.world().CreateObject(name);
@@ -43,19 +45,23 @@ void BuildPet(Engine::GameObject& pet) {
     auto& actor = pet.AddComponent<Actor::CatActor>();
     actor.catView = view.RefTo<View::CatView>();
 
+    // Scale carries the size of the pet (its height), Size the size of the picture; the
+    // clips play on Size, so that theirs stay relative to it.
     Engine::GameObject& size = Child(pet, "Scale");
-    auto& player = size.AddComponent<Engine::Animation>();
+    auto& collider = size.AddComponent<Engine::BoxCollider>();
+    collider.center = {0, 0.45f * kBodySize, 0};
+    collider.size = Engine::Vector3{0.8f, 0.9f, 0.8f} * kBodySize;
+    Engine::GameObject& anchor = Child(size, "LabelAnchor", {0, 0.95f * kBodySize, 0});
+
+    Engine::GameObject& picture = Child(size, "Size");
+    picture.transform().SetLocalScale({kBodySize, kBodySize, kBodySize});
+    auto& player = picture.AddComponent<Engine::Animation>();
     for (const char* clip : kPetClips)
         if (auto loaded = Engine::AnimationClip::Load(std::string("Animations/Squirrel/") + clip)) player.AddClip(loaded, clip);
-    auto& observer = size.AddComponent<Framework::View::LegacyAnimationObserver>();
-    auto& collider = size.AddComponent<Engine::BoxCollider>();
-    collider.center = {0, 0.45f, 0};
-    collider.size = {0.8f, 0.9f, 0.8f};
-
-    Engine::GameObject& body = Child(size, "Body");
+    auto& observer = picture.AddComponent<Framework::View::LegacyAnimationObserver>();
+    Engine::GameObject& body = Child(picture, "Body");
     AddSpriteRenderer(body, "Sprites/Squirrel:idle_0");
     body.AddComponent<View::BodyFacing>().heading = pet.ref();
-    Engine::GameObject& anchor = Child(size, "LabelAnchor", {0, 1.05f, 0});
 
     view.animation = observer.RefTo<Framework::View::LegacyAnimationObserver>();
     view.scaleTransform = size.ref();

@@ -84,7 +84,8 @@ Engine::Button& AddButton(Engine::World& world, const std::string& name, Engine:
 Engine::Toggle& AddToggle(Engine::World& world, const std::string& name, Engine::GameObject& parent, const Place& place,
                           const std::string& background, const std::string& icon, const std::string& onMark) {
     Engine::GameObject& object = UiElement(world, name, &parent, place);
-    AddImage(object, background);
+    // With no background of its own the toggle still needs a surface that takes taps.
+    AddImage(object, background, background.empty() ? Engine::Color{1, 1, 1, 0} : Engine::Color::White());
     AddIconAndCaption(world, object, place, icon, {});
     Engine::GameObject& mark = UiFill(world, "Checkmark", &object);
     AddImage(mark, onMark);
