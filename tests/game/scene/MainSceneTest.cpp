@@ -72,6 +72,36 @@ TEST_F(MainSceneTest, ThreeAcornsFillTheFirstPetAndEndTheTutorial) {
     EXPECT_EQ(StateName(), "Idle");
     EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), 3);
     EXPECT_EQ(TextOf("Footer/EatedCount"), "1日目　 食べたドングリの数：3");
+    auto* acorns = Client::Game::Actor::ObjectManager::Instance().GetActorList(
+        Client::Game::Actor::ObjectManager::ActorType::Food);
+    ASSERT_NE(acorns, nullptr);
+    EXPECT_EQ(acorns->size(), 1u) << "each eaten acorn is thrown again";
+}
+
+TEST_F(MainSceneTest, PressesWithinOneFrameThrowOneAcornAndAPressDuringStartUpWaits) {
+    StorePet(0, 1200000, 5000000, 0);
+    harness.world().LoadScene("MainScene");
+    harness.RunFrames(1);
+    Scene().OnClickedEatButton();  // the start-up state is still current
+    Scene().OnClickedEatButton();
+    Scene().OnClickedEatButton();
+    harness.RunSeconds(1.0f);
+    auto* acorns = Client::Game::Actor::ObjectManager::Instance().GetActorList(
+        Client::Game::Actor::ObjectManager::ActorType::Food);
+    ASSERT_NE(acorns, nullptr);
+    EXPECT_EQ(acorns->size(), 1u);
+}
+
+TEST_F(MainSceneTest, APetWhoseGaugeReachesExactlyZeroLeaves) {
+    StorePet(0, 1200000, kFull, 0);
+    StorePet(1, 1200000, 30 * 3, 0, 0, "くり");  // empty three seconds from now
+    Start();
+    CloseMessage();
+    EXPECT_EQ(Herd().size(), 2u);
+    Engine::Clock::Main().Advance(2);
+    harness.RunFrames(2);
+    EXPECT_EQ(Herd().size(), 1u);
+    EXPECT_EQ(Message(), "くりがおなかをすかせてどこかに行ってしまいました…");
 }
 
 TEST_F(MainSceneTest, AcornsThrownBeforeTheFirstMessageClosesCountButCannotEndTheTutorial) {
