@@ -73,6 +73,7 @@ public:
         runtime_->world().LoadScene("MainScene");
         runtime_->RunFrames(90, kFrame);
         auto* scene = runtime_->world().FindObjectOfType<Client::Game::Scene::MainScene>();
+        scene->OnClickTutorialDialogButton();  // the growth report, as the player closes it
         for (int i = 0; i < kAcorns; ++i) scene->CreateFoodObject();
         for (auto* cat : Client::Game::Actor::ObjectManager::Instance().GetCharaList()) {
             cat->targetFoodList.clear();

@@ -48,11 +48,17 @@ void GeometryBatch::Flush() {
     ++drawCalls_;
     // Untextured geometry blends by the renderer's draw mode, which clears leave at none.
     if (!texture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // An opaque picture drawn faded needs blending for this once.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    const bool fadeOpaque = texture_ && SDL_GetTextureBlendMode(texture_, &mode) == 0 && mode == SDL_BLENDMODE_NONE &&
+                            std::any_of(vertices_.begin(), vertices_.end(), [](const SDL_Vertex& v) { return v.color.a < 255; });
+    if (fadeOpaque) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size())) != 0 && !reported_) {
         reported_ = true;  // once: a failing renderer would fail every frame
         Console::Report(LogLevel::Error, "render", std::string("drawing failed: ") + SDL_GetError());
     }
+    if (fadeOpaque) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     vertices_.clear();
     indices_.clear();
 }

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <system_error>
+#include <tuple>
 
 namespace Engine {
 namespace {
@@ -53,7 +56,39 @@ Texture::~Texture() { SDL_FreeSurface(surface_); }
 int Texture::width() const { return surface_ ? surface_->w : 0; }
 int Texture::height() const { return surface_ ? surface_->h : 0; }
 
+namespace {
+
+// Pictures already decoded and still in use, by file and its modification time: every pet
+// made from a template shares its sheet instead of decoding it again.
+struct DecodedKey {
+    std::string file;
+    std::filesystem::file_time_type modified;
+    bool operator<(const DecodedKey& other) const {
+        return std::tie(file, modified) < std::tie(other.file, other.modified);
+    }
+};
+
+std::map<DecodedKey, std::weak_ptr<Texture>>& Decoded() {
+    static std::map<DecodedKey, std::weak_ptr<Texture>> decoded;
+    return decoded;
+}
+
+} // namespace
+
 std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
+    std::error_code error;
+    const DecodedKey key{file, std::filesystem::last_write_time(file, error)};
+    auto& decoded = Decoded();
+    if (!error)
+        if (auto found = decoded.find(key); found != decoded.end())
+            if (auto alive = found->second.lock()) return alive;
+    std::erase_if(decoded, [](const auto& entry) { return entry.second.expired(); });
+    auto texture = Decode(file);
+    if (texture && !error) decoded[key] = texture;
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Decode(const std::string& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
         Console::Report(LogLevel::Error, "resources", file + ": " + IMG_GetError());

@@ -24,7 +24,8 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Loads a PNG (or any format SDL_image reads) and converts it to RGBA32.
+    // Loads a PNG (or any format SDL_image reads) and converts it to RGBA32. A file loaded
+    // before and still in use gives the same texture, unless it changed on disk since.
     static std::shared_ptr<Texture> FromFile(const std::string& file);
     // A texture of one colour, for tests and plain panels.
     static std::shared_ptr<Texture> Solid(int width, int height, Color color, std::string name = "solid");
@@ -39,6 +40,8 @@ public:
     void MarkModified() { ++version_; }
 
 private:
+    static std::shared_ptr<Texture> Decode(const std::string& file);
+
     SDL_Surface* surface_;
     std::string name_;
     unsigned version_ = 1;

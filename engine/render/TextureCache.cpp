@@ -4,6 +4,25 @@
 #include "engine/platform/Display.h"
 
 namespace Engine {
+namespace {
+
+// Whether every pixel of an RGBA32 surface is fully opaque.
+bool Opaque(SDL_Surface* surface) {
+    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    if (locked) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+} // namespace
 
 TextureCache::~TextureCache() {
     for (auto& [key, entry] : entries_) Release(entry);
@@ -35,10 +54,13 @@ bool TextureCache::Upload(Entry& entry, const Texture& texture) {
             ++created_;
             entry.width = surface->w;
             entry.height = surface->h;
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
         }
     }
+    // Blending costs the software renderer most of its time; a picture without any
+    // transparency is drawn without it (the batch blends it again when a tint fades it).
+    if (surface && entry.texture)
+        SDL_SetTextureBlendMode(entry.texture, Opaque(surface) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!surface || !entry.texture) {
         Console::Report(LogLevel::Error, "render", "texture '" + texture.name() + "' can't be drawn: " + SDL_GetError());
         return false;

@@ -3,9 +3,8 @@
 #include "game/actor/CatActor.h"
 #include "game/actor/ObjectManager.h"
 #include "game/common/FooterView.h"
-#include "game/controller/state/CatStates.h"
+#include "game/controller/state/ActorStates.h"
 #include "game/controller/state/FSMManager.h"
-#include "game/controller/state/FoodStates.h"
 #include "game/model/GameConfig.h"
 #include "game/scene/state/SceneStates.h"
 
@@ -59,7 +58,7 @@ void MainScene::Start() {
     fsmController->RegisterState(NameOf(State::Idle), std::make_shared<Client::Game::Scene::State::SceneIdle>());
     fsmController->RegisterState(NameOf(State::Tutorial), std::make_shared<Client::Game::Scene::State::SceneTutorial>());
     fsmController->RegisterState(NameOf(State::GameOver), std::make_shared<Client::Game::Scene::State::SceneGameOver>());
-    RegisterActorStates();
+    Controller::State::RegisterActorStates(Controller::State::FSMManager::Instance());
     if (Engine::Toggle* toggle = bgmToggle.get()) toggle->SetIsOn(PlayerPrefsEx::GetInt("BGMMute", 0) != 0, false);
     BGMToggle();
     if (auto* footer = footerView.get()) footer->SetEatedCount(PlayerPrefsEx::GetInt("total_eat_count", 0));
@@ -84,20 +83,6 @@ void MainScene::WireControls() {
     if (Engine::GameObject* button = movieButton.get())
         if (auto* control = button->GetComponent<Engine::Button>())
             control->onClick.AddListener([this] { OnClickedMovie(); });
-}
-
-void MainScene::RegisterActorStates() {
-    namespace S = Controller::State;
-    auto& fsm = S::FSMManager::Instance();
-    fsm.logging = true;
-    fsm.AddState("CatInit", std::make_shared<S::CatInit>());
-    fsm.AddState("CatIdle", std::make_shared<S::CatIdle>());
-    fsm.AddState("CatMove", std::make_shared<S::CatMove>());
-    fsm.AddState("CatEat", std::make_shared<S::CatEat>());
-    fsm.AddState("CatEatEnd", std::make_shared<S::CatEatEnd>());
-    fsm.AddState("CatTouch", std::make_shared<S::CatTouch>());
-    fsm.AddState("FoodThrow", std::make_shared<S::FoodThrow>());
-    fsm.AddState("FoodIdle", std::make_shared<S::FoodIdle>());
 }
 
 void MainScene::Update() {

@@ -132,7 +132,6 @@ protected:
 
 private:
     void WireControls();
-    void RegisterActorStates();
     // The back key: save, finish the tweens, quit; once.
     bool HandleBackKey();
     // The pass's leavers and newcomers.

@@ -236,3 +236,35 @@ TEST_F(RenderTest, TexturesAreMadeOnceForASteadySceneAndAgainOnlyWhenChanged) {
 }
 
 } // namespace
+
+namespace {
+
+void SaveSolidPng(const std::filesystem::path& file, Uint8 red) {
+    Engine::SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_FillRect(image.get(), nullptr, SDL_MapRGBA(image->format, red, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(image.get(), file.c_str()), 0);
+}
+
+} // namespace
+
+TEST(TextureFileTest, APictureInUseIsDecodedOnceAndAgainWhenItChangesOnDisk) {
+    Testing::TempDir assets;
+    const auto file = assets / "pet.png";
+    SaveSolidPng(file, 200);
+    auto first = Texture::FromFile(file.string());
+    auto second = Texture::FromFile(file.string());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second) << "one decoded copy for every user";
+
+    SaveSolidPng(file, 10);
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    auto changed = Texture::FromFile(file.string());
+    ASSERT_NE(changed, nullptr);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(static_cast<const Uint8*>(changed->surface()->pixels)[0], 10);
+
+    changed.reset();
+    first.reset();
+    second.reset();
+    EXPECT_NE(Texture::FromFile(file.string()), nullptr) << "read anew once nothing held it";
+}

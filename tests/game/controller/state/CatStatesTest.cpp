@@ -1,6 +1,7 @@
 // The pet states through the real loop: the idle picks and the turn back to the camera,
 // the wander's target and hurry, move speeds, the run to an acorn and where it stops, the
 // eat cycle with its count, and the touch reaction.
+#include "game/controller/state/ActorStates.h"
 #include "game/controller/state/CatStates.h"
 
 #include "game/actor/CatActor.h"
@@ -71,17 +72,7 @@ class CatStatesTest : public Testing::EngineTest {
 protected:
     CatStatesTest() {
         PlayerPrefsEx::Reset();
-        auto& fsm = FSMManager::Instance();
-        namespace S = Controller::State;
-        fsm.AddState("CatInit", std::make_shared<S::CatInit>());
-        fsm.AddState("CatIdle", std::make_shared<S::CatIdle>());
-        fsm.AddState("CatMove", std::make_shared<S::CatMove>());
-        fsm.AddState("CatEat", std::make_shared<S::CatEat>());
-        fsm.AddState("CatEatEnd", std::make_shared<S::CatEatEnd>());
-        fsm.AddState("CatTouch", std::make_shared<S::CatTouch>());
-        fsm.AddState("FoodThrow", std::make_shared<S::FoodThrow>());
-        fsm.AddState("FoodIdle", std::make_shared<S::FoodIdle>());
-        fsm.logging = true;
+        Controller::State::RegisterActorStates(FSMManager::Instance());
 
         auto& world = harness.world();
         root = &world.CreateObject("CharaRoot");
