@@ -9,6 +9,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/input/InputInjector.h"
+#include "engine/storage/KeyValueStore.h"
 
 #include <SDL_keycode.h>
 
@@ -155,6 +156,22 @@ TEST_F(MainSceneTest, EveryPetStarvedEndsTheGameAndTheNextGameStartsClean) {
     EXPECT_EQ(PlayerPrefsEx::GetInt("BGMMute", 0), 0);
     EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), 0);
     EXPECT_EQ(Message(), kTutorialFirst);
+}
+
+TEST_F(MainSceneTest, ValuesChangedOutsideTheGameReadAsGoneOrAsANewGame) {
+    StorePet(0, 1200000, kFull, 0);
+    StorePet(1, 1200000, kFull, 0);
+    Engine::PlayerPrefs::SetInt("ActorModelHungry1", 9999999);  // no check entry matches it
+    Start();
+    ASSERT_EQ(Herd().size(), 1u) << "pet 1 reads as gone";
+    EXPECT_EQ(Herd()[0]->model->id, 0);
+    EXPECT_EQ(StateName(), "Idle");
+
+    Engine::PlayerPrefs::SetString("IdList", "0,1,2,3,4,5,6,7");
+    ComeBackLater(10);
+    EXPECT_EQ(StateName(), "Tutorial") << "an id list that fails its check starts a new game";
+    ASSERT_EQ(Herd().size(), 1u);
+    EXPECT_EQ(Herd()[0]->model->height, GameConfig::TUTORIAL_HEIGHT);
 }
 
 TEST_F(MainSceneTest, ThePetThatStarvesInPlayLeavesWithAMessageNamingIt) {
