@@ -12,10 +12,13 @@ now=1798761600  # 2027-01-01 00:00 UTC: every run draws the same pictures
 game() { "$bin/mimbleton" --headless --release --now "$now" "$@"; }
 prefs() { "$bin/mimbleton-prefs" --release --data-dir "$work/herd" "$@" >/dev/null; }
 
-# The first start: the tutorial's first message.
+# The first start: the tutorial's first message, then the first acorn.
 cat >"$work/tutorial.txt" <<SCRIPT
 at 2.4 screenshot $out/tutorial.png
-at 2.5 quit
+at 2.5 click MessageDialog/OkButton
+at 3.2 click EatButton
+at 4.6 screenshot $out/first-acorn.png
+at 4.7 quit
 SCRIPT
 game --data-dir "$work/first" --script "$work/tutorial.txt"
 
