@@ -11,9 +11,9 @@ namespace Client::Game::Scene::Build {
 std::shared_ptr<Engine::Sprite> LoadSprite(const std::string& address) {
     const auto colon = address.find(':');
     auto sheet = Engine::Sprite::LoadAll(address.substr(0, colon));
-    // A lone picture with a description keeps its pivot and scale from there.
-    if (colon == std::string::npos) return sheet && !sheet->empty() ? sheet->front() : Engine::Sprite::Load(address);
-    if (!sheet) return nullptr;
+    if (!sheet || sheet->empty()) return nullptr;
+    // A lone picture comes as a sheet of one, with the pivot and scale of its description.
+    if (colon == std::string::npos) return sheet->front();
     const std::string frame = address.substr(colon + 1);
     for (const auto& sprite : *sheet)
         if (sprite && sprite->name() == frame) return sprite;

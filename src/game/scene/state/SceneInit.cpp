@@ -71,8 +71,7 @@ SceneInit::Result SceneInit::CreateCharacter() {
 
 std::int64_t SceneInit::PlaceHerd(std::int32_t now, std::int32_t& living, std::int32_t& departed) {
     std::int64_t growth = 0;
-    const std::vector<std::int32_t> ids = entity->idListModel.idList;
-    for (std::int32_t id : ids) {
+    for (std::int32_t id : entity->idListModel.idList) {
         auto model = CharactorParamModel::Load(id);
         if (!model) continue;
         Debug::Log(fmt::format("Load model id:{}/height:{}/hungry:{}", id, model->height, model->hungry));
