@@ -7,6 +7,7 @@
 #include "save/EncryptedPlayerPrefs.h"
 
 #include <charconv>
+#include <exception>
 
 void PlayerPrefsEx::Initialize() {
     if (initialized_) return;
@@ -21,7 +22,23 @@ void PlayerPrefsEx::Reset() {
 
 void PlayerPrefsEx::DeleteAll() { Engine::PlayerPrefs::DeleteAll(); }
 
-bool PlayerPrefsEx::Save() { return Engine::PlayerPrefs::Save(); }
+bool PlayerPrefsEx::Save() {
+    if (savePointDepth_ > 0) {
+        flushWanted_ = true;
+        return true;
+    }
+    return Engine::PlayerPrefs::Save();
+}
+
+PlayerPrefsEx::SavePoint::SavePoint() : exceptionsAtStart_(std::uncaught_exceptions()) { ++savePointDepth_; }
+
+PlayerPrefsEx::SavePoint::~SavePoint() {
+    if (--savePointDepth_ > 0 || !flushWanted_) return;
+    if (std::uncaught_exceptions() > exceptionsAtStart_) return;
+    flushWanted_ = false;
+    // A failed flush keeps every change in memory; the next one writes them all together.
+    Engine::PlayerPrefs::Save();
+}
 
 bool PlayerPrefsEx::HasKey(std::string_view key) {
     Initialize();

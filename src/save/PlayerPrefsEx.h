@@ -1,6 +1,7 @@
 // The save store: the only way the game reads and writes saved state. Typed, guarded
 // reads and writes over the platform store; a value that fails its check reads as the
-// caller's default. `save` = true ends a write with a flush to disk.
+// caller's default. `save` = true ends a write with a flush to disk, or, inside a save
+// point, at the save point's end.
 #pragma once
 
 #include "log/Debug.h"
@@ -18,6 +19,22 @@
 
 class PlayerPrefsEx {
 public:
+    // One save point: the writes made while it lives reach the disk together, in one
+    // flush when the outermost save point ends, so that a kill leaves each save point
+    // whole or absent. Inside it, a write's `save` flag and Save() only ask for that flush.
+    class SavePoint {
+    public:
+        SavePoint();
+        ~SavePoint();
+        SavePoint(const SavePoint&) = delete;
+        SavePoint& operator=(const SavePoint&) = delete;
+
+    private:
+        // A save point cut short by an exception is not flushed half done: its writes
+        // wait in memory for the next flush.
+        int exceptionsAtStart_;
+    };
+
     // On the first call only: fills the salt list from the settings.
     static void Initialize();
     static bool initialized() { return initialized_; }
@@ -27,6 +44,7 @@ public:
     // Removes every entry of the platform store, other writers' included, durably.
     static void DeleteAll();
     // Flushes the platform store; false when the write failed (it is retried later).
+    // Inside a save point it only asks for the save point's flush.
     static bool Save();
     // Whether the value entry exists; the check is not consulted.
     static bool HasKey(std::string_view key);
@@ -74,6 +92,9 @@ private:
     static std::string KeyText(const K& key);
 
     static inline bool initialized_ = false;
+    // Open save points, and whether one of their writes asked for a flush.
+    static inline int savePointDepth_ = 0;
+    static inline bool flushWanted_ = false;
 };
 
 template <class T>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,44 @@ TEST_F(PlayerPrefsExTest, SaveFalseLeavesTheFlushToALaterWrite) {
     EXPECT_GT(PlayerPrefs::Store().pendingChanges(), 0u);
     PlayerPrefsEx::SetInt("BGMMute", 1);
     EXPECT_EQ(PlayerPrefs::Store().pendingChanges(), 0u);
+    PlayerPrefs::UseMemory();
+}
+
+TEST_F(PlayerPrefsExTest, ASavePointFlushesOnceWhenTheOutermostEnds) {
+    Testing::TempDir dir;
+    PlayerPrefs::Open(dir / "prefs.db");
+    {
+        PlayerPrefsEx::SavePoint outer;
+        PlayerPrefsEx::SetInt("ActorModelHungry0", 4000000);
+        {
+            PlayerPrefsEx::SavePoint inner;
+            PlayerPrefsEx::SetInt("ActorModelHeight0", 1000000);
+            PlayerPrefsEx::Save();
+        }
+        EXPECT_GT(PlayerPrefs::Store().pendingChanges(), 0u);  // the inner one ended: still nothing written
+        PlayerPrefsEx::SetInt("LastUpdateTime0", 1767225600);
+    }
+    EXPECT_EQ(PlayerPrefs::Store().pendingChanges(), 0u);
+    PlayerPrefs::Open(dir / "prefs.db");
+    EXPECT_EQ(PlayerPrefsEx::GetInt("LastUpdateTime0"), 1767225600);
+    PlayerPrefs::UseMemory();
+}
+
+TEST_F(PlayerPrefsExTest, ASavePointCutShortByAnExceptionWritesNothingHalfDone) {
+    Testing::TempDir dir;
+    PlayerPrefs::Open(dir / "prefs.db");
+    try {
+        PlayerPrefsEx::SavePoint savePoint;
+        PlayerPrefsEx::SetInt("ActorModelHungry0", 4000000);
+        throw std::runtime_error("a hook failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_GT(PlayerPrefs::Store().pendingChanges(), 0u);
+    {
+        PlayerPrefsEx::SavePoint next;
+        PlayerPrefsEx::SetInt("LastUpdateTime0", 1767225600, false);
+    }
+    EXPECT_EQ(PlayerPrefs::Store().pendingChanges(), 0u);  // the next save point takes it along
     PlayerPrefs::UseMemory();
 }
 

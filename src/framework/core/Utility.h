@@ -16,6 +16,10 @@ public:
     // Whole seconds since 1970-01-01 00:00 UTC from the engine's clock; the clock of
     // every growth, hunger, advert and save timestamp of the game.
     static std::int64_t GetUnixTime();
+    // Stored instants are 32-bit entries read as unsigned seconds: every save made so far
+    // reads the same, and the range lasts until 2106. A time outside it is clamped.
+    static std::int32_t ToStoredTime(std::int64_t unixTime);
+    static std::int64_t FromStoredTime(std::int32_t stored);
     // Whether flag and bit share a set bit.
     static bool IsBit(std::int32_t flag, std::int32_t bit) { return (flag & bit) != 0; }
     static void ClearBit(std::int32_t& flag, std::int32_t bit) { flag &= ~bit; }

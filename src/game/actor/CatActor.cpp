@@ -10,6 +10,7 @@
 #include "framework/core/AMath.h"
 #include "framework/core/Utility.h"
 #include "log/Logger.h"
+#include "save/PlayerPrefsEx.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ constexpr const char* kStateNames[] = {"CatInit", "CatIdle", "CatMove", "CatEat"
 constexpr const char* kClipNames[] = {"idle", "idle2", "walk", "run", "touch", "touch2", "death", "eat"};
 
 std::int32_t ClampGauge(std::int32_t value) {
-    return std::clamp<std::int32_t>(value, 0, GameConfig::HUNGRY_UNIT * 101);
+    return std::clamp<std::int32_t>(value, 0, Model::CharactorParamModel::kGaugeCap);
 }
 
 } // namespace
@@ -35,7 +36,7 @@ const char* CatActor::NameOf(AnimationKey key) { return kClipNames[static_cast<i
 
 CatActor::CatActor() : onTouched([](CatActor&) {}) {}
 
-std::int32_t CatActor::Now() { return static_cast<std::int32_t>(Framework::Utility::GetUnixTime()); }
+std::int64_t CatActor::Now() { return Framework::Utility::GetUnixTime(); }
 
 void CatActor::Initialize(std::shared_ptr<Model::CharactorParamModel> record, std::shared_ptr<Model::GrowthTimeModel> time,
                           Engine::Transform* transform, Engine::Transform* paramTransform) {
@@ -82,8 +83,9 @@ std::int32_t CatActor::GetCurrentStress() {
 }
 
 void CatActor::CommitAtNow() {
+    PlayerPrefsEx::SavePoint savePoint;
     model->Save();
-    timeModel->lastUpdateTime = Now();
+    timeModel->lastUpdateTime = GrowthRule::Present(*timeModel, Now());
     timeModel->Save();
 }
 
@@ -115,7 +117,8 @@ void CatActor::UpdateStress(std::int32_t newStress) {
 }
 
 void CatActor::UpdateModelSize() {
-    const std::int32_t height = std::min(GetCurrentHeight(), GameConfig::LIMIT_SCALE_HEIGHT);
+    // Bounded both ways: no stored value may draw a pet inside out or the size of a house.
+    const std::int32_t height = std::clamp(GetCurrentHeight(), 0, GameConfig::LIMIT_SCALE_HEIGHT);
     const float scale = AMath::Liner(static_cast<float>(height), static_cast<float>(GameConfig::DEFAULT_HEIGHT),
                                      static_cast<float>(GameConfig::LIMIT_SCALE_HEIGHT), GameConfig::MIN_SCALE_HEIGHT,
                                      GameConfig::MAX_SCALE_HEIGHT);

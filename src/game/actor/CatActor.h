@@ -81,8 +81,8 @@ public:
     std::int32_t currentHeight = 0;
 
 private:
-    static std::int32_t Now();
-    // Moves the growth clock to now and writes both records.
+    static std::int64_t Now();
+    // Moves the growth clock to the pet's present and writes both records in one save point.
     void CommitAtNow();
 };
 

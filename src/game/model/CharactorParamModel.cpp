@@ -2,6 +2,8 @@
 
 #include "save/PlayerPrefsEx.h"
 
+#include <algorithm>
+
 namespace Client::Game::Model {
 namespace {
 
@@ -33,6 +35,7 @@ CharactorParamModel::CharactorParamModel(std::int32_t id_, std::string name_, st
     : id(id_), name(std::move(name_)), hungry(hungry_), height(height_), bone(bone_), stress(stress_) {}
 
 void CharactorParamModel::Save() {
+    PlayerPrefsEx::SavePoint savePoint;
     if (name != nameLog) {
         nameLog = name;
         PlayerPrefsEx::SetString(Key(SaveKey::ActorModelName, id), name, true);
@@ -45,11 +48,12 @@ void CharactorParamModel::Save() {
 
 std::optional<CharactorParamModel> CharactorParamModel::Load(std::int32_t id) {
     if (!PlayerPrefsEx::HasKey(Key(SaveKey::ActorModelName, id))) return std::nullopt;
+    auto read = [id](SaveKey key, std::int32_t high) {
+        return std::clamp<std::int32_t>(PlayerPrefsEx::GetInt(Key(key, id), 0), 0, high);
+    };
     return CharactorParamModel(id, PlayerPrefsEx::GetString(Key(SaveKey::ActorModelName, id)),
-                               PlayerPrefsEx::GetInt(Key(SaveKey::ActorModelHungry, id), 0),
-                               PlayerPrefsEx::GetInt(Key(SaveKey::ActorModelHeight, id), 0),
-                               PlayerPrefsEx::GetInt(Key(SaveKey::ActorModelBone, id), 0),
-                               PlayerPrefsEx::GetInt(Key(SaveKey::ActorModelStress, id), 0));
+                               read(SaveKey::ActorModelHungry, kGaugeCap), read(SaveKey::ActorModelHeight, GameConfig::MAX_HEIGHT),
+                               read(SaveKey::ActorModelBone, GameConfig::MAX_COUNT), read(SaveKey::ActorModelStress, kGaugeCap));
 }
 
 } // namespace Client::Game::Model

@@ -16,15 +16,18 @@ std::int32_t Drained(std::int32_t stored, std::int64_t steps) {
 
 } // namespace
 
+std::int64_t GrowthRule::Present(const GrowthTimeModel& clock, std::int64_t now) {
+    return std::max(now, clock.lastUpdateTime);
+}
+
 std::int64_t GrowthRule::Steps(const GrowthTimeModel& clock, std::int64_t now) {
-    return (now - clock.lastUpdateTime) / GameConfig::HEIGHT_ADD_INTREVAL;
+    return (Present(clock, now) - clock.lastUpdateTime) / GameConfig::HEIGHT_ADD_INTREVAL;
 }
 
 std::int32_t GrowthRule::CurrentHeight(const CharactorParamModel& param, const GrowthTimeModel& clock,
                                        std::int64_t now) {
     std::int64_t value = std::int64_t{param.height} + Steps(clock, now) * GameConfig::HEIGHT_ADD_PARAM;
-    value = std::min<std::int64_t>(GameConfig::MAX_HEIGHT, value);
-    return static_cast<std::int32_t>(std::max<std::int64_t>(value, std::numeric_limits<std::int32_t>::min()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, GameConfig::MAX_HEIGHT));
 }
 
 std::int32_t GrowthRule::CurrentHungry(const CharactorParamModel& param, const GrowthTimeModel& clock,

@@ -12,9 +12,12 @@
 namespace Client::Game::Model {
 
 struct GrowthRule {
-    // Whole growth steps from the clock's time to now (negative if the clock went back).
+    // The pet's present: the later of the device's time and its record's. A clock set back
+    // freezes the pet until the clock catches up, instead of undoing its growth.
+    static std::int64_t Present(const GrowthTimeModel& clock, std::int64_t now);
+    // Whole growth steps from the clock's time to the pet's present; never negative.
     static std::int64_t Steps(const GrowthTimeModel& clock, std::int64_t now);
-    // Capped at MAX_HEIGHT; no lower bound but the 32-bit range.
+    // Between 0 and MAX_HEIGHT.
     static std::int32_t CurrentHeight(const CharactorParamModel& param, const GrowthTimeModel& clock, std::int64_t now);
     // Between 0 and a full gauge (100 %).
     static std::int32_t CurrentHungry(const CharactorParamModel& param, const GrowthTimeModel& clock, std::int64_t now);

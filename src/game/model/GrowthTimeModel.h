@@ -1,5 +1,5 @@
 // A pet's growth clock: the Unix second at which its stored height, hunger and stress
-// were true.
+// were true. Stored as an unsigned 32-bit second, held in 64 bits.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ public:
 
     static std::string Key(std::int32_t id);
 
-    GrowthTimeModel(std::int32_t id, std::int32_t lastUpdateTime);
+    GrowthTimeModel(std::int32_t id, std::int64_t lastUpdateTime);
 
     // Writes the time, with a flush, when it differs from what was last written.
     void Save();
@@ -22,8 +22,8 @@ public:
     static std::optional<GrowthTimeModel> Load(std::int32_t id);
 
     std::int32_t id;
-    std::int32_t lastUpdateTime;
-    std::int32_t dirtyLastUpdateTime = -1;
+    std::int64_t lastUpdateTime;
+    std::int64_t dirtyLastUpdateTime = -1;
 };
 
 } // namespace Client::Game::Model

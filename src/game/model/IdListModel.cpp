@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <unordered_set>
 
 namespace Client::Game::Model {
 namespace {
@@ -20,15 +21,19 @@ bool ParseId(std::string_view piece, std::int32_t& id) {
 IdListModel::IdListModel(std::string list) : idListData(std::move(list)) {
     if (idListData.empty()) return;
     std::string_view rest = idListData;
+    std::unordered_set<std::int32_t> seen;
+    std::size_t repeated = 0;
     while (true) {
         auto comma = rest.find(',');
         std::string_view piece = rest.substr(0, comma);
         std::int32_t id = 0;
-        if (ParseId(piece, id)) idList.push_back(id);
-        else Debug::LogWarning("IdList: skipped a piece that is not an id: \"" + std::string(piece) + "\"");
+        if (!ParseId(piece, id)) Debug::LogWarning("IdList: skipped a piece that is not an id: \"" + std::string(piece) + "\"");
+        else if (seen.insert(id).second) idList.push_back(id);
+        else ++repeated;
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
+    if (repeated > 0) Debug::LogWarning("IdList: skipped " + std::to_string(repeated) + " repeated ids");
 }
 
 IdListModel IdListModel::Load() { return IdListModel(PlayerPrefsEx::GetString(kKey)); }

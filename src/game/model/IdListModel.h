@@ -13,7 +13,8 @@ public:
     enum class SaveKey { IdList = 0 };
     static constexpr const char* kKey = "IdList";
 
-    // Parses the stored text; a piece that is not a decimal 32-bit int is skipped.
+    // Parses the stored text; a piece that is not a decimal 32-bit int is skipped, and so
+    // is an id listed before (the text is rewritten only by the next change).
     explicit IdListModel(std::string list);
     static IdListModel Load();
 

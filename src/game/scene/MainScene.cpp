@@ -6,6 +6,7 @@
 #include "game/controller/state/ActorStates.h"
 #include "game/controller/state/FSMManager.h"
 #include "game/model/GameConfig.h"
+#include "game/model/GrowthRule.h"
 #include "game/scene/state/SceneStates.h"
 
 #include "framework/actor/FoodActor.h"
@@ -39,7 +40,7 @@ namespace {
 constexpr const char* kStateNames[] = {"Init", "Idle", "Tutorial", "GameOver"};
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-std::int32_t Now() { return static_cast<std::int32_t>(Framework::Utility::GetUnixTime()); }
+std::int64_t Now() { return Framework::Utility::GetUnixTime(); }
 
 } // namespace
 
@@ -61,7 +62,7 @@ void MainScene::Start() {
     Controller::State::RegisterActorStates(Controller::State::FSMManager::Instance());
     if (Engine::Toggle* toggle = bgmToggle.get()) toggle->SetIsOn(PlayerPrefsEx::GetInt("BGMMute", 0) != 0, false);
     BGMToggle();
-    if (auto* footer = footerView.get()) footer->SetEatedCount(PlayerPrefsEx::GetInt("total_eat_count", 0));
+    if (auto* footer = footerView.get()) footer->SetEatedCount(std::max(PlayerPrefsEx::GetInt("total_eat_count", 0), 0));
     CalcTotalDays();
     StartAdDuty();
     ChangeState(State::Init);
@@ -89,7 +90,7 @@ void MainScene::Update() {
     if (HandleBackKey()) return;
     SceneBase::Update();
     fsmController->OnUpdate();
-    const std::int32_t now = Now();
+    const std::int64_t now = Now();
     if (now == workTimeLog) return;
     workTimeLog = now;
     OnSecondTick(now);
@@ -145,16 +146,18 @@ void MainScene::CalcTotalDays() {
 
 void MainScene::SaveModel() {
     std::int32_t lowest = GameConfig::HUNGRY_MAX_GAUGE;
-    const std::int32_t now = Now();
+    const std::int64_t now = Now();
     auto& registry = ObjectManager::Instance();
     if (!registry.GetActorList(ObjectManager::ActorType::Chara)) return;
+    // The whole herd is one save point.
+    PlayerPrefsEx::SavePoint savePoint;
     for (CatActor* cat : registry.GetCharaList()) {
         if (!cat->model || !cat->timeModel) continue;
         const std::int32_t hungry = cat->GetCurrentHungry();
         cat->model->height = cat->GetCurrentHeight();
         cat->model->hungry = hungry;
         cat->model->Save();
-        cat->timeModel->lastUpdateTime = now;
+        cat->timeModel->lastUpdateTime = Model::GrowthRule::Present(*cat->timeModel, now);
         cat->timeModel->Save();
         lowest = std::min(lowest, hungry);
     }
@@ -163,7 +166,7 @@ void MainScene::SaveModel() {
 
 // The outside services come with their own layer; until then their call sites stay here.
 void MainScene::StartAdDuty() { CancelReminders(); }
-void MainScene::OnSecondTick(std::int32_t) {}
+void MainScene::OnSecondTick(std::int64_t) {}
 void MainScene::ScheduleHungerReminder(std::int32_t) {}
 void MainScene::CancelReminders() {}
 void MainScene::OnClickedTwitterButton() {}

@@ -88,7 +88,7 @@ public:
 
     // Advert, reminder, share and ranking duties: in place, doing nothing in this build.
     void StartAdDuty();
-    void OnSecondTick(std::int32_t now);
+    void OnSecondTick(std::int64_t now);
     void ScheduleHungerReminder(std::int32_t lowestHungry);
     void CancelReminders();
     void OnClickedTwitterButton();
@@ -120,7 +120,7 @@ public:
     std::int32_t MovieInterval = 600;
     std::int32_t adInterTime = 0;
     std::int32_t InterInterval = 180;
-    std::int32_t workTimeLog = 0;
+    std::int64_t workTimeLog = 0;
     std::int32_t totalDays = 0;
     bool quit = false;
 

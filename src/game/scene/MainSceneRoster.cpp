@@ -12,6 +12,7 @@
 #include "framework/core/Utility.h"
 #include "framework/view/Dialogs.h"
 #include "log/Debug.h"
+#include "save/PlayerPrefsEx.h"
 
 #include <algorithm>
 
@@ -24,12 +25,14 @@ using Model::GameConfig;
 using Model::GrowthTimeModel;
 
 void MainScene::UpdateHungry() {
+    // Leavers, bones handed out and the newcomers they bring are one save point.
+    PlayerPrefsEx::SavePoint savePoint;
     auto& registry = ObjectManager::Instance();
     const std::vector<CatActor*> herd = registry.GetCharaList();
     const auto n = static_cast<std::int32_t>(herd.size());
     std::string departedNames;
     std::int32_t departed = 0;
-    std::int32_t newcomers = 0;
+    std::int64_t newcomers = 0;
     for (CatActor* cat : herd) {
         if (!cat->model) continue;
         CharactorParamModel& model = *cat->model;
@@ -58,7 +61,7 @@ void MainScene::UpdateHungry() {
         ShowDepartures(departedNames);
     }
     if (newcomers <= 0) return;
-    CreateNewcomers(newcomers, n);
+    CreateNewcomers(static_cast<std::int32_t>(newcomers), n);
     UpdateDispName();
     ShowCurrentMessage("リスの子供がやってきました！名前をつけてあげましょう！");
 }
@@ -107,9 +110,10 @@ CatActor* MainScene::SpawnCat(std::shared_ptr<CharactorParamModel> model, std::s
 }
 
 std::int32_t MainScene::CreateCatData(std::int32_t id, std::int32_t initHeight) {
+    PlayerPrefsEx::SavePoint savePoint;
     CharactorParamModel model(id, "名無しのリス", GameConfig::DEFAULT_HUNGRY, initHeight, 0, 0);
     model.Save();
-    GrowthTimeModel time(id, static_cast<std::int32_t>(Framework::Utility::GetUnixTime()));
+    GrowthTimeModel time(id, Framework::Utility::GetUnixTime());
     time.Save();
     idListModel.AddId(id);
     return id;

@@ -86,6 +86,46 @@ TEST_F(RecordsTest, GrowthClockSavesOnChangeAndLoadsBack) {
     EXPECT_EQ(loaded->dirtyLastUpdateTime, -1);
 }
 
+TEST_F(RecordsTest, StoredValuesOutOfRangeLoadClamped) {
+    struct Case { const char* what; std::int32_t hungry, height, bone, stress; std::int32_t wantHungry, wantHeight, wantBone, wantStress; };
+    const Case cases[] = {
+        {"in range", 5000000, 900000, 1, 0, 5000000, 900000, 1, 0},
+        {"negative", -3, -2147483647 - 1, -5, -7, 0, 0, 0, 0},
+        {"too large", 2147483647, 2147483647, 2147483647, 2147483647, CharactorParamModel::kGaugeCap,
+         GameConfig::MAX_HEIGHT, GameConfig::MAX_COUNT, CharactorParamModel::kGaugeCap},
+    };
+    for (const Case& c : cases) {
+        CharactorParamModel(1, "Mimi", c.hungry, c.height, c.bone, c.stress).Save();
+        auto loaded = CharactorParamModel::Load(1);
+        ASSERT_TRUE(loaded) << c.what;
+        EXPECT_EQ(loaded->hungry, c.wantHungry) << c.what;
+        EXPECT_EQ(loaded->height, c.wantHeight) << c.what;
+        EXPECT_EQ(loaded->bone, c.wantBone) << c.what;
+        EXPECT_EQ(loaded->stress, c.wantStress) << c.what;
+    }
+}
+
+TEST_F(RecordsTest, GrowthClockIsStoredAsUnsignedSecondsPast2038) {
+    struct Case { std::int64_t time; std::int32_t stored; std::int64_t loaded; };
+    for (const Case& c : {Case{2147483647, 2147483647, 2147483647}, Case{2147483648, -2147483647 - 1, 2147483648},
+                          Case{2208988800, -2085978496, 2208988800}, Case{4294967295, -1, 4294967295},
+                          Case{4294967296, -1, 4294967295}, Case{-5, 0, 0}}) {
+        GrowthTimeModel(3, c.time).Save();
+        EXPECT_EQ(PlayerPrefs::GetInt("LastUpdateTime3"), c.stored) << c.time;
+        EXPECT_EQ(GrowthTimeModel::Load(3)->lastUpdateTime, c.loaded) << c.time;
+    }
+}
+
+TEST_F(RecordsTest, ASavedRecordIsOneFlush) {
+    CharactorParamModel pet(5, "Mimi", 7000000, 900000);
+    {
+        PlayerPrefsEx::SavePoint savePoint;
+        pet.Save();
+        EXPECT_GT(PlayerPrefs::Store().pendingChanges(), 0u);  // nothing flushed field by field
+    }
+    EXPECT_EQ(PlayerPrefs::Store().pendingChanges(), 0u);
+}
+
 TEST_F(RecordsTest, IdListKeepsCreationOrderOnceEach) {
     IdListModel list = IdListModel::Load();
     EXPECT_TRUE(list.idList.empty());
@@ -107,7 +147,8 @@ TEST_F(RecordsTest, IdListSkipsPiecesThatAreNotIds) {
     Testing::ConsoleCapture console;
     struct Case { const char* text; std::vector<std::int32_t> ids; };
     for (const Case& c : {Case{"0,1,2", {0, 1, 2}}, Case{"", {}}, Case{"3,x,5", {3, 5}}, Case{"1,,2", {1, 2}},
-                          Case{"99999999999,4", {4}}, Case{" 1,2 ", {}}, Case{"-1,7", {-1, 7}}}) {
+                          Case{"99999999999,4", {4}}, Case{" 1,2 ", {}}, Case{"-1,7", {-1, 7}},
+                          Case{"0,0,0,0,1,1,2", {0, 1, 2}}, Case{"2,1,2,1", {2, 1}}}) {
         EXPECT_EQ(IdListModel(c.text).idList, c.ids) << c.text;
     }
     EXPECT_TRUE(console.Contains("not an id"));

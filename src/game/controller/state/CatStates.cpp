@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <fmt/format.h>
@@ -215,8 +216,10 @@ void CatEat::OnDestroy(Base3DActor&) {}
 
 void CatEatEnd::OnStart(Base3DActor& self) {
     CatActor& cat = Cat(self);
-    // The flush comes with the record commit below.
-    const std::int32_t eaten = PlayerPrefsEx::GetInt("total_eat_count", 0) + 1;
+    // The count and the pet's record are one save point: a kill keeps both or neither.
+    PlayerPrefsEx::SavePoint savePoint;
+    const std::int32_t stored = std::max(PlayerPrefsEx::GetInt("total_eat_count", 0), 0);
+    const std::int32_t eaten = stored == std::numeric_limits<std::int32_t>::max() ? stored : stored + 1;
     PlayerPrefsEx::SetInt("total_eat_count", eaten, false);
     Common::FooterView::Instance().SetEatedCount(eaten);
     cat.UpdateHungry(cat.GetCurrentHungry() + Model::GameConfig::ADD_HUNGRY_GAUGE_BY_EAT);

@@ -4,6 +4,7 @@
 #include "game/actor/ObjectManager.h"
 #include "game/model/CharactorParamModel.h"
 #include "game/model/GameConfig.h"
+#include "game/model/GrowthRule.h"
 #include "game/model/GrowthTimeModel.h"
 #include "game/scene/MainScene.h"
 
@@ -12,6 +13,7 @@
 #include "framework/scene/SceneManager.h"
 #include "framework/view/Dialogs.h"
 #include "log/Debug.h"
+#include "save/PlayerPrefsEx.h"
 
 #include <fmt/format.h>
 
@@ -32,7 +34,12 @@ void SceneInit::OnUpdate() { ObjectManager::Instance().OnUpdate(); }
 
 void SceneInit::Loaded() {
     entity->idListModel = Model::IdListModel::Load();
-    const Result result = CreateCharacter();
+    Result result;
+    {
+        // What the absence did to the herd is one save point.
+        PlayerPrefsEx::SavePoint savePoint;
+        result = CreateCharacter();
+    }
     Framework::Scene::SceneManager::Instance().FadeIn(0.5f, "ColorFadeTransition");
     const MainScene::State next = result == Result::Tutorial   ? MainScene::State::Tutorial
                                   : result == Result::GameOver ? MainScene::State::GameOver
@@ -42,7 +49,7 @@ void SceneInit::Loaded() {
 }
 
 SceneInit::Result SceneInit::CreateCharacter() {
-    const auto now = static_cast<std::int32_t>(Framework::Utility::GetUnixTime());
+    const std::int64_t now = Framework::Utility::GetUnixTime();
     auto size = static_cast<std::int32_t>(entity->idListModel.idList.size());
     for (std::int32_t id : entity->idListModel.idList) {
         const auto model = CharactorParamModel::Load(id);
@@ -69,8 +76,9 @@ SceneInit::Result SceneInit::CreateCharacter() {
     return ReportGrowth(growth);
 }
 
-std::int64_t SceneInit::PlaceHerd(std::int32_t now, std::int32_t& living, std::int32_t& departed) {
+std::int64_t SceneInit::PlaceHerd(std::int64_t now, std::int32_t& living, std::int32_t& departed) {
     std::int64_t growth = 0;
+    std::int32_t leftInStore = 0;
     for (std::int32_t id : entity->idListModel.idList) {
         auto model = CharactorParamModel::Load(id);
         if (!model) continue;
@@ -78,12 +86,17 @@ std::int64_t SceneInit::PlaceHerd(std::int32_t now, std::int32_t& living, std::i
         auto time = GrowthTimeModel::Load(id);
         if (!time) continue;
         if (model->hungry <= 0) continue;
-        const std::int64_t drained = std::int64_t{GameConfig::HUNGRY_DEC_PARAM} *
-                                     (std::int64_t{now} - time->lastUpdateTime) / GameConfig::HEIGHT_ADD_INTREVAL;
+        const std::int64_t drained = std::int64_t{GameConfig::HUNGRY_DEC_PARAM} * Model::GrowthRule::Steps(*time, now);
         if (model->hungry - drained <= 0) {
             model->hungry = 0;
             model->Save();
             ++departed;
+            continue;
+        }
+        // A store holding more pets than a herd has room for: the first ones come, the
+        // others stay in the store untouched.
+        if (living >= GameConfig::MAX_COUNT) {
+            ++leftInStore;
             continue;
         }
         ++living;
@@ -94,6 +107,9 @@ std::int64_t SceneInit::PlaceHerd(std::int32_t now, std::int32_t& living, std::i
         growth += std::int64_t{cat->GetCurrentHeight()} - stored;
         ObjectManager::Instance().AddActor(*cat, ObjectManager::ActorType::Chara);
     }
+    if (leftInStore > 0)
+        Debug::LogWarning(fmt::format("the store lists {} more living pets than a herd holds; they stay in the store",
+                                      leftInStore));
     return growth;
 }
 
