@@ -30,7 +30,7 @@
 namespace Testing {
 
 class MainSceneTest : public EngineTest {
-protected:
+public:
     using CatActor = Client::Game::Actor::CatActor;
     using MainScene = Client::Game::Scene::MainScene;
 
@@ -45,17 +45,26 @@ protected:
     static void StorePet(std::int32_t id, std::int32_t height, std::int32_t hungry, std::int64_t ago, std::int32_t bone = 0,
                          const std::string& name = "名無しのリス") {
         Client::Game::Model::CharactorParamModel(id, name, hungry, height, bone, 0).Save();
-        Client::Game::Model::GrowthTimeModel(id, static_cast<std::int32_t>(Now() - ago)).Save();
+        Client::Game::Model::GrowthTimeModel(id, Now() - ago).Save();
         auto list = Client::Game::Model::IdListModel::Load();
         list.AddId(id);
     }
 
     static std::int64_t Now() { return Engine::Clock::Main().UnixSeconds(); }
 
+protected:
+
     // Loads the scene and runs until its start-up has faded in.
     void Start() {
         harness.world().LoadScene("MainScene");
         harness.RunSeconds(1.0f);
+    }
+
+    // The pause step, as when the game goes to the background, and its flush.
+    void SavePause() {
+        harness.runtime().loop().SetPaused(true);
+        PlayerPrefsEx::Save();
+        harness.runtime().loop().SetPaused(false);
     }
 
     // As the player leaving and coming back `later` seconds on: the pause step saves,
