@@ -1,7 +1,8 @@
 // The main scene's frame with a full herd of 8 pets and 20 acorns on the field, its game
 // logic and its headless drawing at 640x1136 measured apart against the 16.7 ms of a
 // 60 Hz frame; and the start from nothing to the main scene's first drawn frame (the boot
-// scene's wait and the fades left out).
+// scene's wait and the fades left out), also from a store that lists 10 000 living pets,
+// against the second that no store may make the start-up take.
 #include "game/actor/CatActor.h"
 #include "game/actor/ObjectManager.h"
 #include "game/model/CharactorParamModel.h"
@@ -50,14 +51,16 @@ void FreshProcess() {
     Client::Framework::Boot::Instance().isInitialized = false;
 }
 
-void StoreHerd() {
+void StoreHerd(int pets = kPets) {
     using namespace Client::Game::Model;
-    auto list = IdListModel::Load();
-    for (int id = 0; id < kPets; ++id) {
-        CharactorParamModel(id, "名無しのリス", GameConfig::HUNGRY_MAX_GAUGE, 1200000 + id * 100000).Save();
-        GrowthTimeModel(id, static_cast<std::int32_t>(kNow)).Save();
-        list.AddId(id);
+    PlayerPrefsEx::SavePoint savePoint;
+    std::string ids;
+    for (int id = 0; id < pets; ++id) {
+        CharactorParamModel(id, "名無しのリス", GameConfig::HUNGRY_MAX_GAUGE, 1200000 + (id % kPets) * 100000).Save();
+        GrowthTimeModel(id, kNow).Save();
+        ids += (id ? "," : "") + std::to_string(id);
     }
+    IdListModel(ids).Save();
 }
 
 // The herd placed and wandering, the acorns thrown and lying where they landed, unclaimed,
@@ -110,8 +113,10 @@ void BM_MainSceneDraw(benchmark::State& state) {
 void BM_StartToFirstFrame(benchmark::State& state) {
     Engine::Application::SetDevelopmentBuild(false);
     for (auto _ : state) {
+        state.PauseTiming();
         FreshProcess();
-        StoreHerd();
+        StoreHerd(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
         auto runtime = HeadlessRuntime();
         runtime->world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
         runtime->world().LoadScene("MainScene");
@@ -124,7 +129,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_MainSceneLogic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneDraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstFrame)->Arg(kPets)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
@@ -139,7 +144,11 @@ int main(int argc, char** argv) {
     if (draw >= 0) std::printf("  drawing %9.1f us  %5.1f%% of the frame\n", draw, 100 * draw / kBudgetMicros);
     if (logic >= 0 && draw >= 0)
         std::printf("  both    %9.1f us  %5.2fx headroom\n", logic + draw, kBudgetMicros / (logic + draw));
-    const double start = reporter.Micros("BM_StartToFirstFrame/iterations:10");
+    const double start = reporter.Micros("BM_StartToFirstFrame/8/iterations:10");
+    const double crowded = reporter.Micros("BM_StartToFirstFrame/10000/iterations:10");
     if (start >= 0) std::printf("start to the first drawn frame of the main scene: %.1f ms\n", start / 1000);
+    if (start > 0 && crowded >= 0)
+        std::printf("  from a store listing 10 000 pets: %.1f ms, %.2fx the usual start, %.1f%% of the 1 s limit\n",
+                    crowded / 1000, crowded / start, crowded / 1e4);
     return 0;
 }

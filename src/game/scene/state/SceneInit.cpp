@@ -50,13 +50,14 @@ void SceneInit::Loaded() {
 
 SceneInit::Result SceneInit::CreateCharacter() {
     const std::int64_t now = Framework::Utility::GetUnixTime();
-    auto size = static_cast<std::int32_t>(entity->idListModel.idList.size());
+    // One pet still listed with a gauge is enough to go on with this game.
+    bool anyListed = false;
     for (std::int32_t id : entity->idListModel.idList) {
         const auto model = CharactorParamModel::Load(id);
-        if (!model || model->hungry <= 0) --size;
+        if ((anyListed = model && model->hungry > 0)) break;
     }
     bool fresh = false;
-    if (size == 0) {
+    if (!anyListed) {
         entity->idListModel.idList.clear();
         entity->idListModel.Save();
         entity->CreateCatData(0, GameConfig::TUTORIAL_HEIGHT);
@@ -80,6 +81,12 @@ std::int64_t SceneInit::PlaceHerd(std::int64_t now, std::int32_t& living, std::i
     std::int64_t growth = 0;
     std::int32_t leftInStore = 0;
     for (std::int32_t id : entity->idListModel.idList) {
+        // A store holding more pets than a herd has room for: the first ones come, the
+        // others stay in the store untouched.
+        if (living >= GameConfig::MAX_COUNT) {
+            ++leftInStore;
+            continue;
+        }
         auto model = CharactorParamModel::Load(id);
         if (!model) continue;
         Debug::Log(fmt::format("Load model id:{}/height:{}/hungry:{}", id, model->height, model->hungry));
@@ -93,12 +100,6 @@ std::int64_t SceneInit::PlaceHerd(std::int64_t now, std::int32_t& living, std::i
             ++departed;
             continue;
         }
-        // A store holding more pets than a herd has room for: the first ones come, the
-        // others stay in the store untouched.
-        if (living >= GameConfig::MAX_COUNT) {
-            ++leftInStore;
-            continue;
-        }
         ++living;
         const std::int32_t stored = model->height;
         Actor::CatActor* cat = entity->SpawnCat(std::make_shared<CharactorParamModel>(*model),
@@ -108,7 +109,7 @@ std::int64_t SceneInit::PlaceHerd(std::int64_t now, std::int32_t& living, std::i
         ObjectManager::Instance().AddActor(*cat, ObjectManager::ActorType::Chara);
     }
     if (leftInStore > 0)
-        Debug::LogWarning(fmt::format("the store lists {} more living pets than a herd holds; they stay in the store",
+        Debug::LogWarning(fmt::format("the store lists {} more pets than a herd holds; they stay in the store",
                                       leftInStore));
     return growth;
 }
