@@ -144,8 +144,8 @@ int main(int argc, char** argv) {
     if (draw >= 0) std::printf("  drawing %9.1f us  %5.1f%% of the frame\n", draw, 100 * draw / kBudgetMicros);
     if (logic >= 0 && draw >= 0)
         std::printf("  both    %9.1f us  %5.2fx headroom\n", logic + draw, kBudgetMicros / (logic + draw));
-    const double start = reporter.Micros("BM_StartToFirstFrame/8/iterations:10");
-    const double crowded = reporter.Micros("BM_StartToFirstFrame/10000/iterations:10");
+    const double start = reporter.Micros("BM_StartToFirstFrame/8");
+    const double crowded = reporter.Micros("BM_StartToFirstFrame/10000");
     if (start >= 0) std::printf("start to the first drawn frame of the main scene: %.1f ms\n", start / 1000);
     if (start > 0 && crowded >= 0)
         std::printf("  from a store listing 10 000 pets: %.1f ms, %.2fx the usual start, %.1f%% of the 1 s limit\n",
