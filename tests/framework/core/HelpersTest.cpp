@@ -79,6 +79,19 @@ TEST_F(HelpersTest, IntervalTimerKeepsDeadlinesInTheStore) {
     EXPECT_EQ(timer.GetFinishTime("movie"), kStartTime + 180);
 }
 
+TEST_F(HelpersTest, IntervalTimerCountsOnPastTheYear2038) {
+    auto& timer = IntervalTimer::Instance();
+    Engine::Clock::Main().Freeze(2147483000);
+    timer.SetIntreval("inter", 1800);  // the deadline lies past the signed 32-bit limit
+    timer.timers.clear();
+    EXPECT_EQ(timer.GetFinishTime("inter"), 2147484800);
+    EXPECT_EQ(timer.GetRestTime("inter"), 1800);
+    EXPECT_FALSE(timer.IsFinished("inter"));
+    Engine::Clock::Main().Advance(1900);
+    EXPECT_TRUE(timer.IsFinished("inter"));
+    EXPECT_EQ(timer.GetRestTime("inter"), -100);
+}
+
 struct Sample {
     int id = 3;
     std::string name = "名無しのリス";
