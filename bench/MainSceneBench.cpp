@@ -56,7 +56,8 @@ void StoreHerd(int pets = kPets) {
     PlayerPrefsEx::SavePoint savePoint;
     std::string ids;
     for (int id = 0; id < pets; ++id) {
-        CharactorParamModel(id, "名無しのリス", GameConfig::HUNGRY_MAX_GAUGE, 1200000 + (id % kPets) * 100000).Save();
+        const std::int32_t height = 1200000 + (id % kPets) * 100000;
+        CharactorParamModel(id, "名無しのリス", GameConfig::HUNGRY_MAX_GAUGE, height).Save();
         GrowthTimeModel(id, kNow).Save();
         ids += (id ? "," : "") + std::to_string(id);
     }

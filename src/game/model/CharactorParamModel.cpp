@@ -52,8 +52,10 @@ std::optional<CharactorParamModel> CharactorParamModel::Load(std::int32_t id) {
         return std::clamp<std::int32_t>(PlayerPrefsEx::GetInt(Key(key, id), 0), 0, high);
     };
     return CharactorParamModel(id, PlayerPrefsEx::GetString(Key(SaveKey::ActorModelName, id)),
-                               read(SaveKey::ActorModelHungry, kGaugeCap), read(SaveKey::ActorModelHeight, GameConfig::MAX_HEIGHT),
-                               read(SaveKey::ActorModelBone, GameConfig::MAX_COUNT), read(SaveKey::ActorModelStress, kGaugeCap));
+                               read(SaveKey::ActorModelHungry, kGaugeCap),
+                               read(SaveKey::ActorModelHeight, GameConfig::MAX_HEIGHT),
+                               read(SaveKey::ActorModelBone, GameConfig::MAX_COUNT),
+                               read(SaveKey::ActorModelStress, kGaugeCap));
 }
 
 } // namespace Client::Game::Model

@@ -27,7 +27,8 @@ IdListModel::IdListModel(std::string list) : idListData(std::move(list)) {
         auto comma = rest.find(',');
         std::string_view piece = rest.substr(0, comma);
         std::int32_t id = 0;
-        if (!ParseId(piece, id)) Debug::LogWarning("IdList: skipped a piece that is not an id: \"" + std::string(piece) + "\"");
+        if (!ParseId(piece, id))
+            Debug::LogWarning("IdList: skipped a piece that is not an id: \"" + std::string(piece) + "\"");
         else if (seen.insert(id).second) idList.push_back(id);
         else ++repeated;
         if (comma == std::string_view::npos) break;
