@@ -100,6 +100,37 @@ TEST_F(GameMainTest, BadCommandLinesAndScriptsWriteNothing) {
     EXPECT_NE(out.str().find("--run-seconds"), std::string::npos);
 }
 
+TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) {
+    const auto data = (dir / "data").string();
+    const auto quits = (dir / "quits.txt").string();
+    std::ofstream(quits) << "at 1 quit\n";
+    const auto huge = (dir / "huge.txt").string();
+    std::ofstream(huge) << "at 1 advance-clock 1e300\nat 2 quit\n";
+    struct Case { std::vector<std::string> args; std::string says; };
+    const Case cases[] = {
+        {{"--headless", "--headless", "--script", quits}, "--headless given twice"},
+        {{"--headless", "--now", "1", "--now=1", "--script", quits}, "--now given twice"},
+        {{"--headless", "--run-seconds", "1", "--run-seconds", "2"}, "--run-seconds given twice"},
+        {{"--headless", "--script", quits, "--script", quits}, "--script given twice"},
+        {{"--headless", "--script", quits, "--data-dir", data}, "--data-dir given twice"},
+        {{"--headless", "--script", quits, "--development", "--release"}, "--development and --release"},
+        {{"--headless", "--script", quits, "--now", "1", "--clock-start", "1"}, "--now and --clock-start"},
+        {{"--headless", "--script", quits, "--now", "-1"}, "from 0 to 4294967295, not '-1'"},
+        {{"--headless", "--script", quits, "--now", "4294967296"}, "from 0 to 4294967295"},
+        {{"--headless", "--script", quits, "--clock-start", "4294967296"}, "from 0 to 4294967295"},
+        {{"--headless", "--script", dir.path().string()}, dir.path().string() + ": is a folder"},
+        {{"--headless", "--script", huge}, huge + ":1: advance-clock"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists(data));
+}
+
 struct SignalCase {
     int signal;
     const char* name;
