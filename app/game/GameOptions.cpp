@@ -49,9 +49,11 @@ std::string ApplyGameOption(std::span<const std::string> rest, std::size_t& i, G
                    ", not '" + *value + "'";
         options.launch.clockStart = *seconds;
     } else if (name == "--run-seconds") {
+        // Bounded, so that the count of frames cannot overflow.
         auto seconds = Whole<double>(*value);
-        if (!seconds || *seconds < 0 || !std::isfinite(*seconds))
-            return "--run-seconds needs a number of seconds, not '" + *value + "'";
+        if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > static_cast<double>(kLastUnixSecond))
+            return "--run-seconds needs a number of seconds from 0 to " + std::to_string(kLastUnixSecond) + ", not '" +
+                   *value + "'";
         options.runSeconds = *seconds;
     } else {
         if (value->empty()) return "--script needs a file";

@@ -35,7 +35,6 @@ const OptionSpec* FindOption(std::string_view name) {
     return nullptr;
 }
 
-
 // Records the option's effect; returns a usage message when the value is bad.
 std::string Apply(std::string_view name, const std::string& value, LaunchOptions& options) {
     if (name == "--data-dir") {

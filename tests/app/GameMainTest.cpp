@@ -118,6 +118,7 @@ TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) 
         {{"--headless", "--script", quits, "--now", "-1"}, "from 0 to 4294967295, not '-1'"},
         {{"--headless", "--script", quits, "--now", "4294967296"}, "from 0 to 4294967295"},
         {{"--headless", "--script", quits, "--clock-start", "4294967296"}, "from 0 to 4294967295"},
+        {{"--headless", "--run-seconds", "1e300"}, "--run-seconds needs a number of seconds from 0 to 4294967295"},
         {{"--headless", "--script", dir.path().string()}, dir.path().string() + ": is a folder"},
         {{"--headless", "--script", huge}, huge + ":1: advance-clock"},
     };
