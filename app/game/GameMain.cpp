@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/runtime/QuitSignals.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
@@ -27,8 +28,8 @@ int Usage(std::ostream& err, const std::string& message) {
     return kExitUsage;
 }
 
-// What closing the window does, as the back key: the pause step saves the herd, the
-// running tweens finish, then everything still waiting for a flush is written.
+// What closing the window does, as the back key and the quit signals: the pause step saves
+// the herd, the running tweens finish, then everything still waiting for a flush is written.
 void SaveAndQuit(Engine::Runtime& runtime, bool& saved) {
     if (saved) return;
     saved = true;
@@ -76,6 +77,9 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (options.headless && !options.runSeconds && !ScriptQuits(steps))
         return Usage(err, "--headless needs --run-seconds or a script that quits");
 
+    // From here on SIGTERM, SIGINT and SIGHUP end the run through the save path below, also
+    // when they come before the first frame or while the runtime is taken down.
+    Engine::QuitSignals quitSignals;
     if (auto launched = Launch(options.launch); !launched.ok()) {
         err << "mimbleton: " << launched.error << '\n';
         return launched.exitCode;

@@ -1,7 +1,9 @@
+// Reading the game's own options, after the shared ones have taken theirs.
 #include "game/GameOptions.h"
 
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <string_view>
 
 namespace App {
@@ -23,24 +25,35 @@ std::optional<std::string> ValueOf(std::span<const std::string> rest, std::size_
     return rest[++i];
 }
 
-std::string ApplyGameOption(std::span<const std::string> rest, std::size_t& i, GameOptions& options) {
+// `seen` holds the options met so far: each may be given once.
+std::string ApplyGameOption(std::span<const std::string> rest, std::size_t& i, GameOptions& options,
+                            std::set<std::string, std::less<>>& seen) {
     const std::string& arg = rest[i];
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
-    if (name == "--headless" && name.size() == arg.size()) {
+    const bool known = (name == "--headless" && name.size() == arg.size()) || name == "--now" ||
+                       name == "--run-seconds" || name == "--script";
+    if (!known) return "unknown option '" + arg + "'";
+    if (!seen.emplace(name).second) return std::string(name) + " given twice";
+    if (name == "--headless") {
         options.headless = true;
         return {};
     }
-    if (name != "--now" && name != "--run-seconds" && name != "--script") return "unknown option '" + arg + "'";
     auto value = ValueOf(rest, i, name);
     if (!value) return std::string(name) + " needs a value";
     if (name == "--now") {
-        auto seconds = Whole<std::int64_t>(*value);
-        if (!seconds) return "--now needs a whole number of Unix seconds, not '" + *value + "'";
+        // Both set the same clock; which one should win is anybody's guess.
+        if (options.launch.clockStart) return "--now and --clock-start can't be given together";
+        auto seconds = ParseUnixSeconds(*value);
+        if (!seconds)
+            return "--now needs a whole number of Unix seconds from 0 to " + std::to_string(kLastUnixSecond) +
+                   ", not '" + *value + "'";
         options.launch.clockStart = *seconds;
     } else if (name == "--run-seconds") {
+        // Bounded, so that the count of frames cannot overflow.
         auto seconds = Whole<double>(*value);
-        if (!seconds || *seconds < 0 || !std::isfinite(*seconds))
-            return "--run-seconds needs a number of seconds, not '" + *value + "'";
+        if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > static_cast<double>(kLastUnixSecond))
+            return "--run-seconds needs a number of seconds from 0 to " + std::to_string(kLastUnixSecond) + ", not '" +
+                   *value + "'";
         options.runSeconds = *seconds;
     } else {
         if (value->empty()) return "--script needs a file";
@@ -63,8 +76,9 @@ ParsedGameOptions ParseGameOptions(std::span<const std::string> args) {
     if (parsed.options.launch.help || parsed.options.launch.version) return parsed;
     const std::vector<std::string> rest = std::move(parsed.options.launch.rest);
     parsed.options.launch.rest.clear();
+    std::set<std::string, std::less<>> seen;
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (std::string problem = ApplyGameOption(rest, i, parsed.options); !problem.empty()) {
+        if (std::string problem = ApplyGameOption(rest, i, parsed.options, seen); !problem.empty()) {
             parsed.error = problem;
             return parsed;
         }
@@ -80,12 +94,13 @@ std::string GameUsage() {
            "Options:\n"
            "  --headless             no window and no sound; frames run as fast as they can,\n"
            "                         1/60 s of game time each\n"
-           "  --now UNIX_SECONDS     the device clock starts at that second (headless: it runs\n"
-           "                         on with the frames)\n"
+           "  --now UNIX_SECONDS     the device clock starts at that second, 0 to 4294967295\n"
+           "                         (headless: it runs on with the frames)\n"
            "  --run-seconds S        headless: run S seconds of frames, then save and quit\n"
            "  --script FILE          play the script's steps, 'at SECONDS ACTION' a line\n" +
            LaunchOptionsHelp() +
            "\n"
+           "Each option may be given once.\n"
            "Script actions: click PATH, tap X Y, key back, type TEXT, pause, resume,\n"
            "advance-clock SECONDS, screenshot FILE, dump FILE, tap-pet ID, quit.\n"
            "Exit status: 0 fine, 1 a bad settings file, 2 a bad command line or script.\n";

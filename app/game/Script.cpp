@@ -1,14 +1,30 @@
+// Reading and checking scripts: every line and every number in it, before the game starts.
 #include "game/Script.h"
+
+#include "game/scene/build/MainSceneBuilder.h"
+#include "launch/LaunchOptions.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 namespace App {
 namespace {
+
+using Client::Game::Scene::Build::kCanvasHeight;
+using Client::Game::Scene::Build::kCanvasWidth;
+
+// Times and clock steps stay inside the game's time range, so that nothing overflows when
+// they are added to the clock.
+constexpr double kLongestSeconds = static_cast<double>(kLastUnixSecond);
+
+bool Within(double value, double low, double high) { return value >= low && value <= high; }
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -63,6 +79,9 @@ std::optional<std::string> ReadArguments(std::string_view verb, std::string_view
         auto [first, second] = Split(rest);
         auto x = Number(first), y = Number(second);
         if (!x || !y) return "tap needs X and Y in canvas pixels";
+        if (!Within(*x, 0, kCanvasWidth) || !Within(*y, 0, kCanvasHeight))
+            return "tap needs X from 0 to " + std::to_string(static_cast<int>(kCanvasWidth)) + " and Y from 0 to " +
+                   std::to_string(static_cast<int>(kCanvasHeight)) + " (canvas pixels)";
         step.x = *x;
         step.y = *y;
         return std::nullopt;
@@ -70,7 +89,8 @@ std::optional<std::string> ReadArguments(std::string_view verb, std::string_view
     if (verb == "advance-clock") {
         step.action = ScriptAction::AdvanceClock;
         auto seconds = Number(rest);
-        if (!seconds || *seconds < 0) return "advance-clock needs a number of seconds, 0 or more";
+        if (!seconds || !Within(*seconds, 0, kLongestSeconds))
+            return "advance-clock needs a number of seconds from 0 to " + std::to_string(kLastUnixSecond);
         step.x = *seconds;
         return std::nullopt;
     }
@@ -78,7 +98,8 @@ std::optional<std::string> ReadArguments(std::string_view verb, std::string_view
         step.action = ScriptAction::TapPet;
         std::int32_t id = 0;
         const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
-        if (rest.empty() || error != std::errc() || end != rest.data() + rest.size()) return "tap-pet needs a pet id";
+        if (rest.empty() || error != std::errc() || end != rest.data() + rest.size() || id < 0)
+            return "tap-pet needs a pet id from 0 to " + std::to_string(std::numeric_limits<std::int32_t>::max());
         step.petId = id;
         return std::nullopt;
     }
@@ -103,6 +124,8 @@ ParsedScript ParseScript(const std::string& text, const std::string& origin) {
         auto [seconds, action] = Split(rest);
         auto time = Number(seconds);
         if (at != "at" || !time || *time < 0) return fail("expected 'at SECONDS ACTION'");
+        if (*time > kLongestSeconds)
+            return fail("the step's time must be at most " + std::to_string(kLastUnixSecond) + " seconds");
         auto [verb, arguments] = Split(action);
         ScriptStep step;
         step.at = *time;
@@ -116,10 +139,14 @@ ParsedScript ParseScript(const std::string& text, const std::string& origin) {
 }
 
 ParsedScript LoadScript(const std::string& file) {
+    // A folder opens as a stream and reads as nothing: it would pass as an empty script.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored)) return {{}, file + ": is a folder, not a script"};
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) return {{}, file + ": cannot be read"};
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) return {{}, file + ": cannot be read"};
     return ParseScript(text.str(), file);
 }
 

@@ -1,6 +1,8 @@
+// Playing a script's steps frame by frame: injected input, clock steps, pictures and dumps.
 #include "game/ScriptPlayer.h"
 
 #include "game/SceneDump.h"
+#include "launch/LaunchOptions.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
@@ -10,10 +12,29 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace App {
 namespace {
 
 void Note(const std::string& message) { Engine::Console::Report(Engine::LogLevel::Warning, "script", message); }
+
+// Moves the clock on, but not past the game's last second: the script was checked before
+// --now put the clock where it is.
+void AdvanceClock(const ScriptStep& step) {
+    Engine::Clock& clock = Engine::Clock::Main();
+    constexpr std::int64_t kLastMicros = kLastUnixSecond * 1'000'000;
+    const std::int64_t room = std::max<std::int64_t>(0, kLastMicros - clock.UnixMicroseconds());
+    const auto wanted = static_cast<std::int64_t>(std::llround(step.x * 1e6));
+    if (wanted <= room) {
+        clock.AdvanceMicroseconds(wanted);
+        return;
+    }
+    clock.AdvanceMicroseconds(room);
+    Note("line " + std::to_string(step.line) + ": advance-clock stops at the game's last second, " +
+         std::to_string(kLastUnixSecond));
+}
 
 std::string PathOf(const Engine::GameObject& object) {
     std::string path = object.name();
@@ -94,7 +115,7 @@ void ScriptPlayer::Run(const ScriptStep& step) {
     case ScriptAction::Type: injector_.Text(step.text); break;
     case ScriptAction::Pause: runtime_.loop().SetPaused(true); break;
     case ScriptAction::Resume: runtime_.loop().SetPaused(false); break;
-    case ScriptAction::AdvanceClock: Engine::Clock::Main().Advance(step.x); break;
+    case ScriptAction::AdvanceClock: AdvanceClock(step); break;
     case ScriptAction::Screenshot:
     case ScriptAction::Dump: afterDraw_.push_back(&step); break;
     case ScriptAction::TapPet: {

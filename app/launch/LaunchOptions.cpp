@@ -9,6 +9,7 @@
 #include "save/PlayerPrefsEx.h"
 
 #include <charconv>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -34,13 +35,6 @@ const OptionSpec* FindOption(std::string_view name) {
     return nullptr;
 }
 
-std::optional<std::int64_t> ParseInt64(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 // Records the option's effect; returns a usage message when the value is bad.
 std::string Apply(std::string_view name, const std::string& value, LaunchOptions& options) {
     if (name == "--data-dir") {
@@ -51,8 +45,10 @@ std::string Apply(std::string_view name, const std::string& value, LaunchOptions
         options.settingsFile = value;
         options.settingsGiven = true;
     } else if (name == "--clock-start") {
-        const auto seconds = ParseInt64(value);
-        if (!seconds) return "--clock-start needs a whole number of Unix seconds, not '" + value + "'";
+        const auto seconds = ParseUnixSeconds(value);
+        if (!seconds)
+            return "--clock-start needs a whole number of Unix seconds from 0 to " + std::to_string(kLastUnixSecond) +
+                   ", not '" + value + "'";
         options.clockStart = *seconds;
     } else if (name == "--development") {
         options.development = true;
@@ -78,6 +74,8 @@ ParsedLaunchOptions ParseLaunchOptions(std::span<const std::string> args) {
     auto fail = [&](std::string message) {
         if (parsed.error.empty()) parsed.error = std::move(message);
     };
+    // A second value would silently win over the first: say so instead.
+    std::set<std::string_view> seen;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -96,6 +94,7 @@ ParsedLaunchOptions ParseLaunchOptions(std::span<const std::string> args) {
             options.rest.push_back(arg);
             continue;
         }
+        if (!seen.insert(spec->name).second) fail(std::string(name) + " given twice");
         std::string value;
         if (spec->takes == Takes::Value) {
             if (equals != std::string::npos) {
@@ -112,9 +111,19 @@ ParsedLaunchOptions ParseLaunchOptions(std::span<const std::string> args) {
         }
         if (auto problem = Apply(name, value, options); !problem.empty()) fail(std::move(problem));
     }
+    if (seen.contains("--development") && seen.contains("--release"))
+        fail("--development and --release can't be given together");
 
     if (options.help || options.version) parsed.error.clear();
     return parsed;
+}
+
+std::optional<std::int64_t> ParseUnixSeconds(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < 0 || value > kLastUnixSecond) return std::nullopt;
+    return value;
 }
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv) {
@@ -132,7 +141,7 @@ std::string LaunchOptionsHelp() {
            ", may be missing)\n"
            "  --development          run as a development build (debug logs on)\n"
            "  --release              run as a release build (debug logs off)\n"
-           "  --clock-start SECONDS  start the game clock at this Unix time\n"
+           "  --clock-start SECONDS  start the game clock at this Unix time (0 to 4294967295)\n"
            "  -h, --help             show this help and exit\n"
            "  --version              show the version and exit\n";
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace App {
@@ -15,6 +16,10 @@ namespace App {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // a bad settings file, a store fault
 inline constexpr int kExitUsage = 2;    // a bad command line
+
+// The game's time range: stored times are unsigned 32-bit Unix seconds (until 2106), so
+// every clock setting and script time must stay within 0..kLastUnixSecond.
+inline constexpr std::int64_t kLastUnixSecond = 4'294'967'295;
 
 struct LaunchOptions {
     std::filesystem::path dataDir;
@@ -39,10 +44,14 @@ struct ParsedLaunchOptions {
 };
 
 // Parses the arguments after the program name. Both "--opt VALUE" and "--opt=VALUE" work.
-// Defaults come from Engine::Application. With --help or --version the parse succeeds
-// whatever else is wrong, so that help is always reachable.
+// Defaults come from Engine::Application. An option given twice, and --development with
+// --release, are errors. With --help or --version the parse succeeds whatever else is
+// wrong, so that help is always reachable.
 ParsedLaunchOptions ParseLaunchOptions(std::span<const std::string> args);
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
+// A whole number of Unix seconds within the game's time range, for --clock-start and the
+// like; nothing when the text is anything else.
+std::optional<std::int64_t> ParseUnixSeconds(std::string_view text);
 
 // The common options' lines for a program's --help text.
 std::string LaunchOptionsHelp();

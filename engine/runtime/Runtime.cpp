@@ -20,6 +20,7 @@ constexpr float kLongestFrame = 0.1f;
 
 Runtime::Runtime(const RuntimeOptions& options)
     : world_(World::Current()),
+      quitSignals_(),
       display_(CreateDisplay(options.display, options.displayOptions)),
       loop_(world_),
       framesPerSecond_(std::max(1, options.framesPerSecond)) {
@@ -59,7 +60,8 @@ void Runtime::PumpEvents() {
 
 void Runtime::ActOnWindowRequests() {
     const Input& input = Input::Main();
-    if (input.quitRequested()) Application::Quit();
+    // A quit signal ends the program as closing the window does.
+    if (input.quitRequested() || QuitSignals::received() != 0) Application::Quit();
     if (input.paused() != paused_) {
         paused_ = input.paused();
         loop_.SetPaused(paused_);

@@ -9,6 +9,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Display.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/QuitSignals.h"
 #include "engine/tween/TweenSystem.h"
 
 #include <filesystem>
@@ -44,7 +45,8 @@ public:
 
     // Hands the window system's events to the GUI and, unless the GUI keeps them, to input.
     void PumpEvents();
-    // One frame of the given length, then quit and pause requests are acted on.
+    // One frame of the given length, then quit and pause requests are acted on (a closed
+    // window, or SIGTERM, SIGINT or SIGHUP).
     void Frame(float frameTime);
     // Frames in real time, paced to the frame rate, until the application quits.
     void Run();
@@ -59,6 +61,8 @@ private:
     void ActOnWindowRequests();
 
     World& world_;
+    // Before the display: SDL must be told not to catch the signals before it starts.
+    QuitSignals quitSignals_;
     std::unique_ptr<Display> display_;
     FrameLoop loop_;
     InputSystem input_;

@@ -1,3 +1,4 @@
+// Reading the settings file: the JSON object, each setting checked, repeated keys refused.
 #include "config/Settings.h"
 
 #include "engine/core/Console.h"
@@ -8,7 +9,9 @@
 #include <cctype>
 #include <fmt/format.h>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -47,8 +50,34 @@ const Settings& Settings::Current() { return g_current; }
 void Settings::Apply(Settings settings) { g_current = std::move(settings); }
 
 Settings Settings::Parse(const std::string& text, const std::string& origin) {
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    // The parser keeps the last of two equal keys without a word; a file that names a
+    // setting twice is refused instead. Each open object keeps the keys it has met.
+    std::vector<std::set<std::string>> open;
+    std::vector<std::string> lastKey;  // the key whose value is being read, per object
+    std::string repeated;
+    auto watch = [&](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) {
+            open.emplace_back();
+            lastKey.emplace_back();
+        } else if (event == Event::object_end && !open.empty()) {
+            open.pop_back();
+            lastKey.pop_back();
+        } else if (event == Event::key && !open.empty()) {
+            auto key = parsed.get<std::string>();
+            if (!open.back().insert(key).second && repeated.empty()) {
+                // At the top the key is a setting; deeper, name the setting it is in.
+                repeated = open.size() == 1
+                               ? fmt::format("{}: setting \"{}\": given twice", origin, key)
+                               : fmt::format("{}: setting \"{}\": key \"{}\" given twice", origin, lastKey[0], key);
+            }
+            lastKey.back() = std::move(key);
+        }
+        return true;
+    };
+    nlohmann::json root = nlohmann::json::parse(text, watch, false);
     if (root.is_discarded()) throw SettingsError(origin + ": not valid JSON");
+    if (!repeated.empty()) throw SettingsError(repeated);
     if (!root.is_object()) throw SettingsError(origin + ": must hold a JSON object");
 
     Settings settings;

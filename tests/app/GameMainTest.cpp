@@ -1,17 +1,30 @@
 // The game program in-process: its options, a headless run with a script, and bad
-// command lines refused before anything is written.
+// command lines refused before anything is written; and the real program stopped by
+// signals, which save the herd and exit cleanly.
 #include "game/GameMain.h"
 #include "game/GameOptions.h"
 
 #include "engine/core/Application.h"
 #include "engine/storage/KeyValueStore.h"
+#include "launch/LaunchOptions.h"
 #include "save/PlayerPrefsEx.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -86,5 +99,132 @@ TEST_F(GameMainTest, BadCommandLinesAndScriptsWriteNothing) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("--run-seconds"), std::string::npos);
 }
+
+TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) {
+    const auto data = (dir / "data").string();
+    const auto quits = (dir / "quits.txt").string();
+    std::ofstream(quits) << "at 1 quit\n";
+    const auto huge = (dir / "huge.txt").string();
+    std::ofstream(huge) << "at 1 advance-clock 1e300\nat 2 quit\n";
+    struct Case { std::vector<std::string> args; std::string says; };
+    const Case cases[] = {
+        {{"--headless", "--headless", "--script", quits}, "--headless given twice"},
+        {{"--headless", "--now", "1", "--now=1", "--script", quits}, "--now given twice"},
+        {{"--headless", "--run-seconds", "1", "--run-seconds", "2"}, "--run-seconds given twice"},
+        {{"--headless", "--script", quits, "--script", quits}, "--script given twice"},
+        {{"--headless", "--script", quits, "--data-dir", data}, "--data-dir given twice"},
+        {{"--headless", "--script", quits, "--development", "--release"}, "--development and --release"},
+        {{"--headless", "--script", quits, "--now", "1", "--clock-start", "1"}, "--now and --clock-start"},
+        {{"--headless", "--script", quits, "--now", "-1"}, "from 0 to 4294967295, not '-1'"},
+        {{"--headless", "--script", quits, "--now", "4294967296"}, "from 0 to 4294967295"},
+        {{"--headless", "--script", quits, "--clock-start", "4294967296"}, "from 0 to 4294967295"},
+        {{"--headless", "--run-seconds", "1e300"}, "--run-seconds needs a number of seconds from 0 to 4294967295"},
+        {{"--headless", "--script", dir.path().string()}, dir.path().string() + ": is a folder"},
+        {{"--headless", "--script", huge}, huge + ":1: advance-clock"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+struct SignalCase {
+    int signal;
+    const char* name;
+};
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+// The real program in its own process, as `timeout`, Ctrl-C or a closed terminal meet it.
+class GameSignalTest : public ::testing::TestWithParam<SignalCase> {
+protected:
+    ~GameSignalTest() override {
+        if (pid_ > 0 && !status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Starts the game with its output in a log file, and the settings of an empty
+    // configuration folder (the default file, absent).
+    void Start(const std::vector<std::string>& options) {
+        std::vector<std::string> args{MIMBLETON_GAME_BINARY};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<std::string> env;
+        for (char** variable = environ; *variable; ++variable)
+            if (std::strncmp(*variable, "XDG_CONFIG_HOME=", 16) != 0) env.emplace_back(*variable);
+        env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+        std::vector<char*> argv, envp;
+        for (auto& arg : args) argv.push_back(arg.data());
+        for (auto& variable : env) envp.push_back(variable.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+
+        const std::string log = (dir / "log.txt").string();
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        const int failed = posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&files);
+        ASSERT_EQ(failed, 0) << std::strerror(failed);
+    }
+
+    // Polls until `done` holds or the time is up, noting the game's end on the way.
+    bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+            if (done()) return true;
+            if (status_) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    std::string Log() const {
+        std::ifstream in(dir / "log.txt");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return "--- the game's output (end) ---\n" + text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+    }
+
+    Testing::TempDir dir;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+TEST_P(GameSignalTest, HeadlessASignalSavesTheHerdAndExitsCleanly) {
+    // A scene dump a few seconds of game time in says the herd is there.
+    const auto started = dir / "started.json";
+    const auto script = dir / "mark.txt";
+    std::ofstream(script) << "at 5 dump " << started.string() << "\n";
+    const auto data = dir / "data";
+    Start({"--headless", "--run-seconds", "100000", "--data-dir", data.string(), "--script", script.string()});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(started); }, std::chrono::seconds(120)))
+        << "the game did not get going" << Log();
+
+    // A second signal while quitting changes nothing.
+    kill(pid_, GetParam().signal);
+    kill(pid_, GetParam().signal);
+    ASSERT_TRUE(WaitFor([&] { return status_.has_value(); }, std::chrono::seconds(60)))
+        << "still running after " << GetParam().name << "\n" << Log();
+    ASSERT_TRUE(WIFEXITED(*status_)) << "ended by signal " << (WIFSIGNALED(*status_) ? WTERMSIG(*status_) : 0) << "\n"
+                                     << Log();
+    EXPECT_EQ(WEXITSTATUS(*status_), 0) << Log();
+
+    Engine::KeyValueStore store(App::StoreFile(data));
+    EXPECT_TRUE(store.HasKey("ActorModelName0"));
+    EXPECT_TRUE(store.HasKey("LastUpdateTime0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GameSignalTest,
+                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGINT, "SIGINT"},
+                                           SignalCase{SIGHUP, "SIGHUP"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -67,9 +67,11 @@ TEST_F(LaunchOptionsTest, ParsesBothFormsAndLeavesTheRest) {
         {{"--settings", "/s.json"}, {}, "/s.json", {}, {}, {}},
         {{"--settings=/s.json"}, {}, "/s.json", {}, {}, {}},
         {{"--release"}, {}, {}, false, {}, {}},
-        {{"--release", "--development"}, {}, {}, true, {}, {}},
+        {{"--development"}, {}, {}, true, {}, {}},
         {{"--clock-start", "1767225600"}, {}, {}, {}, 1767225600, {}},
-        {{"--clock-start=-5"}, {}, {}, {}, -5, {}},
+        // The game's time range: unsigned 32-bit Unix seconds.
+        {{"--clock-start=0"}, {}, {}, {}, 0, {}},
+        {{"--clock-start=4294967295"}, {}, {}, {}, 4294967295, {}},
         {{"get", "k", "--type", "int", "--frobnicate=1", "-v"}, {}, {}, {}, {}, {"get", "k", "--type", "int", "--frobnicate=1", "-v"}},
         {{"set", "--data-dir", "/d", "k"}, "/d", {}, {}, {}, {"set", "k"}},
         // After "--" nothing is an option, not even ours.
@@ -103,6 +105,8 @@ TEST_F(LaunchOptionsTest, RefusesMissingAndBadValues) {
         {{"--clock-start=12.5"}, "'12.5'"},
         {{"--clock-start", "99999999999999999999"}, "Unix seconds"},
         {{"--release=yes"}, "--release takes no value"},
+        {{"--clock-start=-5"}, "from 0 to 4294967295, not '-5'"},
+        {{"--clock-start", "4294967296"}, "from 0 to 4294967295"},
     };
     for (const auto& [args, fragment] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -110,6 +114,28 @@ TEST_F(LaunchOptionsTest, RefusesMissingAndBadValues) {
         EXPECT_FALSE(parsed.ok());
         EXPECT_NE(parsed.error.find(fragment), std::string::npos) << parsed.error;
     }
+}
+
+TEST_F(LaunchOptionsTest, RefusesRepeatsAndContradictions) {
+    const std::pair<Strings, std::string> cases[] = {
+        {{"--data-dir", "/a", "--data-dir", "/b"}, "--data-dir given twice"},
+        {{"--data-dir=/a", "get", "k", "--data-dir=/a"}, "--data-dir given twice"},
+        {{"--settings", "/a.json", "--settings=/b.json"}, "--settings given twice"},
+        {{"--clock-start", "1", "--clock-start", "1"}, "--clock-start given twice"},
+        {{"--release", "--release"}, "--release given twice"},
+        {{"--development", "--development"}, "--development given twice"},
+        {{"--development", "--release"}, "--development and --release"},
+        {{"--release", "--development"}, "--development and --release"},
+    };
+    for (const auto& [args, fragment] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const auto parsed = App::ParseLaunchOptions(args);
+        EXPECT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error.find(fragment), std::string::npos) << parsed.error;
+    }
+    // Help stays reachable, and what follows "--" is not an option.
+    EXPECT_TRUE(App::ParseLaunchOptions(Strings{"--release", "--development", "--help"}).ok());
+    EXPECT_TRUE(App::ParseLaunchOptions(Strings{"--release", "--", "--release"}).ok());
 }
 
 TEST_F(LaunchOptionsTest, LaunchAppliesEveryOption) {

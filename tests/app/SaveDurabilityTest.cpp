@@ -175,7 +175,7 @@ protected:
     }
 
     void Prefs(const std::vector<std::string>& args) {
-        std::vector<std::string> line{MIMBLETON_PREFS_BIN, "--data-dir", seeded_.string()};
+        std::vector<std::string> line{MIMBLETON_PREFS_BINARY, "--data-dir", seeded_.string()};
         line.insert(line.end(), args.begin(), args.end());
         ASSERT_TRUE(ExitedCleanly(RunProgram(line, log_))) << "see " << log_;
     }
@@ -196,7 +196,7 @@ protected:
     }
 
     std::vector<std::string> Game(const fs::path& data, std::int64_t now, std::vector<std::string> more) {
-        std::vector<std::string> line{MIMBLETON_GAME_BIN, "--headless", "--release", "--now", std::to_string(now),
+        std::vector<std::string> line{MIMBLETON_GAME_BINARY, "--headless", "--release", "--now", std::to_string(now),
                                       "--data-dir", data.string()};
         line.insert(line.end(), more.begin(), more.end());
         return line;

@@ -1,5 +1,11 @@
-// Script lines: every action's form, and the lines that are refused with their place.
+// Script lines: every action's form, the lines that are refused with their place, and the
+// clock kept inside the game's time range as the script plays.
 #include "game/Script.h"
+#include "game/ScriptPlayer.h"
+
+#include "engine/core/Clock.h"
+#include "engine/runtime/Harness.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +60,19 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheFileAndLine) {
         {"at 1 advance-clock -5", "advance-clock needs"},
         {"at 1 tap-pet cat", "tap-pet needs a pet id"},
         {"at 1 screenshot", "screenshot needs a file"},
+        // Every number must fit the game's time range (unsigned 32-bit Unix seconds) or
+        // the canvas, so that nothing overflows later.
+        {"at 1 advance-clock 1e300", "advance-clock needs"},
+        {"at 1 advance-clock 4294967296", "advance-clock needs"},
+        {"at 1 advance-clock inf", "advance-clock needs"},
+        {"at 1 advance-clock nan", "advance-clock needs"},
+        {"at 1e300 quit", "at most 4294967295"},
+        {"at 4294967296 quit", "at most 4294967295"},
+        {"at 1 tap 1e300 10", "tap needs X from 0 to 640"},
+        {"at 1 tap -1 10", "tap needs X from 0 to 640"},
+        {"at 1 tap 10 1136.5", "Y from 0 to 1136"},
+        {"at 1 tap-pet -1", "tap-pet needs a pet id from 0"},
+        {"at 1 tap-pet 99999999999", "tap-pet needs a pet id from 0"},
     };
     for (const Case& c : cases) {
         auto script = ParseScript(std::string("at 0 pause\n") + c.line + "\n", "story.txt");
@@ -62,6 +81,51 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheFileAndLine) {
         EXPECT_NE(script.error.find(c.says), std::string::npos) << script.error;
         EXPECT_TRUE(script.steps.empty());
     }
+}
+
+TEST(ScriptTest, TheEdgesOfEveryRangeAreAccepted) {
+    auto script = ParseScript("at 0 tap 0 0\nat 0 tap 640 1136\nat 0 tap-pet 0\nat 0 tap-pet 2147483647\n"
+                              "at 0 advance-clock 4294967295\nat 4294967295 quit\n",
+                              "s");
+    ASSERT_TRUE(script.ok()) << script.error;
+    EXPECT_EQ(script.steps[3].petId, 2147483647);
+    EXPECT_EQ(script.steps[4].x, 4294967295.0);
+    EXPECT_EQ(script.steps[5].at, 4294967295.0);
+}
+
+TEST(ScriptTest, AFolderOrAMissingFileIsRefusedByName) {
+    Testing::TempDir dir;
+    for (const auto& file : {dir.path(), dir / "missing.txt"}) {
+        auto script = App::LoadScript(file.string());
+        EXPECT_FALSE(script.ok()) << file;
+        EXPECT_NE(script.error.find(file.string() + ": "), std::string::npos) << script.error;
+    }
+}
+
+// At run time the clock stops at the game's last second, wherever --now put it.
+class ScriptClockTest : public Testing::EngineTest {
+protected:
+    void Play(const std::string& text) {
+        auto script = ParseScript(text, "s");
+        ASSERT_TRUE(script.ok()) << script.error;
+        App::ScriptPlayer player(harness.runtime(), script.steps, {});
+        harness.runtime().loop().AddSystem(player);
+        harness.RunFrames(3);
+        harness.runtime().loop().RemoveSystem(player);
+    }
+    Engine::Harness harness;
+};
+
+TEST_F(ScriptClockTest, AdvanceClockStopsAtTheEndOfTheGamesTime) {
+    Testing::ConsoleCapture console;
+    Engine::Clock::Main().Freeze(4294967295 - 100);
+    Play("at 0 advance-clock 4294967295\n");
+    EXPECT_EQ(Engine::Clock::Main().UnixSeconds(), 4294967295);
+    EXPECT_TRUE(console.Contains("line 1: advance-clock stops at"));
+
+    Engine::Clock::Main().Freeze(kStartTime);
+    Play("at 0 advance-clock 86400\n");
+    EXPECT_EQ(Engine::Clock::Main().UnixSeconds(), kStartTime + 86400);
 }
 
 } // namespace

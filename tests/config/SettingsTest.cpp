@@ -51,6 +51,10 @@ TEST_F(SettingsTest, BadFilesAreRefusedNamingTheFileAndTheKey) {
         {R"({"prefsSalts": ["aaaaa", "bbbbb"]})", "prefsSalts"},
         {R"({"prefsSalts": ["aaaaa", "bbbbb", "ccccc", "ddddd", 5]})", "prefsSalts"},
         {R"({"prefsPrivateKey": "abcdefghij0123456789", "prefsSalts": ["ääääa", "b", "c", "d", "e"]})", "prefsSalts"},
+        // The parser would keep the last of two equal keys without a word.
+        {R"({"prefsPrivateKey": "abcdefghij0123456789", "prefsPrivateKey": "klmnopqrst0123456789"})",
+         "\"prefsPrivateKey\": given twice"},
+        {R"({"laterSetting": {"depth": 1, "depth": 2}})", "\"depth\" given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -64,6 +68,12 @@ TEST_F(SettingsTest, BadFilesAreRefusedNamingTheFileAndTheKey) {
             EXPECT_NE(message.find(c.key), std::string::npos) << message;
         }
     }
+}
+
+TEST_F(SettingsTest, EqualKeysInDifferentObjectsAreNoRepeat) {
+    Testing::ConsoleCapture console;
+    const auto file = Write(R"({"laterSetting": [{"depth": 1}, {"depth": 2}], "depth": {"depth": 3}})");
+    EXPECT_NO_THROW(Settings::Load(file, true));
 }
 
 } // namespace
