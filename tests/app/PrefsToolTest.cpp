@@ -99,6 +99,7 @@ TEST_F(PrefsToolTest, SetThenGetRoundTripsEveryType) {
 }
 
 TEST_F(PrefsToolTest, GetOfAMissingKeyPrintsTheDefault) {
+    Ok({"set", "other", "1", "--type", "int"});  // a store without the key: a missing store is a fault
     const std::pair<std::string, std::string> cases[] = {
         {"int", "0"}, {"float", "0"}, {"string", ""}, {"long", "0"}, {"list", "[]"}};
     for (const auto& [type, printed] : cases) {
