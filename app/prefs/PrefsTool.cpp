@@ -342,6 +342,11 @@ int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream&
     Command command;
     if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, problem->message);
 
+    // Whatever happens, the store is closed on the way out, as the end of the process would:
+    // its last flush, then the folder's lock released (the tool may run again in-process).
+    struct CloseStore {
+        ~CloseStore() { Engine::PlayerPrefs::UseMemory(); }
+    } closeStore;
     try {
         LaunchOptions launch = options;
         launch.storeAccess = command.spec->reads ? StoreAccess::ReadOnly : StoreAccess::Exclusive;
