@@ -72,9 +72,9 @@ public:
     void DeleteAll();
 
     // Writes the changes since the last successful flush in one transaction. On failure
-    // the fault is reported (a fault that repeats, ever more rarely: the 1st, 2nd, 4th... time), every
-    // value stays in memory, and the next flush retries: an owner whose file could not be
-    // written first tries to open it for writing again. A reader never writes.
+    // the fault is reported (one that repeats ever more rarely: its 1st, 2nd, 4th... time),
+    // every value stays in memory, and the next flush retries: an owner whose file could not
+    // be written first tries to open it for writing again. A reader never writes.
     bool Flush();
 
     std::optional<Value> Find(std::string_view key) const;
