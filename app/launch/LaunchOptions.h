@@ -13,7 +13,7 @@ namespace App {
 
 // Exit codes of every program.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // a bad settings file, a store fault
+inline constexpr int kExitFailure = 1;  // a bad settings file, a store fault, the data folder in use
 inline constexpr int kExitUsage = 2;    // a bad command line
 
 // How a program uses the save store; set by the program, not by the command line.
