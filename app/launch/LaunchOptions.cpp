@@ -12,6 +12,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace App {
 namespace {
@@ -148,6 +149,17 @@ std::string LaunchOptionsHelp() {
 
 std::filesystem::path StoreFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.db"; }
 
+namespace {
+
+std::string Quoted(const std::filesystem::path& path) {
+    std::string text(1, '\'');
+    text += path.string();
+    text += '\'';
+    return text;
+}
+
+} // namespace
+
 LaunchResult Launch(const LaunchOptions& options) {
     if (options.development) Engine::Application::SetDevelopmentBuild(*options.development);
     if (options.clockStart) Engine::Clock::Main().StartAt(*options.clockStart);
@@ -164,9 +176,31 @@ LaunchResult Launch(const LaunchOptions& options) {
 
     Engine::Application::SetPersistentDataPath(options.dataDir);
     const auto file = StoreFile(options.dataDir);
-    // A store that can't be opened reports itself and runs in memory: the game goes on,
-    // and programs that need the disk check Store().onDisk().
-    Engine::PlayerPrefs::Open(file);
+    using Engine::KeyValueStore;
+    if (options.storeAccess == StoreAccess::ReadOnly) {
+        Engine::PlayerPrefs::Open(file, KeyValueStore::Access::Reader);
+        const auto& store = Engine::PlayerPrefs::Store();
+        switch (store.status()) {
+        case KeyValueStore::Status::Missing: return {kExitFailure, "no store at " + Quoted(file)};
+        case KeyValueStore::Status::Corrupt:
+            return {kExitFailure, "the store " + Quoted(file) + " is corrupt (" + store.fault() + "); it was left as it is"};
+        case KeyValueStore::Status::Unavailable:
+            return {kExitFailure, "could not read the store " + Quoted(file) + " (" + store.fault() + ")"};
+        default: return {};
+        }
+    }
+
+    // A store opened before (tests launch many times in one process) is flushed and its lock
+    // released first, so that the same folder can be locked again.
+    Engine::PlayerPrefs::UseMemory();
+    // Before the store is opened: a second copy of the game must not even read the herd it
+    // would later write over.
+    Engine::DataFolderLock lock(options.dataDir);
+    if (lock.status() == Engine::DataFolderLock::Status::Refused)
+        return {kExitFailure, "the game is already running with the data folder " + Quoted(options.dataDir)};
+    // A store that can't be opened reports itself and runs in memory: the game goes on, and
+    // programs that need the disk check Store().status().
+    Engine::PlayerPrefs::Open(file, KeyValueStore::Access::Owner, std::move(lock));
     return {};
 }
 

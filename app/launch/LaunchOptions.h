@@ -14,12 +14,22 @@ namespace App {
 
 // Exit codes of every program.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // a bad settings file, a store fault
+inline constexpr int kExitFailure = 1;  // a bad settings file, a store fault, the data folder in use
 inline constexpr int kExitUsage = 2;    // a bad command line
 
 // The game's time range: stored times are unsigned 32-bit Unix seconds (until 2106), so
 // every clock setting and script time must stay within 0..kLastUnixSecond.
 inline constexpr std::int64_t kLastUnixSecond = 4'294'967'295;
+
+// How a program uses the save store; set by the program, not by the command line.
+enum class StoreAccess {
+    // The game and the tool's writes: the data folder's lock first (a second program on the
+    // folder is refused with kExitFailure, nothing written), then the store opened to write.
+    Exclusive,
+    // The tool's reads: no lock, and nothing created, moved or changed; a missing, corrupt or
+    // unreadable store is a fault (kExitFailure).
+    ReadOnly,
+};
 
 struct LaunchOptions {
     std::filesystem::path dataDir;
@@ -31,6 +41,7 @@ struct LaunchOptions {
     std::optional<std::int64_t> clockStart;
     bool help = false;
     bool version = false;
+    StoreAccess storeAccess = StoreAccess::Exclusive;
     // What the common options don't know, in order, for the program to parse. A "--"
     // stops the common parsing; it is kept here with everything after it.
     std::vector<std::string> rest;
@@ -63,9 +74,10 @@ struct LaunchResult {
 };
 
 // Applies the options in order: build kind, clock (and seeds the shared generator from
-// it), settings, data folder, then opens the save store <data dir>/prefs.db. Stops at the
-// first fault; nothing exits the process. A store that can't be opened is no fault here:
-// it runs in memory and says so (KeyValueStore::onDisk()).
+// it), settings, data folder, then opens the save store <data dir>/prefs.db as
+// options.storeAccess says. Stops at the first fault; nothing exits the process. For
+// Exclusive access, a store that can't be opened is no fault: it runs in memory (or read
+// from a file it can't write) and says so (KeyValueStore::savesFailing()).
 LaunchResult Launch(const LaunchOptions& options);
 
 // Where the store of a data folder lives.

@@ -1,5 +1,5 @@
 // mimbleton-prefs: the whole command line is parsed and checked before the store is opened,
-// so a bad command never creates or touches a player's save.
+// so a bad command never creates or touches a player's save; reads never change it at all.
 #include "prefs/PrefsTool.h"
 
 #include "engine/core/Application.h"
@@ -31,12 +31,15 @@ struct VerbSpec {
     Verb verb;
     int operands;  // KEY, VALUE
     bool typed;
+    // Reads only look: they run beside a running game, and never create, move or change a file.
+    bool reads;
 };
 
 constexpr VerbSpec kVerbs[] = {
-    {"dump", Verb::Dump, 0, false},  {"get", Verb::Get, 1, true},       {"set", Verb::Set, 2, true},
-    {"raw-set", Verb::RawSet, 2, true}, {"delete", Verb::Delete, 1, false}, {"clear", Verb::Clear, 0, false},
-    {"verify", Verb::Verify, 0, false},
+    {"dump", Verb::Dump, 0, false, true},         {"get", Verb::Get, 1, true, true},
+    {"set", Verb::Set, 2, true, false},           {"raw-set", Verb::RawSet, 2, true, false},
+    {"delete", Verb::Delete, 1, false, false},    {"clear", Verb::Clear, 0, false, false},
+    {"verify", Verb::Verify, 0, false, true},
 };
 
 struct TypeSpec {
@@ -82,13 +85,15 @@ std::string Usage() {
            "\n"
            "TYPE is int (32-bit), float, string, long (64-bit) or list (a JSON array).\n"
            "Use -- before a VALUE that starts with --.\n"
+           "dump, get and verify only read: they work while the game runs and change nothing;\n"
+           "the other commands refuse to run while the game (or another write) uses the folder.\n"
            "\n"
            "Options:\n"
            "  --type TYPE            the type of the value of get, set and raw-set\n" +
            LaunchOptionsHelp() +
            "\n"
-           "Exit status: 0 fine, 1 a store fault, a bad settings file or a failed check,\n"
-           "2 a bad command line.\n";
+           "Exit status: 0 fine, 1 a store fault (missing, corrupt, not writable, in use), a bad\n"
+           "settings file or a failed check, 2 a bad command line.\n";
 }
 
 template <class T>
@@ -337,13 +342,23 @@ int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream&
     Command command;
     if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, problem->message);
 
+    // Whatever happens, the store is closed on the way out, as the end of the process would:
+    // its last flush, then the folder's lock released (the tool may run again in-process).
+    struct CloseStore {
+        ~CloseStore() { Engine::PlayerPrefs::UseMemory(); }
+    } closeStore;
     try {
-        if (auto launched = Launch(options); !launched.ok()) {
+        LaunchOptions launch = options;
+        launch.storeAccess = command.spec->reads ? StoreAccess::ReadOnly : StoreAccess::Exclusive;
+        if (auto launched = Launch(launch); !launched.ok()) {
             err << kProgram << ": " << launched.error << '\n';
             return launched.exitCode;
         }
-        if (!Engine::PlayerPrefs::Store().onDisk()) {
-            err << kProgram << ": " << StoreFile(options.dataDir).string() << ": the save store could not be opened\n";
+        // A write must reach the disk: a store that only reads its file, or none, refuses it.
+        const auto& store = Engine::PlayerPrefs::Store();
+        if (!command.spec->reads && !store.onDisk()) {
+            err << kProgram << ": " << StoreFile(options.dataDir).string() << ": the save store could not be opened for writing ("
+                << store.fault() << ")\n";
             return kExitFailure;
         }
         return Run(command, out, err);

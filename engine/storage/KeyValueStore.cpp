@@ -1,13 +1,18 @@
 // The platform's persistent key-value store: entries live in memory, Flush() writes the
 // changed ones to an SQLite file in one WAL transaction, and faults never lose memory state.
+// Only a corrupt file is ever moved aside; one that can't be written is read and retried.
 #include "engine/storage/KeyValueStore.h"
 
 #include "engine/core/Console.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <array>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,18 +61,9 @@ struct Failure {
     std::string message;
 };
 
-// Faults that say nothing about the file itself: the file must not be moved aside for them.
-bool IsTransient(int code) {
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_INTERRUPT: return true;
-    default: return false;
-    }
-}
+// The faults that say the file itself is bad; every other one (read-only, full, I/O,
+// busy, out of memory) leaves the file where it is.
+bool IsCorrupt(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
 
 bool SameValue(const KeyValueStore::Value& a, const KeyValueStore::Value& b) {
     if (a.index() != b.index()) return false;
@@ -77,23 +73,18 @@ bool SameValue(const KeyValueStore::Value& a, const KeyValueStore::Value& b) {
     return a == b;
 }
 
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-};
+using Moves = std::vector<std::pair<std::filesystem::path, std::filesystem::path>>;
 
-std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path, int* error = nullptr) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (error) *error = errno;
-        return std::nullopt;
-    }
-    return FileIdentity{info.st_dev, info.st_ino};
+std::string Describe(const Moves& moves) {
+    std::string text;
+    for (const auto& [from, to] : moves) text += (text.empty() ? "" : ", ") + Quoted(from) + " to " + Quoted(to);
+    return text;
 }
 
-// Moves the database file and its -wal/-shm companions to "<file>.corrupt-<n>" (first free
-// n), so that SQLite can still open the moved copy. Returns the new path of the main file.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string& error) {
+// Moves the database file and those of its -wal/-shm companions that exist to
+// "<file>.corrupt-<n>" (first free n), so that SQLite can still open the moved copy.
+// `moved` names every file moved, also when a later one could not be.
+bool MoveAside(const std::filesystem::path& file, Moves& moved, std::string& error) {
     static constexpr std::string_view kCompanions[] = {"", "-wal", "-shm"};
     for (int n = 1; n < 10000; ++n) {
         const auto target = WithSuffix(file, ".corrupt-" + std::to_string(n));
@@ -103,17 +94,46 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
         for (auto companion : kCompanions) {
             const auto from = WithSuffix(file, companion);
             if (!Exists(from)) continue;
+            const auto to = WithSuffix(target, companion);
             std::error_code failed;
-            std::filesystem::rename(from, WithSuffix(target, companion), failed);
+            std::filesystem::rename(from, to, failed);
             if (failed) {
                 error = "could not rename " + Quoted(from) + ": " + failed.message();
-                return std::nullopt;
+                return false;
             }
+            moved.emplace_back(from, to);
         }
-        return target;
+        return true;
     }
     error = "no free name to move it to";
-    return std::nullopt;
+    return false;
+}
+
+// A "file:" URI for SQLite: everything but plain characters percent-encoded, so that a
+// path with '?', '#' or '%' in it still names the file.
+std::string FileUri(const std::filesystem::path& file, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.native()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+// Why a file opened read-only: SQLite only says that it did.
+std::string WhyReadOnly(const std::filesystem::path& file) {
+    struct statvfs volume {};
+    if (::statvfs(file.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY)) return "its file system is read-only";
+    if (::access(file.c_str(), W_OK) != 0) return std::string("it can't be written: ") + std::strerror(errno);
+    return "it can only be read";
 }
 
 class Statement {
@@ -168,9 +188,10 @@ public:
         sqlite3_close_v2(db_);
     }
 
-    // Opens the file and, when `entries` is given, reads every row into it; rows this build
-    // can't read stay on disk and are named in `skipped`. Nothing is written to the file
-    // before it has proved usable, so a file that gets moved aside keeps its bytes.
+    // Opens the file for writing and, when `entries` is given, reads every row into it; rows
+    // this build can't read stay on disk and are named in `skipped`. Nothing is written to
+    // the file before it has proved usable, so a file that gets moved aside keeps its bytes.
+    // A file that can only be read fails with SQLITE_READONLY, before anything is read.
     static std::unique_ptr<Database> Open(const std::filesystem::path& file, Entries* entries,
                                           std::vector<std::string>& skipped, Failure& failure) {
         auto database = std::make_unique<Database>();
@@ -178,6 +199,34 @@ public:
         // No checkpoint of a -wal into a file that is about to be moved aside.
         if (database->db_) sqlite3_db_config(database->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return nullptr;
+    }
+
+    // Reads every row of an existing file without writing to it or beside it (no schema, no
+    // checkpoint, no journal mode), so that it works on a read-only folder and beside a
+    // running owner. A file without a journal holding frames is read as a snapshot of its
+    // bytes, checked unchanged afterwards: SQLite would otherwise have to create -wal and -shm
+    // files to read it. Otherwise SQLite reads it read-only (mode=ro, never immutable: the
+    // owner may be writing), with the journal.
+    static bool Read(const std::filesystem::path& file, Entries& entries, std::vector<std::string>& skipped,
+                     FileIdentity& identity, Failure& failure) {
+        if (!CheckFile(file, failure)) return false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const auto before = StampOf(file, failure);
+            if (!before) return false;
+            identity = before->identity;
+            if (before->journalFrames || before->rollbackJournal) break;
+            std::vector<unsigned char> bytes;
+            if (!ReadBytes(file, bytes, failure)) return false;
+            const auto after = StampOf(file, failure);
+            if (!after) return false;
+            // Written meanwhile: read it again (or, once a journal has appeared, through SQLite).
+            if (!(*after == *before)) continue;
+            if (bytes.empty()) return true;  // an empty file is an empty store
+            Database database;
+            return database.OpenSnapshot(std::move(bytes), failure) && database.ReadAll(entries, skipped, failure);
+        }
+        Database database;
+        return database.OpenReadOnly(file, failure) && database.ReadAll(entries, skipped, failure);
     }
 
     // Writes the given keys (a key missing from `entries` is deleted) in one transaction,
@@ -225,39 +274,92 @@ public:
         int error = 0;
         const auto now = IdentityOf(file, &error);
         if (!now) return error != ENOENT && error != ENOTDIR;
-        return now->device == identity_.device && now->inode == identity_.inode;
+        return *now == identity_;
     }
 
+    const FileIdentity& identity() const { return identity_; }
+
 private:
+    // What a reader without locks can tell about a file: a write to it, or a journal with
+    // frames appearing beside it, changes the stamp.
+    struct Stamp {
+        FileIdentity identity;
+        off_t size = 0;
+        std::int64_t modifiedNs = 0;
+        bool journalFrames = false;    // a -wal that holds something
+        bool rollbackJournal = false;  // a -journal: a foreign writer may be mid-transaction
+        bool operator==(const Stamp&) const = default;
+    };
+
+    static std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path, int* error = nullptr) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            if (error) *error = errno;
+            return std::nullopt;
+        }
+        return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    }
+
+    static std::optional<Stamp> StampOf(const std::filesystem::path& file, Failure& failure) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) {
+            failure = {SQLITE_CANTOPEN, std::string("could not stat the file: ") + std::strerror(errno)};
+            return std::nullopt;
+        }
+        Stamp stamp;
+        stamp.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        stamp.size = info.st_size;
+        stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        struct stat journal {};
+        stamp.journalFrames = ::stat(WithSuffix(file, "-wal").c_str(), &journal) == 0 && journal.st_size > 0;
+        stamp.rollbackJournal = Exists(WithSuffix(file, "-journal"));
+        return stamp;
+    }
+
+    static bool ReadBytes(const std::filesystem::path& file, std::vector<unsigned char>& bytes, Failure& failure) {
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        if (!in) {
+            failure = {SQLITE_CANTOPEN, std::string("could not open the file: ") + std::strerror(errno)};
+            return false;
+        }
+        std::array<unsigned char, 65536> block;
+        std::size_t got;
+        while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) bytes.insert(bytes.end(), block.data(), block.data() + got);
+        const bool failed = std::ferror(in) != 0;
+        const int error = errno;
+        std::fclose(in);
+        if (failed) failure = {SQLITE_IOERR_READ, std::string("could not read the file: ") + std::strerror(error)};
+        return !failed;
+    }
+
+    // A directory (or anything else that is no file) where the store should be, or a file that
+    // isn't SQLite's, is corrupt for our purposes; a missing or empty file passes.
+    static bool CheckFile(const std::filesystem::path& file, Failure& failure) {
+        std::error_code failed;
+        const auto status = std::filesystem::status(file, failed);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            failure = {SQLITE_NOTADB, "not a file"};
+            return false;
+        }
+        return HasDatabaseHeader(file, failure);
+    }
+
     bool OpenFile(const std::filesystem::path& file, Entries* entries, std::vector<std::string>& skipped,
                   Failure& failure) {
         // Shown a foreign file, SQLite may reset a -wal or -shm beside it: check the header first.
-        if (!HasDatabaseHeader(file, failure)) return false;
+        if (!CheckFile(file, failure)) return false;
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             return Fail(failure);
-        sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        Configure();
+        // SQLite quietly falls back to reading a file it can't open for writing (a read-only
+        // folder or file); such a file is read another way, and writing it is retried later.
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            failure = {SQLITE_READONLY, WhyReadOnly(file)};
+            return false;
+        }
 
-        std::string check;
-        if (!Query("PRAGMA quick_check", check, failure)) return false;
-        if (check != "ok") {
-            failure = {SQLITE_CORRUPT, "integrity check failed: " + check};
-            return false;
-        }
-        std::string version;
-        if (!Query("PRAGMA user_version", version, failure)) return false;
-        const bool fresh = version == "0";
-        if (fresh) {
-            std::string tables;
-            if (!Query("SELECT count(*) FROM sqlite_schema", tables, failure)) return false;
-            if (tables != "0") {
-                failure = {SQLITE_NOTADB, "a database of something else"};
-                return false;
-            }
-        } else if (version != std::to_string(kSchemaVersion)) {
-            failure = {SQLITE_NOTADB, "written with unknown schema version " + version};
-            return false;
-        }
+        bool fresh = false;
+        if (!CheckContents(fresh, failure)) return false;
         if (entries && !fresh && !Load(*entries, skipped, failure)) return false;
 
         // The file is ours: from here on it may be written.
@@ -301,6 +403,71 @@ private:
         return true;
     }
 
+    // The bytes become a read-only database in memory. Its header is switched from WAL to the
+    // rollback journal, which the memory database can read; only the copy changes.
+    bool OpenSnapshot(std::vector<unsigned char> bytes, Failure& failure) {
+        snapshot_ = std::move(bytes);
+        if (snapshot_.size() > 19 && snapshot_[18] == 2 && snapshot_[19] == 2) snapshot_[18] = snapshot_[19] = 1;
+        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return Fail(failure);
+        Configure();
+        const auto size = static_cast<sqlite3_int64>(snapshot_.size());
+        if (sqlite3_deserialize(db_, "main", snapshot_.data(), size, size, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+            return Fail(failure);
+        return true;
+    }
+
+    bool OpenReadOnly(const std::filesystem::path& file, Failure& failure) {
+        const std::string uri = FileUri(file, "mode=ro");
+        if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+            return Fail(failure);
+        Configure();
+        // A reader must never checkpoint the owner's journal into the file.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return true;
+    }
+
+    void Configure() {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    }
+
+    bool ReadAll(Entries& entries, std::vector<std::string>& skipped, Failure& failure) {
+        bool fresh = false;
+        return CheckContents(fresh, failure) && (fresh || Load(entries, skipped, failure));
+    }
+
+    // Whether the file is an intact store of ours; `fresh` when it is an empty database.
+    bool CheckContents(bool& fresh, Failure& failure) {
+        std::string check;
+        if (!Query("PRAGMA quick_check", check, failure)) return false;
+        if (check != "ok") {
+            failure = {SQLITE_CORRUPT, "integrity check failed: " + check};
+            return false;
+        }
+        std::string version;
+        if (!Query("PRAGMA user_version", version, failure)) return false;
+        fresh = version == "0";
+        if (fresh) {
+            std::string tables;
+            if (!Query("SELECT count(*) FROM sqlite_schema", tables, failure)) return false;
+            if (tables != "0") {
+                failure = {SQLITE_NOTADB, "a database of something else"};
+                return false;
+            }
+        } else if (version != std::to_string(kSchemaVersion)) {
+            failure = {SQLITE_NOTADB, "written with unknown schema version " + version};
+            return false;
+        } else {
+            // Our version number on a table of another shape is a foreign file too.
+            Statement probe;
+            if (!probe.Prepare(db_, "SELECT key, type, value FROM entries LIMIT 0")) {
+                Fail(failure);
+                if ((failure.code & 0xff) == SQLITE_ERROR) failure = {SQLITE_NOTADB, "an unknown schema: " + failure.message};
+                return false;
+            }
+        }
+        return true;
+    }
     // A missing or empty file passes: SQLite starts a new database in it.
     static bool HasDatabaseHeader(const std::filesystem::path& file, Failure& failure) {
         static constexpr char kMagic[] = "SQLite format 3"; // 16 bytes with its NUL
@@ -373,14 +540,17 @@ private:
     }
 
     sqlite3* db_ = nullptr;
+    // The bytes a snapshot database reads from; they outlive the connection.
+    std::vector<unsigned char> snapshot_;
     std::unique_ptr<Statement> begin_, commit_, rollback_, upsert_, remove_, clear_;
     FileIdentity identity_;
 };
 
 KeyValueStore::KeyValueStore() = default;
 
-KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
-    OpenFile(true, "running in memory only: nothing will be saved");
+KeyValueStore::KeyValueStore(std::filesystem::path file, Access access) : file_(std::move(file)), access_(access) {
+    if (access_ == Access::Reader) OpenForReading();
+    else OpenForWriting(true);
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -391,73 +561,184 @@ KeyValueStore::~KeyValueStore() {
     }
 }
 
-bool KeyValueStore::OpenFile(bool load, std::string_view fallback) {
+namespace {
+
+std::string OpenKind(int code) { return "open " + std::to_string(code); }
+
+void ReportSkipped(const std::filesystem::path& file, const std::vector<std::string>& skipped) {
+    if (skipped.empty()) return;
+    std::string names;
+    for (std::size_t i = 0; i < skipped.size() && i < 10; ++i) names += (i ? ", " : "") + skipped[i];
+    if (skipped.size() > 10) names += ", ...";
+    Report(LogLevel::Warning,
+           "skipped " + std::to_string(skipped.size()) + " unreadable entries in " + Quoted(file) + ": " + names);
+}
+
+} // namespace
+
+void KeyValueStore::OpenForReading() {
+    if (!Exists(file_)) {
+        status_ = Status::Missing;
+        fault_ = "there is no such file";
+        return;
+    }
+    Failure failure;
+    Database::Entries loaded;
+    std::vector<std::string> skipped;
+    FileIdentity identity;
+    if (!Database::Read(file_, loaded, skipped, identity, failure)) {
+        status_ = IsCorrupt(failure.code) ? Status::Corrupt : Status::Unavailable;
+        fault_ = failure.message;
+        return;
+    }
+    entries_ = std::move(loaded);
+    identity_ = identity;
+    status_ = Status::ReadOnly;
+    fault_ = "opened for reading only";
+}
+
+bool KeyValueStore::OpenForWriting(bool load) {
+    const std::string where = Quoted(file_);
+    // Memory is all there is until a file can be made (or, with a file still unread, forever).
+    const auto unavailable = [&](const std::string& kind, const std::string& fault, bool retry) {
+        if (status_ != Status::ReadOnly) status_ = Status::Unavailable;
+        retryOpen_ = retry;
+        fault_ = fault;
+        if (ShouldReport(kind))
+            Report(LogLevel::Error, fault + "; " +
+                                        (retry ? "running in memory only until the file can be saved"
+                                               : "running in memory only: that file is never written over"));
+        return false;
+    };
+
     const auto folder = file_.parent_path();
     if (!folder.empty()) {
         std::error_code failed;
         std::filesystem::create_directories(folder, failed);
-        if (failed) {
-            Report(LogLevel::Error, "could not create the folder " + Quoted(folder) + " of " + Quoted(file_) +
-                                        " (" + failed.message() + "); " + std::string(fallback));
-            return false;
-        }
+        if (failed)
+            return unavailable("folder", "could not create the folder " + Quoted(folder) + " of " + where + " (" +
+                                             failed.message() + ")",
+                               true);
     }
 
     // A -wal left without its database (the file was deleted) would be replayed into the
     // new file and corrupt it.
     if (!Exists(file_) && (Exists(WithSuffix(file_, "-wal")) || Exists(WithSuffix(file_, "-shm")))) {
+        Moves moved;
         std::string error;
-        const auto moved = MoveAside(file_, error);
-        if (!moved) {
-            Report(LogLevel::Error, Quoted(file_) + " is missing but its journal files remain, and they " +
-                                        "could not be moved aside (" + error + "); " + std::string(fallback));
-            return false;
-        }
-        Report(LogLevel::Warning, Quoted(file_) + " was missing; moved its leftover journal files aside to " +
-                                      Quoted(*moved) + "-wal/-shm");
+        const bool ok = MoveAside(file_, moved, error);
+        if (!moved.empty())
+            Report(LogLevel::Warning, where + " was missing; moved its leftover journal files aside: " + Describe(moved));
+        if (!ok)
+            return unavailable("journals", where + " is missing but its journal files remain, and they could not be " +
+                                               "moved aside (" + error + ")",
+                               true);
     }
 
     Failure failure;
     Database::Entries loaded;
     std::vector<std::string> skipped;
-    auto database = Database::Open(file_, load ? &loaded : nullptr, skipped, failure);
-    if (database) {
+    if (auto database = Database::Open(file_, load ? &loaded : nullptr, skipped, failure)) {
         db_ = std::move(database);
-        if (load) entries_ = std::move(loaded);
-        if (!skipped.empty()) {
-            std::string names;
-            for (std::size_t i = 0; i < skipped.size() && i < 10; ++i) names += (i ? ", " : "") + skipped[i];
-            if (skipped.size() > 10) names += ", ...";
-            Report(LogLevel::Warning, "skipped " + std::to_string(skipped.size()) +
-                                          " unreadable entries in " + Quoted(file_) + ": " + names);
+        status_ = Status::Writable;
+        fault_.clear();
+        retryOpen_ = false;
+        if (load) {
+            entries_ = std::move(loaded);
+            identity_ = db_->identity();
+            ReportSkipped(file_, skipped);
         }
         return true;
     }
 
-    if (IsTransient(failure.code)) {
-        Report(LogLevel::Error, "could not open " + Quoted(file_) + " (" + failure.message + "); " +
-                                    std::string(fallback));
-        return false;
+    if (!IsCorrupt(failure.code) && Exists(file_)) {
+        // On a retry, memory already holds everything: the file only has to become writable.
+        if (!load) {
+            fault_ = failure.message;  // the flush reports it
+            return false;
+        }
+        // Not writable (a read-only folder, a full disk...), yet intact: read it, so that the
+        // game goes on from what was saved, and try writing again at every flush.
+        Failure readFailure;
+        FileIdentity identity;
+        loaded.clear();
+        skipped.clear();
+        if (Database::Read(file_, loaded, skipped, identity, readFailure)) {
+            entries_ = std::move(loaded);
+            identity_ = identity;
+            status_ = Status::ReadOnly;
+            retryOpen_ = true;
+            fault_ = failure.message;
+            ReportSkipped(file_, skipped);
+            if (ShouldReport(OpenKind(failure.code)))
+                Report(LogLevel::Error, where + " cannot be written (" + failure.message + "); read its " +
+                                            std::to_string(entries_.size()) +
+                                            " entries as they are, and every save tries writing it again");
+            return false;
+        }
+        if (!IsCorrupt(readFailure.code))
+            return unavailable(OpenKind(failure.code), "could not read " + where + " (" + failure.message +
+                                                           "; reading it read-only: " + readFailure.message + ")",
+                               false);
+        failure = readFailure;
     }
 
+    if (IsCorrupt(failure.code)) return ReplaceCorrupt(failure.message, load);
+    return unavailable(OpenKind(failure.code), "could not create " + where + " (" + failure.message + ")", true);
+}
+
+bool KeyValueStore::ReplaceCorrupt(const std::string& why, bool load) {
+    const std::string where = Quoted(file_);
+    Moves moved;
     std::string error;
-    const auto moved = MoveAside(file_, error);
-    if (!moved) {
-        Report(LogLevel::Error, Quoted(file_) + " is unusable (" + failure.message +
-                                    ") and could not be moved aside (" + error + "); " + std::string(fallback));
+    if (!MoveAside(file_, moved, error)) {
+        if (status_ != Status::ReadOnly) status_ = Status::Unavailable;
+        retryOpen_ = true;
+        fault_ = where + " is corrupt (" + why + ")";
+        if (ShouldReport("corrupt"))
+            Report(LogLevel::Error, fault_ + " and could not be moved aside (" + error + ")" +
+                                        (moved.empty() ? "" : "; moved so far: " + Describe(moved)) +
+                                        "; keeping every change in memory until it can be saved");
         return false;
     }
-    Report(LogLevel::Error, Quoted(file_) + " is unusable (" + failure.message + "); moved it aside to " +
-                                Quoted(*moved) + " and starting a new, empty store");
+    Report(LogLevel::Error, where + " is corrupt (" + why + "); moved it aside: " + Describe(moved) +
+                                "; starting a new, empty store");
 
-    skipped.clear();
+    Failure failure;
+    std::vector<std::string> skipped;
     db_ = Database::Open(file_, nullptr, skipped, failure);
     if (!db_) {
-        Report(LogLevel::Error, "could not create a new " + Quoted(file_) + " (" + failure.message + "); " +
-                                    std::string(fallback));
+        if (status_ != Status::ReadOnly) status_ = Status::Unavailable;
+        retryOpen_ = true;
+        fault_ = "could not create a new " + where + " (" + failure.message + ")";
+        if (ShouldReport(OpenKind(failure.code)))
+            Report(LogLevel::Error, fault_ + "; keeping every change in memory until it can be saved");
         return false;
     }
+    status_ = Status::Writable;
+    fault_.clear();
+    retryOpen_ = false;
+    // At start the new file and the store are both empty; on a retry the flush sees another
+    // file and writes everything.
+    if (load) identity_ = db_->identity();
     return true;
+}
+
+bool KeyValueStore::ShouldReport(const std::string& kind) {
+    // The 1st, 2nd, 4th, 8th... time: a fault that lasts stays in the log without filling it.
+    const unsigned count = ++faults_[kind];
+    return (count & (count - 1)) == 0;
+}
+
+bool KeyValueStore::FailFlush(const std::string& kind, const std::string& message) {
+    flushFailing_ = true;
+    if (ShouldReport(kind)) Report(LogLevel::Error, message);
+    return false;
+}
+
+bool KeyValueStore::savesFailing() const {
+    if (flushFailing_) return true;
+    return access_ == Access::Owner && !file_.empty() && status_ != Status::Writable;
 }
 
 std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -538,63 +819,82 @@ bool KeyValueStore::Flush() {
         clearPending_ = false;
         return true;
     }
+    const std::string where = Quoted(file_);
+    if (access_ == Access::Reader)
+        return FailFlush("reader", "not saving " + std::to_string(pendingChanges()) + " changes: " + where +
+                                       " is open for reading only");
 
     if (db_ && !db_->StillAt(file_)) {
-        Report(LogLevel::Warning, Quoted(file_) + " was deleted or replaced while open; writing the whole store anew");
+        Report(LogLevel::Warning, where + " was deleted or replaced while open; writing the whole store anew");
         db_.reset();
-        lost_ = true;
+        status_ = Status::Unavailable;
+        retryOpen_ = true;
+        rewriteAll_ = true;
     }
-    if (lost_) {
-        if (!OpenFile(false, "keeping every change in memory; the next save retries")) return false;
-        lost_ = false;
-        // Memory is the truth: the new file gets all of it, and nothing else.
-        clearPending_ = true;
-        for (const auto& entry : entries_) dirty_.emplace_hint(dirty_.end(), entry.first);
+    if (!db_ && retryOpen_ && OpenForWriting(false)) {
+        // Memory is the truth: a file other than the one our clean entries are in gets all of
+        // it, and nothing else.
+        if (rewriteAll_ || identity_ != db_->identity()) {
+            clearPending_ = true;
+            for (const auto& entry : entries_) dirty_.emplace_hint(dirty_.end(), entry.first);
+        }
+        rewriteAll_ = false;
     }
 
     const std::size_t changes = pendingChanges();
-    if (!db_) {
-        Report(LogLevel::Error, "could not save " + std::to_string(changes) + " changes: " + Quoted(file_) +
-                                    " could not be opened, the store runs in memory only");
-        return false;
-    }
+    if (!db_)
+        return FailFlush("unsaved " + fault_, "could not save " + std::to_string(changes) + " changes to " + where + " (" +
+                                        fault_ + "); keeping them in memory" +
+                                        (retryOpen_ ? ", every save tries again" : ", the store runs in memory only"));
     Failure failure;
-    if (!db_->Write(clearPending_, dirty_, entries_, failure)) {
-        Report(LogLevel::Error, "could not save " + std::to_string(changes) + " changes to " + Quoted(file_) + " (" +
-                                    failure.message + "); keeping them in memory, the next save retries");
-        return false;
-    }
+    if (!db_->Write(clearPending_, dirty_, entries_, failure))
+        return FailFlush("write " + std::to_string(failure.code),
+                         "could not save " + std::to_string(changes) + " changes to " + where + " (" +
+                             failure.message + "); keeping them in memory, the next save retries");
     dirty_.clear();
     clearPending_ = false;
+    identity_ = db_->identity();
+    if (flushFailing_ || !faults_.empty()) Report(LogLevel::Log, "saved to " + where + " again");
+    flushFailing_ = false;
+    faults_.clear();
     return true;
 }
 
 namespace {
 
-std::unique_ptr<KeyValueStore>& ProcessStore() {
-    static std::unique_ptr<KeyValueStore> store;
-    return store;
+// The process's store and the data folder lock it was opened under; the lock is declared
+// first so that it goes last, after the store's final flush.
+struct ProcessPrefs {
+    DataFolderLock lock;
+    std::unique_ptr<KeyValueStore> store;
+};
+
+ProcessPrefs& Process() {
+    static ProcessPrefs prefs;
+    return prefs;
 }
 
 } // namespace
 
-void PlayerPrefs::Open(const std::filesystem::path& file) {
-    auto& store = ProcessStore();
+void PlayerPrefs::Open(const std::filesystem::path& file, KeyValueStore::Access access, DataFolderLock lock) {
+    auto& process = Process();
     // The old store goes first: its pending writes must land before the file is read again.
-    store.reset();
-    store = std::make_unique<KeyValueStore>(file);
+    process.store.reset();
+    process.lock = std::move(lock);
+    process.store = std::make_unique<KeyValueStore>(file, access);
 }
 
 void PlayerPrefs::UseMemory() {
-    auto& store = ProcessStore();
-    store.reset();
-    store = std::make_unique<KeyValueStore>();
+    auto& process = Process();
+    process.store.reset();
+    process.lock.Release();
+    process.store = std::make_unique<KeyValueStore>();
 }
 
 KeyValueStore& PlayerPrefs::Store() {
-    auto& store = ProcessStore();
-    if (!store) store = std::make_unique<KeyValueStore>();
-    return *store;
+    auto& process = Process();
+    if (!process.store) process.store = std::make_unique<KeyValueStore>();
+    return *process.store;
 }
 
 } // namespace Engine

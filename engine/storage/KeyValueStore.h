@@ -3,6 +3,8 @@
 // Flush() writes what changed since the last flush in one transaction.
 #pragma once
 
+#include "engine/storage/DataFolderLock.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -20,12 +22,34 @@ public:
     enum class Type { Int, Float, String };
     using Value = std::variant<std::int32_t, float, std::string>;
 
+    // How a store treats its file.
+    enum class Access {
+        // The data folder's one writer (it holds the folder's lock): creates the folder and
+        // the file when missing, moves a corrupt file aside, and writes at every flush. A file
+        // it can read but not write (a read-only folder, a full disk) is read, and every
+        // flush tries again to open it for writing.
+        Owner,
+        // A reader beside an owner that may be running: never creates, moves, writes or
+        // checkpoints anything; a missing, corrupt or unreadable file leaves the store empty,
+        // with status() and fault() saying why, and nothing is reported.
+        Reader,
+    };
+    // What the store's file gave it.
+    enum class Status {
+        Memory,       // a memory-only store
+        Writable,     // the file is open for writing
+        ReadOnly,     // the file was read but is not open for writing (see Access)
+        Missing,      // a reader found no file
+        Corrupt,      // a reader found a corrupt file, and left it as it was
+        Unavailable,  // the file could be neither read nor made: the store runs in memory
+    };
+
     // A store that lives in memory only (Flush succeeds and writes nothing).
     KeyValueStore();
-    // Opens or creates the database file, creating its folder when missing. A file that
-    // can't be opened or is corrupt is moved aside under a new name, the fault is
-    // reported, and the store starts empty.
-    explicit KeyValueStore(std::filesystem::path file);
+    // An owner opens or creates the database file, creating its folder when missing. Only
+    // a corrupt file is moved aside (under a new name, reported with every file moved), and
+    // the store then starts empty; a file that can't be written is read instead.
+    explicit KeyValueStore(std::filesystem::path file, Access access = Access::Owner);
     // Flushes what is pending.
     ~KeyValueStore();
 
@@ -48,7 +72,9 @@ public:
     void DeleteAll();
 
     // Writes the changes since the last successful flush in one transaction. On failure
-    // the fault is reported, every value stays in memory, and the next flush retries.
+    // the fault is reported (one that repeats ever more rarely: its 1st, 2nd, 4th... time),
+    // every value stays in memory, and the next flush retries: an owner whose file could not
+    // be written first tries to open it for writing again. A reader never writes.
     bool Flush();
 
     std::optional<Value> Find(std::string_view key) const;
@@ -58,34 +84,69 @@ public:
     std::size_t pendingChanges() const { return dirty_.size() + (clearPending_ ? 1 : 0); }
     // Empty for a memory-only store.
     const std::filesystem::path& file() const { return file_; }
-    // Whether a database file is open: false for a memory-only store, and for a store
-    // whose file could be neither opened nor made anew (it then keeps everything in memory).
+    // Whether a database file is open for writing: false for a memory-only store, a reader,
+    // and an owner that could not open its file for writing (it then keeps everything in memory).
     bool onDisk() const { return db_ != nullptr; }
+    Access access() const { return access_; }
+    Status status() const { return status_; }
+    // Why the file is not open for writing (empty when it is, or for a memory-only store).
+    const std::string& fault() const { return fault_; }
+    // Whether the player's progress is not reaching the disk: the store's file could not be
+    // opened for writing, or the last flush failed. False for a memory-only store, for a
+    // healthy one, and for a reader that has nothing to save.
+    bool savesFailing() const;
 
 private:
     class Database;
+    struct FileIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
 
     void Put(std::string_view key, Value value);
     void MarkDirty(std::string_view key);
-    // Opens file_ (moving an unusable one aside); `fallback` ends the fault reports.
-    bool OpenFile(bool load, std::string_view fallback);
+    // An owner's open: `load` at start (the file fills the store), not on a retry from Flush
+    // (memory is the truth then). True when the file is open for writing.
+    bool OpenForWriting(bool load);
+    void OpenForReading();
+    // Moves a corrupt file aside and starts a new, empty one; the store's entries stay.
+    bool ReplaceCorrupt(const std::string& why, bool load);
+    // Whether this fault is worth a report: the first time of its kind since the last good
+    // flush, and then ever more rarely.
+    bool ShouldReport(const std::string& kind);
+    bool FailFlush(const std::string& kind, const std::string& message);
 
     std::filesystem::path file_;
+    Access access_ = Access::Owner;
+    Status status_ = Status::Memory;
+    std::string fault_;
     std::unique_ptr<Database> db_;
+    // The file the entries on disk belong to: a flush into another one writes everything.
+    std::optional<FileIdentity> identity_;
     std::map<std::string, Value, std::less<>> entries_;
     std::set<std::string, std::less<>> dirty_;
     bool clearPending_ = false;
-    // The open file vanished under us: the next flush recreates it and writes everything.
-    bool lost_ = false;
+    // An owner without an open file may make or open one at the next flush: nothing on disk
+    // would be lost (there was no file, a corrupt one, or one already read). Never after a
+    // file that exists could not be read: the store would write over what it never saw.
+    bool retryOpen_ = false;
+    // The open file vanished under us: the next flush writes everything into the new one.
+    bool rewriteAll_ = false;
+    bool flushFailing_ = false;
+    std::map<std::string, unsigned, std::less<>> faults_;
 };
 
 // The process's store, as the platform offers it: one store for the whole program.
 // Until Open() is called it is a memory-only store.
 class PlayerPrefs {
 public:
-    // Opens (or replaces with) the store of the given database file.
-    static void Open(const std::filesystem::path& file);
-    // Replaces the store with a fresh memory-only one (tests).
+    // Opens (or replaces with) the store of the given database file; `lock`, the data
+    // folder's lock taken by the caller, is held as long as this store is. The previous
+    // store is flushed and closed, and its lock released, before the new one opens.
+    static void Open(const std::filesystem::path& file, KeyValueStore::Access access = KeyValueStore::Access::Owner,
+                     DataFolderLock lock = {});
+    // Replaces the store with a fresh memory-only one (tests), releasing any lock.
     static void UseMemory();
     static KeyValueStore& Store();
 
@@ -99,6 +160,8 @@ public:
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static bool Save() { return Store().Flush(); }
+    // Whether the player's progress is not being saved (KeyValueStore::savesFailing).
+    static bool SavesFailing() { return Store().savesFailing(); }
 };
 
 } // namespace Engine

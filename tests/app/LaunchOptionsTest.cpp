@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -199,6 +205,76 @@ TEST_F(LaunchOptionsTest, AStoreThatCannotBeOpenedRunsInMemoryAndSaysSo) {
     EXPECT_TRUE(App::Launch(options).ok());
     EXPECT_FALSE(Engine::PlayerPrefs::Store().onDisk());
     EXPECT_TRUE(console.Contains("not-a-folder"));  // the store's own report
+}
+
+std::map<std::filesystem::path, std::string> FilesIn(const std::filesystem::path& folder) {
+    std::map<std::filesystem::path, std::string> files;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(item.path(), std::ios::binary);
+        files[item.path()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// Two copies of the game on one data folder: the second, another process here, is refused
+// before it reads or writes anything, while the first lives; once the first is killed the
+// system has released its lock. A read-only launch runs beside it all along.
+TEST_F(LaunchOptionsTest, ASecondGameOnTheSameFolderIsRefused) {
+    const auto options = OptionsIn(dir_ / "none.json", false);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::close(ready[0]);
+        const bool ok = App::Launch(options).ok();
+        Engine::PlayerPrefs::SetInt("acorns", 106);
+        const char state = ok && Engine::PlayerPrefs::Save() ? 'R' : 'X';
+        if (::write(ready[1], &state, 1) != 1) ::_exit(2);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(state, 'R');
+
+    const auto before = FilesIn(dir_ / "data");
+    const auto second = App::Launch(options);
+    EXPECT_EQ(second.exitCode, App::kExitFailure);
+    EXPECT_EQ(second.error, "the game is already running with the data folder '" + (dir_ / "data").string() + "'");
+    EXPECT_TRUE(FilesIn(dir_ / "data") == before) << "the refused game changed the data folder";
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("acorns")) << "the refused game read the herd";
+
+    auto reading = options;
+    reading.storeAccess = App::StoreAccess::ReadOnly;
+    ASSERT_TRUE(App::Launch(reading).ok());
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("acorns"), 106);
+
+    ::kill(first, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    const auto after = App::Launch(options);
+    ASSERT_TRUE(after.ok()) << after.error;
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("acorns"), 106);
+    EXPECT_FALSE(Engine::PlayerPrefs::SavesFailing());
+}
+
+// The tool's reads: nothing is made for a store that isn't there, and its faults stop the launch.
+TEST_F(LaunchOptionsTest, AReadOnlyLaunchNeedsAStoreAndMakesNothing) {
+    auto options = OptionsIn(dir_ / "none.json", false);
+    options.storeAccess = App::StoreAccess::ReadOnly;
+    const auto missing = App::Launch(options);
+    EXPECT_EQ(missing.exitCode, App::kExitFailure);
+    EXPECT_EQ(missing.error, "no store at '" + (dir_ / "data" / "prefs.db").string() + "'");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data"));
+
+    std::filesystem::create_directories(dir_ / "data");
+    Write("data/prefs.db", "not a database, but long enough to have a header");
+    const auto corrupt = App::Launch(options);
+    EXPECT_EQ(corrupt.exitCode, App::kExitFailure);
+    EXPECT_NE(corrupt.error.find("is corrupt"), std::string::npos) << corrupt.error;
+    EXPECT_EQ(FilesIn(dir_ / "data").size(), 1u) << "something was made beside the corrupt store";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "config/Settings.h"
 #include "engine/core/Application.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "save/PlayerPrefsEx.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,6 +25,19 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+
+namespace fs = std::filesystem;
+
+// Every file under a folder with its bytes: a command that changes nothing leaves it equal.
+std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        std::ifstream in(item.path(), std::ios::binary);
+        files[item.path()] = item.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "(folder)";
+    }
+    return files;
+}
 
 struct Outcome {
     int code = -1;
@@ -99,6 +116,7 @@ TEST_F(PrefsToolTest, SetThenGetRoundTripsEveryType) {
 }
 
 TEST_F(PrefsToolTest, GetOfAMissingKeyPrintsTheDefault) {
+    Ok({"set", "other", "1", "--type", "int"});  // a store without the key: a missing store is a fault
     const std::pair<std::string, std::string> cases[] = {
         {"int", "0"}, {"float", "0"}, {"string", ""}, {"long", "0"}, {"list", "[]"}};
     for (const auto& [type, printed] : cases) {
@@ -244,6 +262,81 @@ TEST_F(PrefsToolTest, AStoreThatCannotBeOpenedIsAFault) {
     const auto outcome = Run({"set", "k", "1", "--type", "int"});
     EXPECT_EQ(outcome.code, 1);
     EXPECT_NE(outcome.err.find("prefs.db"), std::string::npos) << outcome.err;
+}
+
+// dump, get and verify only look: whatever state the store is in, they create, move and
+// change nothing (no -wal or -shm, no .corrupt-N, no folder), and a store they can't read
+// is a fault, not an empty store.
+TEST_F(PrefsToolTest, ReadCommandsChangeNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+        int code;
+        const char* says;
+    };
+    const auto garbage = [](const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << std::string(5000, '\x5a');
+    };
+    const auto damaged = [](const fs::path& file) {
+        {
+            Engine::KeyValueStore store(file);
+            for (int i = 0; i < 2000; ++i) store.SetInt("key" + std::to_string(i), i);
+        }
+        std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+        io.seekp(3 * 4096);
+        io << std::string(2 * 4096, 'Z');
+    };
+    const Case cases[] = {
+        {"no store", [](const fs::path&) {}, 1, "no store at"},
+        {"an empty folder", [](const fs::path& file) { fs::create_directories(file.parent_path()); }, 1, "no store at"},
+        {"garbage", garbage, 1, "is corrupt"},
+        {"damaged pages", damaged, 1, "is corrupt"},
+        {"a folder in its place", [](const fs::path& file) { fs::create_directories(file); }, 1, "is corrupt"},
+        {"an intact store", [this](const fs::path&) { Ok({"set", "coins", "5", "--type", "int"}); }, 0, ""},
+    };
+    const Strings commands[] = {{"dump"}, {"get", "coins", "--type", "int"}, {"verify"}};
+    for (const auto& c : cases) {
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(c.name) + ": " + command.front());
+            fs::remove_all(data_);
+            fs::create_directories(data_.parent_path());
+            c.make(data_ / "prefs.db");
+            const auto before = Snapshot(dir_.path());
+            const auto outcome = Run(command);
+            EXPECT_EQ(outcome.code, c.code) << outcome.err;
+            EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+            if (c.code != 0) {
+                EXPECT_NE(outcome.err.find((data_ / "prefs.db").string()), std::string::npos) << outcome.err;
+            }
+            EXPECT_TRUE(Snapshot(dir_.path()) == before) << "a read command changed the data folder";
+        }
+    }
+}
+
+// While the game runs (it holds the folder's lock), the tool's writes are refused with the
+// game's own message and write nothing, and its reads still work.
+TEST_F(PrefsToolTest, WritesAreRefusedWhileTheGameRunsAndReadsStillWork) {
+    Ok({"set", "coins", "5", "--type", "int"});
+    Engine::DataFolderLock game(data_);
+    ASSERT_TRUE(game.locked()) << game.error();
+    const auto before = Snapshot(data_);
+    const Strings writes[] = {
+        {"set", "coins", "6", "--type", "int"}, {"raw-set", "coins", "6", "--type", "int"}, {"delete", "coins"}, {"clear"}};
+    for (const auto& command : writes) {
+        SCOPED_TRACE(command.front());
+        const auto outcome = Run(command);
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_EQ(outcome.err, "mimbleton-prefs: the game is already running with the data folder '" + data_.string() + "'\n");
+        EXPECT_TRUE(Snapshot(data_) == before) << "a refused write changed the data folder";
+    }
+    EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "5\n");
+    EXPECT_EQ(Run({"verify"}).code, 0);
+    EXPECT_TRUE(Dump().contains("coins"));
+
+    game.Release();
+    Ok({"set", "coins", "6", "--type", "int"});
+    EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "6\n");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -456,6 +457,90 @@ TEST_F(StoragePlayerPrefs, OpenReplacesAndFlushesThePreviousStore) {
     PlayerPrefs::UseMemory();
     EXPECT_FALSE(PlayerPrefs::HasKey("name"));
     EXPECT_EQ(KeyValueStore(file).GetString("name"), "Mimble");
+}
+
+// The player is told what was moved: every file that was, and no file that wasn't there.
+TEST_F(StorageOnDisk, MovingAsideNamesExactlyTheFilesMoved) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> present;  // of "", "-wal", "-shm"
+    };
+    const Case cases[] = {
+        {"the file alone", {""}},
+        {"with its -wal", {"", "-wal"}},
+        {"with its -shm", {"", "-shm"}},
+        {"a leftover -shm without its file", {"-shm"}},
+        {"leftover -wal and -shm", {"-wal", "-shm"}},
+    };
+    const auto quoted = [](const fs::path& path, const std::string& suffix) {
+        return "'" + (fs::path(path) += suffix).string() + "'";
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir / ("case" + std::to_string(index++) + ".db");
+        for (const auto& suffix : c.present) WriteBytes(fs::path(path) += suffix, Garbage(3000, 7));
+        Testing::ConsoleCapture console;
+        KeyValueStore store(path);
+        const fs::path moved = fs::path(path) += ".corrupt-1";
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const bool present = std::find(c.present.begin(), c.present.end(), suffix) != c.present.end();
+            EXPECT_EQ(console.Contains(quoted(path, suffix) + " to " + quoted(moved, suffix)), present) << suffix;
+            EXPECT_EQ(fs::exists(fs::path(moved) += suffix), present) << suffix;
+            if (!present) {
+                EXPECT_FALSE(console.Contains(quoted(moved, suffix))) << "named a file that was not there";
+            }
+        }
+    }
+}
+
+// A reader (the tool beside a running game) never writes, whatever it is asked.
+TEST_F(StorageOnDisk, AReaderNeverWrites) {
+    {
+        KeyValueStore store(file);
+        store.SetInt("acorns", 106);
+    }
+    const std::string bytes = ReadBytes(file);
+    {
+        KeyValueStore reader(file, KeyValueStore::Access::Reader);
+        EXPECT_EQ(reader.status(), KeyValueStore::Status::ReadOnly);
+        EXPECT_EQ(reader.GetInt("acorns"), 106);
+        EXPECT_FALSE(reader.savesFailing());
+        reader.SetInt("acorns", 0);
+        Testing::ConsoleCapture console;
+        EXPECT_FALSE(reader.Flush());
+        EXPECT_TRUE(console.Contains("reading only"));
+        EXPECT_TRUE(reader.savesFailing());
+        reader.DeleteAll();
+    }
+    EXPECT_TRUE(ReadBytes(file) == bytes);
+    for (const char* suffix : {"-wal", "-shm"}) EXPECT_FALSE(fs::exists(fs::path(file) += suffix)) << suffix;
+    EXPECT_EQ(KeyValueStore(file).GetInt("acorns"), 106);
+}
+
+// What the game's "progress can't be saved" message follows.
+TEST_F(StoragePlayerPrefs, SavesFailingFollowsTheLastFlush) {
+    using Engine::PlayerPrefs;
+    PlayerPrefs::UseMemory();
+    PlayerPrefs::SetInt("a", 1);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(PlayerPrefs::SavesFailing()) << "a memory-only store";
+
+    PlayerPrefs::Open(file);
+    EXPECT_FALSE(PlayerPrefs::SavesFailing()) << "a healthy store";
+    PlayerPrefs::SetInt("a", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    Testing::SqliteProbe locker(file);
+    locker.Exec("BEGIN EXCLUSIVE; INSERT INTO entries VALUES('intruder', 1, 1);");
+    PlayerPrefs::SetInt("a", 2);
+    Testing::ConsoleCapture console;
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(PlayerPrefs::SavesFailing());
+    EXPECT_TRUE(PlayerPrefs::Store().savesFailing());
+    locker.Exec("ROLLBACK");
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(PlayerPrefs::SavesFailing());
 }
 
 } // namespace
