@@ -30,6 +30,8 @@ bool PlayerPrefsEx::Save() {
     return Engine::PlayerPrefs::Save();
 }
 
+bool PlayerPrefsEx::SavesFailing() { return Engine::PlayerPrefs::SavesFailing(); }
+
 PlayerPrefsEx::SavePoint::SavePoint() : exceptionsAtStart_(std::uncaught_exceptions()) { ++savePointDepth_; }
 
 PlayerPrefsEx::SavePoint::~SavePoint() {

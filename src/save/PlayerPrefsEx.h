@@ -46,6 +46,9 @@ public:
     // Flushes the platform store; false when the write failed (it is retried later).
     // Inside a save point it only asks for the save point's flush.
     static bool Save();
+    // Whether progress is not reaching the disk: the store could not be opened for
+    // writing, or its last flush failed. Every later flush tries again.
+    static bool SavesFailing();
     // Whether the value entry exists; the check is not consulted.
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);

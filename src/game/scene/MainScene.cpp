@@ -93,6 +93,7 @@ void MainScene::Update() {
     const std::int64_t now = Now();
     if (now == workTimeLog) return;
     workTimeLog = now;
+    WarnWhenSavesFail();
     OnSecondTick(now);
 }
 
@@ -162,6 +163,13 @@ void MainScene::SaveModel() {
         lowest = std::min(lowest, hungry);
     }
     ScheduleHungerReminder(lowest);
+}
+
+void MainScene::WarnWhenSavesFail() {
+    if (saveWarningShown || !PlayerPrefsEx::SavesFailing() || DialogBusy()) return;
+    saveWarningShown = true;
+    ShowCurrentMessage("いまはデータを保存できないみたい…このままだとリスたちの成長が残らないよ。"
+                       "保存先のフォルダや空き容量を確かめてね！");
 }
 
 // The outside services come with their own layer; until then their call sites stay here.

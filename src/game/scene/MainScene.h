@@ -89,6 +89,8 @@ public:
     // Advert, reminder, share and ranking duties: in place, doing nothing in this build.
     void StartAdDuty();
     void OnSecondTick(std::int64_t now);
+    // Tells the player, once a session, that the store cannot be written.
+    void WarnWhenSavesFail();
     void ScheduleHungerReminder(std::int32_t lowestHungry);
     void CancelReminders();
     void OnClickedTwitterButton();
@@ -123,6 +125,7 @@ public:
     std::int64_t workTimeLog = 0;
     std::int32_t totalDays = 0;
     bool quit = false;
+    bool saveWarningShown = false;
 
 protected:
     void Start() override;

@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -171,6 +173,40 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(CharactorParamModel::Load(0)->height, 1200000) << "frozen, not shrunk";
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainSceneTest, AStoreThatCannotBeWrittenIsPlayedAndThePlayerToldOnce) {
+    constexpr const char* kSavesFail = "いまはデータを保存できないみたい…このままだとリスたちの成長が残らないよ。"
+                                       "保存先のフォルダや空き容量を確かめてね！";
+    Testing::TempDir dir;
+    const std::filesystem::path folder = dir / "data";
+    Engine::PlayerPrefs::Open(folder / "prefs.db");
+    StorePet(0, 1200000, 3000000, 0);
+    Start();
+    CloseMessage();  // the growth report
+
+    // A file takes the folder's name: nothing can be written there any more.
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    ASSERT_TRUE(harness.Click("EatButton"));
+    harness.RunSeconds(8.0f);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), 1) << "the herd plays on";
+    EXPECT_TRUE(Shown("MessageDialog"));
+    EXPECT_EQ(Message(), kSavesFail);
+    CloseMessage();
+    ASSERT_TRUE(harness.Click("EatButton"));
+    harness.RunSeconds(8.0f);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), 2);
+    EXPECT_FALSE(Shown("MessageDialog")) << "told once";
+
+    // The folder comes back: the next save writes everything the game kept.
+    std::filesystem::remove(folder);
+    SavePause();
+    EXPECT_FALSE(PlayerPrefsEx::SavesFailing());
+    Engine::PlayerPrefs::Open(folder / "prefs.db");
+    EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), 2);
+    EXPECT_GT(CharactorParamModel::Load(0)->hungry, 3000000);
+    Engine::PlayerPrefs::UseMemory();
+}
 
 TEST_F(MainSceneTest, TheAcornCountSaturatesAtItsLimit) {
     StorePet(0, 1200000, 3000000, 0);
