@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -27,6 +28,8 @@ struct ClockCase {
     const char* what;
     double back;  // seconds the clock is set back for one session
 };
+
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.what; }
 
 class ClockSetBackTest : public MainSceneTest, public ::testing::WithParamInterface<ClockCase> {};
 
@@ -65,6 +68,8 @@ struct InstantCase {
     double later;
 };
 
+void PrintTo(const InstantCase& c, std::ostream* out) { *out << c.name; }
+
 class Year2038Test : public MainSceneTest, public ::testing::WithParamInterface<InstantCase> {};
 
 TEST_P(Year2038Test, TheHerdGrowsOnAcrossTheSignedLimit) {
@@ -100,6 +105,8 @@ struct HostileCase {
     std::function<void()> store;
     std::function<void(MainSceneTest&)> check;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 class HostileValueTest : public MainSceneTest, public ::testing::WithParamInterface<HostileCase> {};
 
