@@ -11,10 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -221,23 +217,12 @@ std::map<std::filesystem::path, std::string> FilesIn(const std::filesystem::path
 // system has released its lock. A read-only launch runs beside it all along.
 TEST_F(LaunchOptionsTest, ASecondGameOnTheSameFolderIsRefused) {
     const auto options = OptionsIn(dir_ / "none.json", false);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t first = ::fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        ::close(ready[0]);
+    Testing::HoldingChild first([&options] {
         const bool ok = App::Launch(options).ok();
         Engine::PlayerPrefs::SetInt("acorns", 106);
-        const char state = ok && Engine::PlayerPrefs::Save() ? 'R' : 'X';
-        if (::write(ready[1], &state, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char state = 0;
-    ASSERT_EQ(::read(ready[0], &state, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(state, 'R');
+        return ok && Engine::PlayerPrefs::Save() ? 'R' : 'X';
+    });
+    ASSERT_EQ(first.state(), 'R');
 
     const auto before = FilesIn(dir_ / "data");
     const auto second = App::Launch(options);
@@ -251,9 +236,7 @@ TEST_F(LaunchOptionsTest, ASecondGameOnTheSameFolderIsRefused) {
     ASSERT_TRUE(App::Launch(reading).ok());
     EXPECT_EQ(Engine::PlayerPrefs::GetInt("acorns"), 106);
 
-    ::kill(first, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    ASSERT_TRUE(first.Kill());
     const auto after = App::Launch(options);
     ASSERT_TRUE(after.ok()) << after.error;
     EXPECT_EQ(Engine::PlayerPrefs::GetInt("acorns"), 106);

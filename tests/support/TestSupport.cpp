@@ -11,12 +11,41 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace Testing {
+
+HoldingChild::HoldingChild(const std::function<char()>& hold) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(ready[0]);
+        const char state = hold();
+        if (::write(ready[1], &state, 1) != 1) ::_exit(2);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    if (pid_ > 0 && ::read(ready[0], &state_, 1) != 1) state_ = 0;
+    ::close(ready[0]);
+}
+
+HoldingChild::~HoldingChild() { Kill(); }
+
+bool HoldingChild::Kill() {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    const bool reaped = ::waitpid(pid_, &status, 0) == pid_;
+    pid_ = -1;
+    return reaped;
+}
 
 TempDir::TempDir() {
     const char* base = std::getenv("MIMBLETON_TEST_TMP");

@@ -1,12 +1,16 @@
-// Test support shared by every test folder: temporary folders and console capture.
+// Test support shared by every test folder: temporary folders, console capture and a
+// child process that holds something while the test looks on.
 #pragma once
 
 #include "engine/core/Console.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +47,26 @@ public:
 
 private:
     std::vector<std::pair<Engine::LogLevel, std::string>> lines_;
+};
+
+// A forked child that runs `hold`, reports the state letter it returns, then waits to be
+// killed: another process that holds a lock or an open store, and dies without letting go.
+class HoldingChild {
+public:
+    explicit HoldingChild(const std::function<char()>& hold);
+    // Kills the child if it still lives.
+    ~HoldingChild();
+    HoldingChild(const HoldingChild&) = delete;
+    HoldingChild& operator=(const HoldingChild&) = delete;
+
+    // What `hold` returned, or 0 when the child never told.
+    char state() const { return state_; }
+    // SIGKILL, and waits until the system has reaped it. True when it was reaped.
+    bool Kill();
+
+private:
+    pid_t pid_ = -1;
+    char state_ = 0;
 };
 
 // A test that runs on the engine: an empty world, time at zero, the clock frozen at a

@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 
 namespace {
@@ -53,27 +49,15 @@ TEST(StorageFolderLock, AFolderThatCannotBeMadeFailsWithoutRefusing) {
 TEST(StorageFolderLock, HeldAcrossProcessesUntilTheHolderDies) {
     Testing::TempDir dir;
     const fs::path folder = dir / "data";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        DataFolderLock lock(folder);
-        const char state = lock.locked() ? 'L' : 'X';
-        if (::write(ready[1], &state, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char state = 0;
-    ASSERT_EQ(::read(ready[0], &state, 1), 1);
-    ::close(ready[0]);
-    EXPECT_EQ(state, 'L');
+    Testing::HoldingChild holder([&folder] {
+        // Held by the child until it is killed: the lock object never goes out of scope.
+        static DataFolderLock lock(folder);
+        return lock.locked() ? 'L' : 'X';
+    });
+    EXPECT_EQ(holder.state(), 'L');
 
     EXPECT_EQ(DataFolderLock(folder).status(), Status::Refused);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(holder.Kill());
     EXPECT_EQ(DataFolderLock(folder).status(), Status::Locked);
 }
 
