@@ -4,8 +4,8 @@
 #include "log/Logger.h"
 
 #include "engine/core/Application.h"
-#include "framework/debug/DebugLogWindow.h"
 #include "engine/scene/World.h"
+#include "framework/debug/DebugLogWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@ protected:
 };
 
 TEST_F(LoggerTest, LoggerWritesTheConsoleAndTheWindowWithTagsAsEachFormWants) {
+    DebugLogWindow::Instance();  // the scene's window, which takes Logger's lines from now on
     Logger::Log("BootScene");
     Logger::Log("Init", "nextScene:Idle");
     Logger::LogError("Cat", "bone!! currentHeight:1000002");
