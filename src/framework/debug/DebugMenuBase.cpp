@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -218,7 +219,11 @@ void DebugMenuBase::DrawItems(Engine::Vector2 cell) {
             char buffer[kFieldCapacity] = {};
             std::strncpy(buffer, text.c_str(), kFieldCapacity - 1);
             ImGui::SetNextItemWidth(cell.x);
+            // As tall as the buttons beside it.
+            const float padding = std::max(0.0f, (cell.y - ImGui::GetFontSize()) / 2);
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {ImGui::GetStyle().FramePadding.x, padding});
             ImGui::InputText("##field", buffer, kFieldCapacity);
+            ImGui::PopStyleVar();
             Record(item.type, item.name);
             textValues[item.name] = buffer;
             EndCell();
