@@ -81,4 +81,33 @@ TEST_F(LoggerTest, DebugFormatsNonTextMessagesAndNamesItsContext) {
     EXPECT_EQ(console.lines()[2].second, "lost (Cat3)");
 }
 
+TEST_F(LoggerTest, SinksGetEveryLoggedLineUntilRemovedAndNoneInAReleaseBuild) {
+    std::vector<std::string> first, second;
+    const int a = Logger::AddSink([&first](const std::string& line) { first.push_back(line); });
+    const int b = Logger::AddSink([&second](const std::string& line) { second.push_back(line); });
+    EXPECT_NE(a, b);
+    Logger::Log("one");
+    Logger::RemoveSink(a);
+    Logger::LogWarning("Ads", "two");
+    Engine::Application::SetDevelopmentBuild(false);
+    Logger::Log("hidden");
+    Engine::Application::SetDevelopmentBuild(true);
+    Logger::RemoveSink(b);
+    Logger::Log("after");
+    Debug::Log("console only");
+    EXPECT_EQ(first, std::vector<std::string>{"one"});
+    EXPECT_EQ(second, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(LoggerTest, AWindowTakesLinesWhileItLivesAndAGoneOneIsNeverCalled) {
+    Logger::Log("before any window");
+    auto& window = DebugLogWindow::Instance();
+    Logger::Log("shown");
+    EXPECT_EQ(std::vector<std::string>(window.lines().begin(), window.lines().end()), std::vector<std::string>{"shown"});
+    Engine::World::Current().Destroy(window.gameObject());
+    Engine::World::Current().ApplyDestroys();
+    Logger::Log("after the window went");  // must not reach the destroyed window
+    EXPECT_TRUE(console.Contains("after the window went"));
+}
+
 } // namespace
