@@ -103,7 +103,8 @@ TEST_F(LoggerTest, AWindowTakesLinesWhileItLivesAndAGoneOneIsNeverCalled) {
     Logger::Log("before any window");
     auto& window = DebugLogWindow::Instance();
     Logger::Log("shown");
-    EXPECT_EQ(std::vector<std::string>(window.lines().begin(), window.lines().end()), std::vector<std::string>{"shown"});
+    const std::vector<std::string> shown(window.lines().begin(), window.lines().end());
+    EXPECT_EQ(shown, std::vector<std::string>{"shown"});
     Engine::World::Current().Destroy(window.gameObject());
     Engine::World::Current().ApplyDestroys();
     Logger::Log("after the window went");  // must not reach the destroyed window

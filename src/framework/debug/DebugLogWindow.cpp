@@ -8,8 +8,6 @@
 
 #include <imgui.h>
 
-#include <algorithm>
-
 namespace Client::Framework::Debugging {
 
 void DebugLogWindow::Log(const std::string& msg) {
@@ -47,10 +45,10 @@ void DebugLogWindow::OnGUI() {
     ImGui::Begin("##DebugLogWindow", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoNav);
-    const ImFont* font = ImGui::GetFont();
-    if (font && font->FontSize > 0) ImGui::SetWindowFontScale(style.fontSize / (font->FontSize / std::max(font->Scale, 0.0001f)));
+    ImGui::SetWindowFontScale(GuiFontScale(style.fontSize));
     // The lines first, so that the close button stays on top of a long one.
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{style.textColor.r, style.textColor.g, style.textColor.b, style.textColor.a});
+    const Engine::Color ink = style.textColor;
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{ink.r, ink.g, ink.b, ink.a});
     ImGui::PushTextWrapPos(box.width - ImGui::GetStyle().WindowPadding.x);
     const std::string text = Text();
     ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());

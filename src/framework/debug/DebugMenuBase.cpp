@@ -35,13 +35,6 @@ float HeapBytesInUse() {
     return static_cast<float>(info.uordblks + info.hblkhd);
 }
 
-// The scale that turns the GUI's loaded font into the given pixel size.
-float FontScale(float pixels) {
-    const ImFont* font = ImGui::GetFont();
-    const float base = font ? font->FontSize / std::max(font->Scale, 0.0001f) : 16.0f;
-    return base > 0 ? pixels / base : 1.0f;
-}
-
 // An item's GUI identity, given back even when the item throws.
 struct IdScope {
     explicit IdScope(int id) { ImGui::PushID(id); }
@@ -51,6 +44,11 @@ struct IdScope {
 };
 
 } // namespace
+
+float GuiFontScale(float pixels) {
+    const ImFont* font = ImGui::GetFont();
+    return font && font->FontSize > 0 ? pixels / font->FontSize : 1.0f;
+}
 
 Engine::Rect DebugMenuBase::PanelRect(float screenWidth, float screenHeight) {
     const float width = screenWidth * 0.96f;
@@ -102,7 +100,8 @@ void DebugMenuBase::SwitchDebugWindow(bool isOpen) {
     debugOpened = isOpen;
     if (!_eventSystemLooked) {
         _eventSystemLooked = true;
-        if (auto* found = gameObject().GetComponentInChildren<Engine::EventSystem>()) eventSystem = found->gameObject().ref();
+        if (auto* found = gameObject().GetComponentInChildren<Engine::EventSystem>())
+            eventSystem = found->gameObject().ref();
     }
     if (Engine::GameObject* object = eventSystem.get()) object->SetActive(!isOpen);
 }
@@ -169,14 +168,16 @@ void DebugMenuBase::DrawStatistics() {
 }
 
 void DebugMenuBase::DrawPanel() {
-    const Engine::Rect panel = PanelRect(static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height()));
+    const Engine::Rect panel =
+        PanelRect(static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height()));
     const Engine::Vector2 cell = CellSize(panel.width);
     _panelInnerWidth = panel.width - LayoutMergin * 2;
     ImGui::SetNextWindowPos({panel.x, panel.y});
     ImGui::SetNextWindowSize({panel.width, panel.height});
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {static_cast<float>(LayoutMergin), static_cast<float>(LayoutMergin)});
+    constexpr float kInset = LayoutMergin;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {kInset, kInset});
     ImGui::Begin("##DebugMenu", nullptr, kOverlayFlags);
-    ImGui::SetWindowFontScale(FontScale(ButtonStyle().fontSize));
+    ImGui::SetWindowFontScale(GuiFontScale(ButtonStyle().fontSize));
     _drawn.clear();
     try {
         DrawItems(cell);
@@ -263,7 +264,8 @@ void DebugMenuBase::DrawLabel(const std::string& text) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(from, to, IM_COL32(0, 0, 0, 255));
     const float textTop = from.y + (height - ImGui::GetTextLineHeight()) / 2;
-    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), {from.x + 6, textTop}, ToImColor(style.textColor), text.c_str());
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), {from.x + 6, textTop}, ToImColor(style.textColor),
+                  text.c_str());
 }
 
 void DebugMenuBase::Record(ItemType type, const std::string& name) {

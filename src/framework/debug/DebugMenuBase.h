@@ -25,6 +25,9 @@ struct GuiStyle {
     Engine::Color textColor = Engine::Color::White();
 };
 
+// The GUI's font scale that draws the current font at the given pixel size.
+float GuiFontScale(float pixels);
+
 class DebugMenuBase : public SystemBehaviour {
 public:
     static constexpr int FontSize = 20;

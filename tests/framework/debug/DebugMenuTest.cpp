@@ -49,7 +49,8 @@ class DebugMenuTest : public Testing::EngineTest {
 protected:
     DebugMenuTest() : harness(Display(1000, 1400)) {
         // A light picture under the GUI, so that what the GUI draws shows.
-        harness.world().CreateObject("Main Camera").AddComponent<Engine::Camera>().backgroundColor = {0.9f, 0.9f, 0.8f, 1};
+        auto& camera = harness.world().CreateObject("Main Camera").AddComponent<Engine::Camera>();
+        camera.backgroundColor = {0.9f, 0.9f, 0.8f, 1};
     }
     ~DebugMenuTest() override { Engine::Application::SetDevelopmentBuild(true); }
 

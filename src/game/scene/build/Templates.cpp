@@ -15,6 +15,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Console.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resource/Template.h"
@@ -127,18 +128,21 @@ void BuildLabelPanel(Engine::GameObject& panel) {
 }
 
 // The tap effect's animator: one state, "Start", whose clip grows and fades the ring and
-// then hides the effect, handing it back for the next touch.
+// then hides the effect, handing it back for the next touch. Without its clip the effect
+// still hides after the same time, so that it is never stuck on the screen.
 std::shared_ptr<const Engine::AnimatorController> TapEffectController() {
-    static std::shared_ptr<const Engine::AnimatorController> controller = [] {
-        auto made = std::make_shared<Engine::AnimatorController>("TapEffect");
-        std::shared_ptr<Engine::AnimationClip> clip;
-        if (auto loaded = Engine::AnimationClip::Load("Animations/TapEffect/Tap")) {
-            clip = std::make_shared<Engine::AnimationClip>(*loaded);
-            clip->AddEvent({clip->length(), "ActiveFalse", ""});
-        }
-        made->AddState(Controller::TapEffectManager::StartState, clip);
-        return made;
-    }();
+    constexpr float kFallbackLength = 0.4f;
+    std::shared_ptr<Engine::AnimationClip> clip;
+    if (auto loaded = Engine::AnimationClip::Load("Animations/TapEffect/Tap")) {
+        clip = std::make_shared<Engine::AnimationClip>(*loaded);
+    } else {
+        Engine::Console::Report(Engine::LogLevel::Warning, "assets",
+                                "no clip Animations/TapEffect/Tap: the tap effect does not move");
+        clip = std::make_shared<Engine::AnimationClip>("Tap", kFallbackLength);
+    }
+    clip->AddEvent({clip->length(), "ActiveFalse", ""});
+    auto controller = std::make_shared<Engine::AnimatorController>("TapEffect");
+    controller->AddState(Controller::TapEffectManager::StartState, clip);
     return controller;
 }
 
