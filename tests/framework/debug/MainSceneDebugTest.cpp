@@ -9,6 +9,7 @@
 #include "game/model/CharactorParamModel.h"
 #include "game/model/GrowthTimeModel.h"
 #include "game/model/IdListModel.h"
+#include "game/scene/build/BootSceneBuilder.h"
 #include "game/scene/build/MainSceneBuilder.h"
 
 #include "framework/core/Boot.h"
@@ -25,6 +26,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -164,6 +166,19 @@ TEST_F(MainSceneDebugTest, SaveClearEmptiesTheStoreAtOnceAndTheSceneStartsAsANew
     auto herd = Client::Game::Actor::ObjectManager::Instance().GetCharaList();
     ASSERT_EQ(herd.size(), 1u) << "a new game's first pet";
     EXPECT_EQ(herd[0]->model->name, "名無しのリス");
+}
+
+TEST_F(MainSceneDebugTest, EachScenesLogWindowTakesThatScenesLoggerLines) {
+    harness.world().RegisterScene("BootScene", Client::Game::Scene::Build::BuildBootScene);
+    harness.world().LoadScene("BootScene");
+    harness.RunFrames(2);
+    const auto& boot = DebugLogWindow::Instance().lines();
+    EXPECT_NE(std::find(boot.begin(), boot.end(), "BootScene"), boot.end());
+    harness.RunSeconds(3.0f);  // on to the main scene, whose window starts empty
+    ASSERT_NE(harness.world().FindObjectOfType<MainSceneDebug>(), nullptr);
+    const auto& main = DebugLogWindow::Instance().lines();
+    EXPECT_EQ(std::find(main.begin(), main.end(), "BootScene"), main.end());
+    EXPECT_NE(std::find(main.begin(), main.end(), "nextScene:Tutorial"), main.end());
 }
 
 } // namespace
