@@ -10,10 +10,12 @@
 #include <fmt/format.h>
 #include <imgui.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <utility>
 
 namespace Client::Framework::Debugging {
@@ -30,9 +32,14 @@ constexpr ImGuiWindowFlags kOverlayFlags = ImGuiWindowFlags_NoDecoration | ImGui
 ImU32 ToImColor(Engine::Color color) { return ImGui::ColorConvertFloat4ToU32({color.r, color.g, color.b, color.a}); }
 
 // Heap bytes in use, as malloc counts them: the program's counterpart of a managed heap.
+// An allocator that keeps no such count (a sanitizer's) gives the process's data size.
 float HeapBytesInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<float>(info.uordblks + info.hblkhd);
+    if (const std::size_t used = info.uordblks + info.hblkhd; used > 0) return static_cast<float>(used);
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0, shared = 0, text = 0, library = 0, data = 0;
+    if (!(statm >> size >> resident >> shared >> text >> library >> data)) return 0.0f;
+    return static_cast<float>(data) * static_cast<float>(sysconf(_SC_PAGESIZE));
 }
 
 // An item's GUI identity, given back even when the item throws.
