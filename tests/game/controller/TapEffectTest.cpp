@@ -2,7 +2,12 @@
 // its clip ends, is reused instead of made again, and never takes a tap from a control.
 #include "game/controller/TapEffectManager.h"
 #include "game/scene/MainSceneFixture.h"
+#include "game/scene/build/Templates.h"
 
+#include "framework/resource/ResourceManager.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +139,42 @@ TEST_F(TapEffectTest, AControlUnderTheEffectStillTakesTheTap) {
     Click("Footer/NameToggle", 0.1f);
     EXPECT_EQ(Showing(), 1) << "the effect shows over the button";
     EXPECT_TRUE(Shown("Footer/EatedCount")) << "the button was clicked through it";
+}
+
+// The manager alone on a canvas, with an orthographic UI camera set: the touch goes into
+// that camera's world and back, and lands where it was made.
+class TapEffectCameraTest : public Testing::EngineTest {
+protected:
+    TapEffectCameraTest() {
+        Client::Game::Scene::Build::RegisterTemplates();
+        Client::Framework::Resource::ResourceManager::Instance().LoadTemplates(
+            {Client::Game::Scene::Build::kTapEffectTemplate});
+        auto& eye = harness.world().CreateObject("UICamera").AddComponent<Engine::Camera>();
+        eye.orthographic = true;
+        eye.orthographicSize = 568;
+        eye.gameObject().transform().SetLocalPosition({40, -25, -100});
+        Engine::GameObject& canvas = harness.world().CreateObject("Canvas");
+        canvas.AddComponent<Engine::Canvas>();
+        canvas.AddComponent<Engine::RectTransform>();
+        Engine::GameObject& root = harness.world().CreateObject("TapEffectManager");
+        root.SetParent(&canvas, false);
+        root.AddComponent<Engine::RectTransform>();
+        manager = &root.AddComponent<TapEffectManager>();
+        manager->effectTemplateName = Client::Game::Scene::Build::kTapEffectTemplate;
+        manager->uiCamera = eye.RefTo<Engine::Camera>();
+    }
+
+    Engine::Harness harness;
+    TapEffectManager* manager = nullptr;
+};
+
+TEST_F(TapEffectCameraTest, ThroughAnOrthographicUiCameraTheEffectLandsAtTheTouch) {
+    harness.Tap({150, 420});
+    ASSERT_EQ(manager->touchEffectList.size(), 1u);
+    const Engine::Rect rect =
+        manager->touchEffectList[0]->gameObject().GetComponent<Engine::RectTransform>()->screenRect();
+    EXPECT_NEAR(rect.x + rect.width / 2, 150, 0.5f);
+    EXPECT_NEAR(rect.y + rect.height / 2, 420, 0.5f);
 }
 
 } // namespace
