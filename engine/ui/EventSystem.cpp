@@ -15,7 +15,7 @@ namespace {
 // Depth first in drawing order: the last hit is the one drawn on top.
 void HitsInTree(GameObject& object, Vector2 screen, GameObject*& topmost) {
     if (!object.activeInHierarchy()) return;
-    if (object.GetComponent<Image>())
+    if (const auto* image = object.GetComponent<Image>(); image && image->raycastTarget)
         if (const auto* rect = object.GetComponent<RectTransform>(); rect && rect->screenRect().Contains(screen.x, screen.y))
             topmost = &object;
     for (const auto& child : object.children()) HitsInTree(*child, screen, topmost);

@@ -17,6 +17,9 @@ public:
     Color color() const override { return color_; }
     void SetColor(Color color) override { color_ = color; }
 
+    // Whether a press can land on the picture; an effect drawn over the controls is not.
+    bool raycastTarget = true;
+
 private:
     std::shared_ptr<Sprite> sprite_;
     Color color_ = Color::White();

@@ -1,10 +1,11 @@
-// The log front end that also shows its lines in the on-screen log window of the
-// current scene. Like Debug it prints only in a development build.
+// The log front end that also hands its lines to the sinks registered with it (the
+// on-screen log window of the scene). Like Debug it prints only in a development build.
 #pragma once
 
 #include "engine/core/Console.h"
 #include "log/LogText.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ public:
     // False in a release build; otherwise the engine logger's enabled flag.
     static bool logEnabled();
     static void SetLogEnabled(bool enabled);
+
+    // Receives every line that Logger logs, as the log window shows it. The window registers
+    // one for as long as it lives, so that this front end never needs to know it.
+    using Sink = std::function<void(const std::string& line)>;
+    // Returns the handle that removes it again.
+    static int AddSink(Sink sink);
+    static void RemoveSink(int handle);
 
     template <class T>
     static void Log(const T& message) {

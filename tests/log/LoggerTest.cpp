@@ -4,8 +4,8 @@
 #include "log/Logger.h"
 
 #include "engine/core/Application.h"
-#include "framework/debug/DebugLogWindow.h"
 #include "engine/scene/World.h"
+#include "framework/debug/DebugLogWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@ protected:
 };
 
 TEST_F(LoggerTest, LoggerWritesTheConsoleAndTheWindowWithTagsAsEachFormWants) {
+    DebugLogWindow::Instance();  // the scene's window, which takes Logger's lines from now on
     Logger::Log("BootScene");
     Logger::Log("Init", "nextScene:Idle");
     Logger::LogError("Cat", "bone!! currentHeight:1000002");
@@ -78,6 +79,36 @@ TEST_F(LoggerTest, DebugFormatsNonTextMessagesAndNamesItsContext) {
     EXPECT_EQ(console.lines()[0].second, "42");
     EXPECT_EQ(console.lines()[1].second, "2.5");
     EXPECT_EQ(console.lines()[2].second, "lost (Cat3)");
+}
+
+TEST_F(LoggerTest, SinksGetEveryLoggedLineUntilRemovedAndNoneInAReleaseBuild) {
+    std::vector<std::string> first, second;
+    const int a = Logger::AddSink([&first](const std::string& line) { first.push_back(line); });
+    const int b = Logger::AddSink([&second](const std::string& line) { second.push_back(line); });
+    EXPECT_NE(a, b);
+    Logger::Log("one");
+    Logger::RemoveSink(a);
+    Logger::LogWarning("Ads", "two");
+    Engine::Application::SetDevelopmentBuild(false);
+    Logger::Log("hidden");
+    Engine::Application::SetDevelopmentBuild(true);
+    Logger::RemoveSink(b);
+    Logger::Log("after");
+    Debug::Log("console only");
+    EXPECT_EQ(first, std::vector<std::string>{"one"});
+    EXPECT_EQ(second, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(LoggerTest, AWindowTakesLinesWhileItLivesAndAGoneOneIsNeverCalled) {
+    Logger::Log("before any window");
+    auto& window = DebugLogWindow::Instance();
+    Logger::Log("shown");
+    const std::vector<std::string> shown(window.lines().begin(), window.lines().end());
+    EXPECT_EQ(shown, std::vector<std::string>{"shown"});
+    Engine::World::Current().Destroy(window.gameObject());
+    Engine::World::Current().ApplyDestroys();
+    Logger::Log("after the window went");  // must not reach the destroyed window
+    EXPECT_TRUE(console.Contains("after the window went"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "game/scene/build/MainSceneBuilder.h"
 #include "game/scene/build/UiParts.h"
 
+#include "framework/debug/DebugLogWindow.h"
+
 #include "engine/camera/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +23,8 @@ void BuildBootScene(Engine::World& world) {
     AddImage(UiElement(world, "Logo", &canvas, {{0.5f, 0.5f}, {0, 80}, {256, 256}}), "Sprites/Squirrel:idle_0");
     AddLabel(world, "Title", canvas, {{0.5f, 0.5f}, {0, -100}, {600, 90}}, "Mimbleton",
              {60, {0.45f, 0.25f, 0.1f, 1}, Engine::TextAnchor::MiddleCenter});
+    // Takes the boot scene's Logger lines ("BootScene") in a development build.
+    world.CreateObject("DebugLogWindow").AddComponent<Framework::Debugging::DebugLogWindow>();
     world.CreateObject("BootScene").AddComponent<BootScene>();
 }
 

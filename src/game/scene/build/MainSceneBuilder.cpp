@@ -1,11 +1,14 @@
 #include "game/scene/build/MainSceneBuilder.h"
 
 #include "game/common/FooterView.h"
+#include "game/controller/TapEffectManager.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/build/DialogBuilder.h"
 #include "game/scene/build/Templates.h"
 #include "game/scene/build/UiParts.h"
 
+#include "framework/debug/DebugLogWindow.h"
+#include "framework/debug/MainSceneDebug.h"
 #include "framework/view/Dialogs.h"
 
 #include "engine/audio/Audio.h"
@@ -76,7 +79,14 @@ Engine::GameObject& BuildField(Engine::World& world, const Engine::Camera& camer
 }
 
 Engine::GameObject& BuildCanvas(Engine::World& world) {
-    world.CreateObject("EventSystem").AddComponent<Engine::EventSystem>();
+    // The event system sits under the debug menu, which switches it off while it is open so
+    // that taps on the menu do not reach the game (the menu draws only in a development build).
+    Engine::GameObject& debugMenu = world.CreateObject("DebugMenu");
+    debugMenu.AddComponent<Framework::Debugging::MainSceneDebug>();
+    Engine::GameObject& events = world.CreateObject("EventSystem");
+    events.SetParent(&debugMenu, false);
+    events.AddComponent<Engine::EventSystem>();
+    world.CreateObject("DebugLogWindow").AddComponent<Framework::Debugging::DebugLogWindow>();
     Engine::GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<Engine::Canvas>().SetReferenceResolution({kCanvasWidth, kCanvasHeight});
     canvas.AddComponent<Engine::RectTransform>();
@@ -157,6 +167,9 @@ void BuildMainScene(Engine::World& world) {
     scene.tutorialDialog = BuildMessageDialog(canvas).RefTo<Framework::View::TextDialog>();
     scene.commonDialog = BuildYesNoDialog(canvas).RefTo<Framework::View::YesNoDialog>();
     scene.inputTextDialog = BuildInputTextDialog(canvas).RefTo<Framework::View::InputTextDialog>();
+    // The tap effects go over everything, dialogs included.
+    auto& tapEffects = UiFill(world, "TapEffectManager", &canvas).AddComponent<Controller::TapEffectManager>();
+    tapEffects.effectTemplateName = kTapEffectTemplate;
 }
 
 } // namespace Client::Game::Scene::Build

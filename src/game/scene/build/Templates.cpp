@@ -7,10 +7,15 @@
 #include "game/view/CatView.h"
 
 #include "framework/actor/FoodActor.h"
+#include "framework/view/AnimationObserver.h"
 #include "framework/view/LegacyAnimationObserver.h"
+#include "game/controller/TapEffectManager.h"
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Console.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resource/Template.h"
@@ -122,12 +127,32 @@ void BuildLabelPanel(Engine::GameObject& panel) {
     param.SetActive(false);
 }
 
+// The tap effect's animator: one state, "Start", whose clip grows and fades the ring and
+// then hides the effect, handing it back for the next touch. Without its clip the effect
+// still hides after the same time, so that it is never stuck on the screen.
+std::shared_ptr<const Engine::AnimatorController> TapEffectController() {
+    constexpr float kFallbackLength = 0.4f;
+    std::shared_ptr<Engine::AnimationClip> clip;
+    if (auto loaded = Engine::AnimationClip::Load("Animations/TapEffect/Tap")) {
+        clip = std::make_shared<Engine::AnimationClip>(*loaded);
+    } else {
+        Engine::Console::Report(Engine::LogLevel::Warning, "assets",
+                                "no clip Animations/TapEffect/Tap: the tap effect does not move");
+        clip = std::make_shared<Engine::AnimationClip>("Tap", kFallbackLength);
+    }
+    clip->AddEvent({clip->length(), "ActiveFalse", ""});
+    auto controller = std::make_shared<Engine::AnimatorController>("TapEffect");
+    controller->AddState(Controller::TapEffectManager::StartState, clip);
+    return controller;
+}
+
 void BuildTapEffect(Engine::GameObject& effect) {
     auto& rect = effect.AddComponent<Engine::RectTransform>();
     rect.SetSizeDelta({128, 128});
-    AddImage(effect, "Sprites/UI:tap_ring");
-    auto& player = effect.AddComponent<Engine::Animation>();
-    if (auto clip = Engine::AnimationClip::Load("Animations/TapEffect/Tap")) player.AddClip(clip, "Tap");
+    // Drawn over the controls but never in the way of a tap on them.
+    AddImage(effect, "Sprites/UI:tap_ring").raycastTarget = false;
+    effect.AddComponent<Engine::Animator>().SetController(TapEffectController());
+    effect.AddComponent<Framework::View::AnimationObserver>();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "framework/scene/SceneManager.h"
 #include "framework/view/Dialogs.h"
 #include "log/Debug.h"
+#include "log/Logger.h"
 #include "save/PlayerPrefsEx.h"
 
 #include <fmt/format.h>
@@ -44,7 +45,7 @@ void SceneInit::Loaded() {
     const MainScene::State next = result == Result::Tutorial   ? MainScene::State::Tutorial
                                   : result == Result::GameOver ? MainScene::State::GameOver
                                                                : MainScene::State::Idle;
-    Debug::Log(std::string("nextScene:") + MainScene::NameOf(next));
+    Logger::Log(std::string("nextScene:") + MainScene::NameOf(next));
     entity->ChangeState(next);
 }
 
