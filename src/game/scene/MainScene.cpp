@@ -222,8 +222,9 @@ void MainScene::StartTwitter() {
     const std::string text = "リスが" + std::to_string(count) + "匹まで増えました! #ポルメッタ";
     const std::filesystem::path image = Engine::Application::persistentDataPath() / ScreenShotFileName();
     std::error_code error;
-    if (!std::filesystem::exists(image, error)) {
-        // No capture to share: the game's own picture goes instead, when it is there.
+    // A capture that is missing, or that can't be read as a picture, is replaced by the
+    // game's own picture, when that is there.
+    if (!std::filesystem::exists(image, error) || !Engine::Texture::FromFile(image.string())) {
         if (auto picture = Engine::Resources::Load<Engine::Sprite>("Sprites/DefaultTweetImage"))
             Engine::ScreenCapture::EncodeToPNG(*picture, image);
         else

@@ -11,6 +11,7 @@
 
 #include <SDL_image.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -75,22 +76,25 @@ TEST_F(ShareAndReminderTest, TheTweetButtonSharesTheHerdsLineAndTheStoreLink) {
     SDL_FreeSurface(picture);
 }
 
-TEST_F(ShareAndReminderTest, WithoutACaptureTheDefaultPictureGoesAndAMissingOneIsOnlyLogged) {
+TEST_F(ShareAndReminderTest, WithoutAGoodCaptureTheDefaultPictureGoesAndAMissingOneIsOnlyLogged) {
     StorePet(0, 900000, 8000000, 0);
     StartAndClose();
-    for (bool pictureThere : {true, false}) {
+    struct Case { const char* name; bool unreadable; bool pictureThere; };
+    const Case cases[] = {{"missing", false, true}, {"unreadable", true, true}, {"no default picture", false, false}};
+    for (const Case& c : cases) {
         Testing::TempDir empty;
-        if (!pictureThere) Engine::Resources::SetRoot(empty.path());
+        if (!c.pictureThere) Engine::Resources::SetRoot(empty.path());
         const auto lines = StderrLinesOf([&] {
             Click("TweetButton", 0.1f);
-            // The capture is written; it is gone before the tweet is put together.
+            // The capture is written; it is gone or spoilt before the tweet is put together.
             std::filesystem::remove(ScreenShotPath());
+            if (c.unreadable) std::ofstream(ScreenShotPath()) << "not a picture";
             harness.RunSeconds(1.0f);
         });
-        EXPECT_EQ(Starting(lines, "open-url: ").size(), 1u) << pictureThere;
+        EXPECT_EQ(Starting(lines, "open-url: ").size(), 1u) << c.name;
         SDL_Surface* picture = IMG_Load(ScreenShotPath().c_str());
-        if (pictureThere) {
-            ASSERT_NE(picture, nullptr);
+        if (c.pictureThere) {
+            ASSERT_NE(picture, nullptr) << c.name;
             EXPECT_EQ(picture->w, 600);
             EXPECT_EQ(picture->h, 315);
             SDL_FreeSurface(picture);
