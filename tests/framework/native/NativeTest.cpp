@@ -20,6 +20,8 @@
 
 #include <SDL_image.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -197,6 +199,45 @@ TEST_F(DesktopReminderTest, ARefusedTimerIsReported) {
     Schedule(100, "x");
     helper->WaitForCommands();
     EXPECT_TRUE(console.Contains("did not take the hunger reminder"));
+}
+
+TEST_F(NativeTest, OnADesktopTheToolsOnPathAreFoundAndRun) {
+    // Stand-ins for the service manager's tools that write down how they were called.
+    Testing::TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::create_directories(dir / "runtime" / "systemd");
+    std::ofstream(dir / "runtime" / "systemd" / "private");
+    for (const char* tool : {"systemd-run", "systemctl", "notify-send"}) {
+        const auto file = dir / "bin" / tool;
+        std::ofstream(file) << "#!/bin/sh\nprintf '%s|' \"$(basename \"$0\")\" \"$@\" >> '" << (dir / "calls").string()
+                            << "'\necho >> '" << (dir / "calls").string() << "'\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntimeValue = savedRuntime ? savedRuntime : "";
+    setenv("PATH", ((dir / "bin").string() + ":" + savedPath).c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    Engine::Application::SetHeadless(false);
+    {
+        auto& helper = Engine::World::Current().CreateObject("Helper").AddComponent<NativeHelperDesktop>();
+        helper.SetLocalNotification("おなか すいた", INativeHelper::DateTime{std::chrono::seconds{
+                                                     Client::Framework::LocalDate::LocalNow() + 90}});
+        helper.WaitForCommands();
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    if (savedRuntime) setenv("XDG_RUNTIME_DIR", savedRuntimeValue.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+
+    std::ifstream in(dir / "calls");
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "systemctl|--user|stop|mimbleton-reminder.timer|mimbleton-reminder.service|");
+    EXPECT_EQ(calls[1].rfind("systemd-run|--user|", 0), 0u) << calls[1];
+    EXPECT_NE(calls[1].find("|--on-active=90s|"), std::string::npos);
+    EXPECT_NE(calls[1].find("|" + (dir / "bin" / "notify-send").string() + "|--app-name=Mimbleton|"), std::string::npos);
+    EXPECT_NE(calls[1].find("|--|Mimbleton|おなか すいた|"), std::string::npos) << calls[1];
 }
 
 TEST(CommandQueueTest, ProgramsGetTheirArgumentsAsTheyAreWithoutAShell) {
