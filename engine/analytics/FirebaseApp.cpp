@@ -1,3 +1,4 @@
+// The analytics stand-in's dependency check: the event log's folder, checked on a worker.
 #include "engine/analytics/FirebaseApp.h"
 
 #include "engine/core/Application.h"

@@ -1,3 +1,4 @@
+// The store review stand-in: operations that finish a frame later, failing where the store is told to.
 #include "engine/review/ReviewManager.h"
 
 #include "engine/core/Time.h"

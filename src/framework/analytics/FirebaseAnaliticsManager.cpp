@@ -1,3 +1,4 @@
+// The analytics facade: the start-up's check, the app-open event and the logging calls.
 #include "framework/analytics/FirebaseAnaliticsManager.h"
 
 #include "engine/analytics/FirebaseApp.h"

@@ -1,3 +1,4 @@
+// The empty leaderboard facade.
 #include "framework/analytics/RankingUtility.h"
 
 #include "log/Debug.h"

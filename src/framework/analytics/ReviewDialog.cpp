@@ -1,3 +1,4 @@
+// The store review routine: request the flow, then launch it; failures are logged.
 #include "framework/analytics/ReviewDialog.h"
 
 #include "engine/review/ReviewManager.h"

@@ -1,3 +1,4 @@
+// The desktop helper's programs, spawned without a shell and waited for on a worker thread.
 #include "framework/native/CommandQueue.h"
 
 #include <fcntl.h>

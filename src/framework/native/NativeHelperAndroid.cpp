@@ -1,3 +1,4 @@
+// The Android helper: the web intent share, the version, reminders accepted and ignored.
 #include "framework/native/NativeHelperAndroid.h"
 
 #include "framework/native/WebTweet.h"

@@ -1,3 +1,5 @@
+// The desktop helper: the web intent share, the version, and reminders through the user's
+// service manager and notify-send.
 #include "framework/native/NativeHelperDesktop.h"
 
 #include "framework/core/LocalDate.h"

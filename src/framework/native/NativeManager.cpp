@@ -1,3 +1,4 @@
+// The native bridge's facade: forwards to the platform's helper and receives its results.
 #include "framework/native/NativeManager.h"
 
 #include "framework/core/LocalDate.h"

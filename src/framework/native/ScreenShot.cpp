@@ -1,3 +1,4 @@
+// The capture routine: hook, capture at the end of the frame, a wait for the writing, hook.
 #include "framework/native/ScreenShot.h"
 
 #include "engine/render/ScreenCapture.h"

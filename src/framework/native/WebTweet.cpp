@@ -1,3 +1,4 @@
+// The web intent share and its delayed "success".
 #include "framework/native/WebTweet.h"
 
 #include "framework/native/NativeManager.h"
