@@ -34,8 +34,8 @@ void Append(const std::string& line) {
     if (written == static_cast<ssize_t>(line.size())) return;
     if (g_writeFailureReported) return;
     g_writeFailureReported = true;
-    Console::Report(LogLevel::Warning, "analytics",
-                    "events can't be written to " + file.string() + ": " + (written >= 0 ? "short write" : std::strerror(error)));
+    const std::string reason = written >= 0 ? "short write" : std::strerror(error);
+    Console::Report(LogLevel::Warning, "analytics", "events can't be written to " + file.string() + ": " + reason);
 }
 
 void Log(std::string_view name, const std::vector<Parameter>& parameters) {
@@ -51,7 +51,8 @@ void Log(std::string_view name, const std::vector<Parameter>& parameters) {
         for (const Parameter& parameter : parameters) {
             if (!FirebaseAnalytics::ValidName(parameter.name())) {
                 Console::Report(LogLevel::Warning, "analytics",
-                                "event " + std::string(name) + " dropped: not a valid parameter name: " + parameter.name());
+                                "event " + std::string(name) + " dropped: not a valid parameter name: " +
+                                    parameter.name());
                 return;
             }
             std::visit([&](const auto& value) { values[parameter.name()] = value; }, parameter.value());
@@ -100,6 +101,8 @@ void FirebaseAnalytics::LogEvent(std::string_view name, std::string_view paramet
     Log(name, {Parameter(std::string(parameterName), value)});
 }
 
-void FirebaseAnalytics::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) { Log(name, parameters); }
+void FirebaseAnalytics::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
+    Log(name, parameters);
+}
 
 } // namespace Engine::Analytics

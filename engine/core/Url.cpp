@@ -62,8 +62,10 @@ std::optional<std::string> Url::QueryValue(std::string_view address, std::string
         const std::size_t end = query.find('&');
         const std::string_view pair = query.substr(0, end);
         const std::size_t equals = pair.find('=');
-        if (pair.substr(0, equals) == key)
-            return equals == std::string_view::npos ? std::optional<std::string>("") : UnescapeQueryValue(pair.substr(equals + 1));
+        if (pair.substr(0, equals) == key) {
+            if (equals == std::string_view::npos) return std::string();
+            return UnescapeQueryValue(pair.substr(equals + 1));
+        }
         if (end == std::string_view::npos) break;
         query.remove_prefix(end + 1);
     }

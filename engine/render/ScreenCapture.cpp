@@ -55,7 +55,8 @@ bool ScreenCapture::EncodeToPNG(const Sprite& sprite, const std::filesystem::pat
                   static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
     SurfacePtr part(SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, pixels->format->format));
     if (!part) {
-        Console::Report(LogLevel::Error, "capture", std::string("could not copy sprite ") + sprite.name() + ": " + SDL_GetError());
+        Console::Report(LogLevel::Error, "capture",
+                        std::string("could not copy sprite ") + sprite.name() + ": " + SDL_GetError());
         return false;
     }
     // A plain copy of the pixels, alpha included; the texture keeps its own blend mode.

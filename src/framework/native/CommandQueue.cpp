@@ -113,8 +113,8 @@ std::string CommandQueue::FindOnPath(const std::string& name) {
         if (!folder.empty() && folder.front() == '/') {
             const std::string candidate = folder + "/" + name;
             struct stat info {};
-            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
+            const bool file = ::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+            if (file && ::access(candidate.c_str(), X_OK) == 0) return candidate;
         }
         if (colon == std::string_view::npos) return {};
         rest.remove_prefix(colon + 1);

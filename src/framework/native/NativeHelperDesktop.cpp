@@ -33,7 +33,8 @@ bool UserManagerAnswers() {
     if (!runtime || *runtime != '/') return false;
     std::error_code error;
     const std::filesystem::path folder(runtime);
-    return std::filesystem::exists(folder / "systemd" / "private", error) || std::filesystem::exists(folder / "bus", error);
+    return std::filesystem::exists(folder / "systemd" / "private", error) ||
+           std::filesystem::exists(folder / "bus", error);
 }
 
 } // namespace

@@ -236,6 +236,8 @@ void MainScene::StartTwitter() {
 
 void MainScene::OnClickRankingButton() {}
 
-void MainScene::RequestStoreReview(std::int32_t occasion) { Framework::Analytics::ReviewDialog::Instance().Execute(occasion); }
+void MainScene::RequestStoreReview(std::int32_t occasion) {
+    Framework::Analytics::ReviewDialog::Instance().Execute(occasion);
+}
 
 } // namespace Client::Game::Scene
