@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -12,6 +13,7 @@ namespace {
 
 bool g_development = MIMBLETON_DEVELOPMENT_DEFAULT;
 bool g_quit = false;
+bool g_headless = false;
 std::optional<std::filesystem::path> g_dataPath;
 
 // An XDG base folder: the variable when it holds an absolute path, else ~/fallback.
@@ -56,11 +58,21 @@ std::filesystem::path Application::DefaultSettingsFile() {
     return XdgFolder("XDG_CONFIG_HOME", ".config") / "mimbleton" / "settings.json";
 }
 
+bool Application::isHeadless() { return g_headless; }
+void Application::SetHeadless(bool headless) { g_headless = headless; }
+
 bool Application::OpenURL(const std::string& url) {
     const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
     if (!web || url.find_first_of(" \n\r\t") != std::string::npos) {
         Console::Report(LogLevel::Warning, "application", "refused to open a non-web address");
         return false;
+    }
+    if (g_headless) {
+        // One write, so that the line stays whole beside other output.
+        const std::string line = "open-url: " + url + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        return true;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
         Console::Report(LogLevel::Warning, "application", std::string("could not open the address: ") + SDL_GetError());

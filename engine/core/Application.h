@@ -27,9 +27,15 @@ public:
     // $XDG_CONFIG_HOME/mimbleton/settings.json, else ~/.config/mimbleton/settings.json.
     static std::filesystem::path DefaultSettingsFile();
 
+    // A run without a window (the headless back end): nothing is handed to the desktop.
+    // The runtime sets it from its display.
+    static bool isHeadless();
+    static void SetHeadless(bool headless);
+
     // Opens a web address in the user's browser. Only http and https addresses are opened:
     // an address built from game text must not start other programs. False when refused
-    // or when the desktop could not open it.
+    // or when the desktop could not open it. Headless, the line "open-url: ADDRESS" goes
+    // to stderr instead, in every build, and no browser starts.
     static bool OpenURL(const std::string& url);
 
     static void Quit();

@@ -34,6 +34,9 @@ Runtime::Runtime(const RuntimeOptions& options)
     loop_.AddSystem(*renderer_);
     if (gui_) loop_.AddSystem(*gui_);
     if (options.audio && !headless()) audio_ = Audio::Open();
+    // The game's captures read this screen; a run without a window opens nothing on the desktop.
+    ScreenCapture::SetScreen(display_.get());
+    Application::SetHeadless(headless());
 }
 
 Runtime::~Runtime() {
@@ -42,6 +45,7 @@ Runtime::~Runtime() {
     world_.Clear();
     gui_.reset();
     renderer_.reset();
+    ScreenCapture::SetScreen(nullptr);
     display_.reset();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

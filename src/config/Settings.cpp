@@ -43,6 +43,14 @@ void ReadSalts(const nlohmann::json& value, Settings& out, const std::string& or
     }
 }
 
+// The store review stand-in's failures.
+void ReadReviewFailure(const nlohmann::json& value, Settings& out, const std::string& origin) {
+    const bool known = value.is_string() &&
+                       (value == "none" || value == "request" || value == "launch");
+    if (!known) Fail(origin, "reviewFailure", "must be \"none\", \"request\" or \"launch\"");
+    out.reviewFailure = value.get<std::string>();
+}
+
 } // namespace
 
 const Settings& Settings::Current() { return g_current; }
@@ -84,6 +92,7 @@ Settings Settings::Parse(const std::string& text, const std::string& origin) {
     for (const auto& [key, value] : root.items()) {
         if (key == "prefsPrivateKey") ReadPrivateKey(value, settings, origin);
         else if (key == "prefsSalts") ReadSalts(value, settings, origin);
+        else if (key == "reviewFailure") ReadReviewFailure(value, settings, origin);
         else Engine::Console::Report(Engine::LogLevel::Warning, "settings", fmt::format("{}: unknown setting \"{}\" ignored", origin, key));
     }
     return settings;

@@ -19,6 +19,9 @@ struct Settings {
     std::string prefsPrivateKey = "Mb7Qx2Lp9Rv4Tn6Wc8Hz";
     std::array<std::string, 5> prefsSalts = {"Ka3Pq", "Zt8Vm", "Rw5Nd", "Hy2Lc", "Ge9Sb"};
 
+    // The store review stand-in: "none", or the step that fails ("request", "launch").
+    std::string reviewFailure = "none";
+
     // The settings in force; the defaults until Apply() is called.
     static const Settings& Current();
     static void Apply(Settings settings);

@@ -76,4 +76,21 @@ TEST_F(SettingsTest, EqualKeysInDifferentObjectsAreNoRepeat) {
     EXPECT_NO_THROW(Settings::Load(file, true));
 }
 
+TEST_F(SettingsTest, TheReviewFailureIsOneOfItsThreeWords) {
+    EXPECT_EQ(Settings{}.reviewFailure, "none");
+    for (const char* word : {"none", "request", "launch"}) {
+        const Settings settings = Settings::Load(Write(std::string(R"({"reviewFailure": ")") + word + "\"}"), true);
+        EXPECT_EQ(settings.reviewFailure, word);
+    }
+    for (const char* bad : {R"({"reviewFailure": 7})", R"({"reviewFailure": "sometimes"})", R"({"reviewFailure": "Request"})",
+                            R"({"reviewFailure": null})"}) {
+        try {
+            Settings::Load(Write(bad), true);
+            ADD_FAILURE() << bad;
+        } catch (const SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find("setting \"reviewFailure\""), std::string::npos) << e.what();
+        }
+    }
+}
+
 } // namespace

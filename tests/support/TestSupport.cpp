@@ -95,6 +95,7 @@ EngineTest::EngineTest() {
     Engine::Application::ClearQuitRequest();
     // Tests read the debug log lines, whatever the build's default.
     Engine::Application::SetDevelopmentBuild(true);
+    Engine::Application::SetPersistentDataPath(persistentData.path());
 }
 
 EngineTest::~EngineTest() {

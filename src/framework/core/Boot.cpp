@@ -1,19 +1,40 @@
 #include "framework/core/Boot.h"
 
+#include "framework/analytics/FirebaseAnaliticsManager.h"
+#include "framework/analytics/RankingUtility.h"
 #include "framework/input/InputManager.h"
 #include "framework/resource/ResourceManager.h"
 #include "framework/scene/SceneManager.h"
 
+#include "config/Settings.h"
+#include "engine/review/ReviewManager.h"
+
 namespace Client::Framework {
+
+namespace {
+
+// The store review stand-in fails where the settings ask; analytics reports on its own.
+void StartAnalytics() {
+    const std::string& failure = Settings::Current().reviewFailure;
+    using Engine::Review::StoreFailure;
+    Engine::Review::ReviewManager::SetStoreFailure(failure == "request"  ? StoreFailure::Request
+                                                   : failure == "launch" ? StoreFailure::Launch
+                                                                         : StoreFailure::None);
+    Analytics::FirebaseAnaliticsManager::Instance().Initialize([] {});
+}
+
+} // namespace
 
 void Boot::Initialize(const GameInitializeFunction& gameInitialize) {
     if (isInitialized) return;
-    // The leaderboard sign-in belongs here once there is a leaderboard; a desktop window
-    // starts windowed, so there is no full-screen mode to leave.
+    Analytics::RankingUtility::Auth();
+    // A desktop window starts windowed, so there is no full-screen mode to leave.
     Input::InputManager::Instance().Initialize();
     Resource::ResourceManager::Instance().Initialize();
     Scene::SceneManager::Instance().Initialize();
     if (gameInitialize) gameInitialize();
+    // The outside services; the start-up never waits for them.
+    StartAnalytics();
     isInitialized = true;
 }
 

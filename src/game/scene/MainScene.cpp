@@ -10,8 +10,11 @@
 #include "game/scene/state/SceneStates.h"
 
 #include "framework/actor/FoodActor.h"
+#include "framework/analytics/ReviewDialog.h"
 #include "framework/core/LocalDate.h"
 #include "framework/core/Utility.h"
+#include "framework/native/NativeManager.h"
+#include "framework/native/ScreenShot.h"
 #include "framework/view/Dialogs.h"
 
 #include "engine/audio/Audio.h"
@@ -19,6 +22,9 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Sprite.h"
+#include "engine/resource/Resources.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "log/Debug.h"
@@ -28,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace Client::Game::Scene {
 
@@ -41,6 +48,11 @@ constexpr const char* kStateNames[] = {"Init", "Idle", "Tutorial", "GameOver"};
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 std::int64_t Now() { return Framework::Utility::GetUnixTime(); }
+
+constexpr const char* kHungerReminder = "リスがおなかをすかせています。急いでえさをあげてください！";
+
+// The capture's file, in the persistent data folder.
+std::string ScreenShotFileName() { return std::string(GameConfig::ScreenShotFile) + ".png"; }
 
 } // namespace
 
@@ -175,11 +187,57 @@ void MainScene::WarnWhenSavesFail() {
 // The outside services come with their own layer; until then their call sites stay here.
 void MainScene::StartAdDuty() { CancelReminders(); }
 void MainScene::OnSecondTick(std::int64_t) {}
-void MainScene::ScheduleHungerReminder(std::int32_t) {}
-void MainScene::CancelReminders() {}
-void MainScene::OnClickedTwitterButton() {}
 void MainScene::OnClickedMovie() {}
+
+void MainScene::ScheduleHungerReminder(std::int32_t lowestHungry) {
+    // The hunger left above 10 percent; nothing is set once the hungriest pet is at 12 percent.
+    const std::int32_t left = lowestHungry - 10 * GameConfig::HUNGRY_UNIT;
+    if (left <= 2 * GameConfig::HUNGRY_UNIT) return;
+    const auto seconds = static_cast<std::int64_t>(static_cast<double>(left) / GameConfig::HUNGRY_DEC_PARAM *
+                                                   GameConfig::HEIGHT_ADD_INTREVAL);
+    Framework::Native::NativeManager::Instance().SetLocalNitificationAddTime(kHungerReminder, seconds);
+}
+
+void MainScene::CancelReminders() { Framework::Native::NativeManager::Instance().ClearLocalNitification(); }
+
+void MainScene::OnClickedTwitterButton() {
+    Debug::Log("Wakeup Twitter Dialog");
+    // The capture outlives a reload of the scene: a share asked for by a scene that is gone
+    // is dropped.
+    Engine::Ref<MainScene> scene = RefTo<MainScene>();
+    Framework::Native::ScreenShot::Instance().Capture(
+        ScreenShotFileName(),
+        [] {
+            // TODO(ads): hide the banner for the capture once AdMob is in this branch:
+            // Client::Framework::Ads::AdMob::Instance().ShowBanner(false);
+        },
+        [scene](const std::string&) {
+            // TODO(ads): show the banner again: Client::Framework::Ads::AdMob::Instance().ShowBanner(true);
+            if (MainScene* alive = scene.get()) alive->StartTwitter();
+        });
+}
+
+void MainScene::StartTwitter() {
+    const std::size_t count = ObjectManager::Instance().GetCharaList().size();
+    const std::string text = "リスが" + std::to_string(count) + "匹まで増えました! #ポルメッタ";
+    const std::filesystem::path image = Engine::Application::persistentDataPath() / ScreenShotFileName();
+    std::error_code error;
+    // A capture that is missing, or that can't be read as a picture, is replaced by the
+    // game's own picture, when that is there.
+    if (!std::filesystem::exists(image, error) || !Engine::Texture::FromFile(image.string())) {
+        if (auto picture = Engine::Resources::Load<Engine::Sprite>("Sprites/DefaultTweetImage"))
+            Engine::ScreenCapture::EncodeToPNG(*picture, image);
+        else
+            Debug::LogWarning("Sprites/DefaultTweetImage is missing: the tweet goes without a picture");
+    }
+    Framework::Native::NativeManager::Instance().Tweet(text, std::string(GameConfig::StoreURL), image.string(),
+                                                       [](const std::string&) {});
+}
+
 void MainScene::OnClickRankingButton() {}
-void MainScene::RequestStoreReview(std::int32_t) {}
+
+void MainScene::RequestStoreReview(std::int32_t occasion) {
+    Framework::Analytics::ReviewDialog::Instance().Execute(occasion);
+}
 
 } // namespace Client::Game::Scene

@@ -86,7 +86,7 @@ public:
     // Wipes the store and the cache and starts over in a freshly loaded scene.
     void StartNewGame();
 
-    // Advert, reminder, share and ranking duties: in place, doing nothing in this build.
+    // Advert, reminder, share and ranking duties.
     void StartAdDuty();
     void OnSecondTick(std::int64_t now);
     // Tells the player, once a session, that the store cannot be written.
@@ -94,6 +94,8 @@ public:
     void ScheduleHungerReminder(std::int32_t lowestHungry);
     void CancelReminders();
     void OnClickedTwitterButton();
+    // After the capture: the herd's line, the store link and the picture, to the bridge.
+    void StartTwitter();
     void OnClickedMovie();
     void OnClickRankingButton();
     void RequestStoreReview(std::int32_t occasion);

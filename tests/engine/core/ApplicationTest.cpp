@@ -60,4 +60,15 @@ TEST_F(ApplicationTest, OnlyWebAddressesAreOpened) {
     EXPECT_TRUE(console.Contains("refused"));
 }
 
+TEST_F(ApplicationTest, AHeadlessRunPrintsTheAddressInsteadOfOpeningIt) {
+    Application::SetHeadless(true);
+    Testing::ConsoleCapture console;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Application::OpenURL("https://example.org/?q=a+b"));
+    EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    Application::SetHeadless(false);
+    EXPECT_EQ(printed, "open-url: https://example.org/?q=a+b\n");
+}
+
 } // namespace
