@@ -1,5 +1,6 @@
 #include "framework/core/Boot.h"
 
+#include "framework/ads/AdMob.h"
 #include "framework/input/InputManager.h"
 #include "framework/resource/ResourceManager.h"
 #include "framework/scene/SceneManager.h"
@@ -14,6 +15,7 @@ void Boot::Initialize(const GameInitializeFunction& gameInitialize) {
     Resource::ResourceManager::Instance().Initialize();
     Scene::SceneManager::Instance().Initialize();
     if (gameInitialize) gameInitialize();
+    Ads::AdMob::Instance().Initialize();
     isInitialized = true;
 }
 

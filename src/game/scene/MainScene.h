@@ -86,15 +86,21 @@ public:
     // Wipes the store and the cache and starts over in a freshly loaded scene.
     void StartNewGame();
 
-    // Advert, reminder, share and ranking duties: in place, doing nothing in this build.
+    // Advert, reminder, share and ranking duties.
     void StartAdDuty();
+    // The video button and the interstitial countdown, once a second.
     void OnSecondTick(std::int64_t now);
+    // An interstitial asked for at `requestedAt` has closed (or could not show).
+    void OnInterstitialFinished(std::int64_t requestedAt);
+    // Adds height units to every pet's stored height, up to the largest height.
+    void GrowHerd(std::int32_t units);
     // Tells the player, once a session, that the store cannot be written.
     void WarnWhenSavesFail();
     void ScheduleHungerReminder(std::int32_t lowestHungry);
     void CancelReminders();
     void OnClickedTwitterButton();
     void OnClickedMovie();
+    void OnRewardFinished(bool success);
     void OnClickRankingButton();
     void RequestStoreReview(std::int32_t occasion);
 
