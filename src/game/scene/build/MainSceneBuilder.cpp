@@ -34,8 +34,8 @@ constexpr Vector3 kCameraPosition{0, 1150, -2900};
 constexpr float kCameraPitch = 21;
 constexpr float kFieldOfView = 52;
 const Engine::Color kFooterInk = Engine::Color::White();
-// The strip under the footer where the banner advert stands: 50 dp on the 320 dp across
-// that the layout's 640 units are.
+// The strip under the footer where the banner advert stands: its adaptive height, 56 dp,
+// on the 360 dp across that the layout's 640 units are.
 constexpr float kBannerSpace = 100;
 
 Engine::Camera& BuildCamera(Engine::World& world) {
