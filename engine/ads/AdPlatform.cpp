@@ -97,6 +97,7 @@ void Platform::Load(AdState& state) {
 void Platform::Show(const std::shared_ptr<AdState>& state) {
     if (state->destroyed) return;
     const bool rewarded = state->kind == AdKind::Rewarded;
+    DropDestroyedShown();
     if (state->phase != AdPhase::Loaded || shown_) {
         if (rewarded) Raise(state, AdEventKind::FailedToShow, shown_ ? "Another ad is showing." : "The ad is not ready.");
         return;
@@ -116,13 +117,14 @@ void Platform::Close(const std::shared_ptr<AdState>& state) {
 }
 
 bool Platform::CloseShown() {
+    DropDestroyedShown();
     std::shared_ptr<AdState> state = shown_;
     if (!state) return false;
     Close(state);
     return true;
 }
 
-bool Platform::showing() const { return shown_ != nullptr; }
+bool Platform::showing() const { return shown_ && !shown_->destroyed; }
 
 void Platform::Forget(AdState& state) {
     {
@@ -132,7 +134,10 @@ void Platform::Forget(AdState& state) {
     }
     state.destroyed = true;
     state.phase = AdPhase::Idle;
-    if (shown_.get() == &state) shown_.reset();
+}
+
+void Platform::DropDestroyedShown() {
+    if (shown_ && shown_->destroyed) shown_.reset();
 }
 
 void Platform::Tick() {
@@ -154,6 +159,7 @@ void Platform::Tick() {
             else Raise(state, AdEventKind::FailedToLoad, "No fill.");
         }
     }
+    DropDestroyedShown();
     std::shared_ptr<AdState> shown = shown_;
     if (!shown) return;
     // Nobody presses close while the clock only moves with the frames (headless runs and
@@ -194,7 +200,7 @@ OverlayView Platform::View() const {
             view.bannerPosition = state->position;
         }
     }
-    if (shown_) {
+    if (showing()) {
         view.fullScreen = true;
         view.video = shown_->kind == AdKind::Rewarded;
         view.earned = shown_->earned;

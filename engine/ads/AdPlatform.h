@@ -69,7 +69,9 @@ public:
     void Show(const std::shared_ptr<AdState>& state);
     bool CloseShown();
     bool showing() const;
-    void Forget(AdState& state);
+    // Touches only the advert's own state, so that an advert may go after the platform
+    // (at exit).
+    static void Forget(AdState& state);
 
     // Main thread, every frame (through the overlay's object).
     void Tick();
@@ -83,6 +85,7 @@ public:
 private:
     Platform() = default;
     void Close(const std::shared_ptr<AdState>& state);
+    void DropDestroyedShown();
     void EnsureOverlay();
     void RunWorker();
 

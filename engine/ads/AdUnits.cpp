@@ -23,7 +23,7 @@ AdUnit::~AdUnit() { Destroy(); }
 const std::string& AdUnit::adUnitId() const { return state_->unitId; }
 bool AdUnit::IsLoaded() const { return !state_->destroyed && state_->phase == AdPhase::Loaded; }
 void AdUnit::Destroy() {
-    if (!state_->destroyed) Platform::Instance().Forget(*state_);
+    if (!state_->destroyed) Platform::Forget(*state_);
 }
 void AdUnit::Load() { Platform::Instance().Load(*state_); }
 
