@@ -88,7 +88,9 @@ void AdOverlay::Build() {
     // The banner: a strip of the screen's width; its height is set from its size.
     GameObject& banner = Element(root, "AdBanner", {0, 0}, {1, 0}, {0, 0}, {0, 100}, {0.5f, 0});
     Fill(banner, kLeaf);
-    bannerText_ = Label(banner, "AdBannerText", {0, 0}, {600, 60}, 26, Color::White()).RefTo<Text>();
+    GameObject& icon = Element(banner, "AdBannerIcon", {0, 0.5f}, {0, 0.5f}, {56, 0}, {80, 80});
+    Fill(icon, Color::White()).SetSprite(HousePicture());
+    bannerText_ = Label(banner, "AdBannerText", {40, 0}, {520, 60}, 26, Color::White()).RefTo<Text>();
     banner_ = banner.ref();
 
     // The full-screen advert: a dark cover that takes every press, and the panel on it.
