@@ -65,8 +65,10 @@ bool ReadAdsSetting(const std::string& key, const nlohmann::json& value, Setting
     else if (key == "adsRewardId") ReadText(value, out.adsRewardId, origin, key);
     else if (key == "adsFillRate") ReadNumber(value, out.adsFillRate, origin, key, 0, true, 1, "from 0 to 1");
     // A day is far more than any advert takes; the bound keeps the clock arithmetic small.
-    else if (key == "adsLoadSeconds") ReadNumber(value, out.adsLoadSeconds, origin, key, 0, true, 86400, "from 0 to 86400 seconds");
-    else if (key == "adsPlaySeconds") ReadNumber(value, out.adsPlaySeconds, origin, key, 0, false, 86400, "above 0 and at most 86400 seconds");
+    else if (key == "adsLoadSeconds")
+        ReadNumber(value, out.adsLoadSeconds, origin, key, 0, true, 86400, "from 0 to 86400 seconds");
+    else if (key == "adsPlaySeconds")
+        ReadNumber(value, out.adsPlaySeconds, origin, key, 0, false, 86400, "above 0 and at most 86400 seconds");
     else return false;
     return true;
 }

@@ -186,7 +186,8 @@ void MainScene::OnSecondTick(std::int64_t now) {
     // The stored times read as unsigned seconds, as saved times do.
     const std::int64_t left = InterInterval + Framework::Utility::FromStoredTime(adInterTime) - now;
     if (Engine::Text* text = interText.get())
-        text->SetText(left > 5 ? std::string() : "あと" + std::to_string(std::max<std::int64_t>(left, 0)) + "秒で広告が入ります");
+        text->SetText(left > 5 ? std::string()
+                               : "あと" + std::to_string(std::max<std::int64_t>(left, 0)) + "秒で広告が入ります");
     if (left > 0) return;
     // Asked again every second until the advert has closed or was not there to show.
     Engine::Ref<MainScene> self = RefTo<MainScene>();

@@ -61,7 +61,8 @@ void Listen(Ad& ad, EventLog& log) {
     ad.OnAdClosed.AddListener([&log] { log.Add("closed"); });
     if constexpr (std::is_same_v<Ad, RewardedAd>) {
         ad.OnUserEarnedReward.AddListener([&log](const Reward&) { log.Add("earned"); });
-        ad.OnAdFailedToShow.AddListener([&log](const AdErrorEventArgs& args) { log.Add("show failed:" + args.Error.GetMessage()); });
+        ad.OnAdFailedToShow.AddListener(
+            [&log](const AdErrorEventArgs& args) { log.Add("show failed:" + args.Error.GetMessage()); });
     }
 }
 

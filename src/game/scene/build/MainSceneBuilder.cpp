@@ -87,7 +87,8 @@ Engine::GameObject& BuildCanvas(Engine::World& world) {
 }
 
 Common::FooterView& BuildFooter(Engine::World& world, Engine::GameObject& canvas) {
-    Engine::GameObject& space = UiElement(world, "BannerSpace", &canvas, {{0.5f, 0}, {0, 0}, {kCanvasWidth, kBannerSpace}, {0.5f, 0}});
+    Engine::GameObject& space =
+        UiElement(world, "BannerSpace", &canvas, {{0.5f, 0}, {0, 0}, {kCanvasWidth, kBannerSpace}, {0.5f, 0}});
     AddImage(space, "", {0.43f, 0.27f, 0.14f, 1});
     Engine::GameObject& bar =
         UiElement(world, "Footer", &canvas, {{0.5f, 0}, {0, kBannerSpace}, {kCanvasWidth, 220}, {0.5f, 0}});
