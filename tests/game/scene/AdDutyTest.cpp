@@ -135,6 +135,18 @@ TEST_F(AdDutyTest, AVideoClosedBeforeItsEndGrowsNothingAndSaysSo) {
     EXPECT_EQ(Scene().adMovieTime, 0) << "the button may come back at once";
 }
 
+TEST_F(AdDutyTest, AVideoThatEndsWhileAMessageIsOpenStillGrowsThePetsAndLeavesTheMessage) {
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([&] { return Shown("MovieButton"); }, 5));
+    const std::int32_t before = StoredHeight(1);
+    Click("MovieButton", 0.1f);
+    Scene().ShowCurrentMessage("べつのお知らせ");
+    ASSERT_TRUE(RunUntil([&] { return StoredHeight(1) != before; }, 3));
+    EXPECT_EQ(StoredHeight(1), before + GameConfig::HEIGHT_UNIT / 10);
+    harness.RunSeconds(0.5f);
+    EXPECT_EQ(Message(), "べつのお知らせ");
+}
+
 TEST_F(AdDutyTest, AdFreeOffersTheVideoButtonWithoutAVideoAndSkipsTheInterstitials) {
     Use(0.0, 1.0);
     PlayerPrefsEx::SetString("RemoveAd", "RemoveAd");
