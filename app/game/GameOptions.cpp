@@ -102,7 +102,7 @@ std::string GameUsage() {
            "\n"
            "Each option may be given once.\n"
            "Script actions: click PATH, tap X Y, key back, type TEXT, pause, resume,\n"
-           "advance-clock SECONDS, screenshot FILE, dump FILE, tap-pet ID, quit.\n"
+           "advance-clock SECONDS, screenshot FILE, dump FILE, tap-pet ID, close-ad, quit.\n"
            "Exit status: 0 fine, 1 a bad settings file, 2 a bad command line or script.\n";
 }
 

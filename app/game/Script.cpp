@@ -69,6 +69,7 @@ std::optional<std::string> ReadArguments(std::string_view verb, std::string_view
     if (verb == "pause") return none(ScriptAction::Pause);
     if (verb == "resume") return none(ScriptAction::Resume);
     if (verb == "quit") return none(ScriptAction::Quit);
+    if (verb == "close-ad") return none(ScriptAction::CloseAd);
     if (verb == "key") {
         step.action = ScriptAction::KeyBack;
         if (rest != "back") return "key knows only 'back'";

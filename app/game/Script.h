@@ -10,7 +10,7 @@
 
 namespace App {
 
-enum class ScriptAction { Click, Tap, KeyBack, Type, Pause, Resume, AdvanceClock, Screenshot, Dump, TapPet, Quit };
+enum class ScriptAction { Click, Tap, KeyBack, Type, Pause, Resume, AdvanceClock, Screenshot, Dump, TapPet, Quit, CloseAd };
 
 struct ScriptStep {
     double at = 0.0;

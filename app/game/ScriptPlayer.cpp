@@ -4,6 +4,7 @@
 #include "game/SceneDump.h"
 #include "launch/LaunchOptions.h"
 
+#include "engine/ads/MobileAds.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
 #include "engine/core/Time.h"
@@ -126,6 +127,11 @@ void ScriptPlayer::Run(const ScriptStep& step) {
     }
     case ScriptAction::Quit:
         if (hooks_.quit) hooks_.quit();
+        break;
+    case ScriptAction::CloseAd:
+        // As the player pressing the advert's close button: a video closed early pays nothing.
+        if (!Engine::Ads::MobileAds::CloseShownAd())
+            Note("line " + std::to_string(step.line) + ": no advert on the screen to close");
         break;
     }
 }

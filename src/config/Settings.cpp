@@ -1,6 +1,7 @@
 // Reading the settings file: the JSON object, each setting checked, repeated keys refused.
 #include "config/Settings.h"
 
+#include "engine/ads/MobileAds.h"
 #include "engine/core/Console.h"
 
 #include <nlohmann/json.hpp>
@@ -51,11 +52,52 @@ void ReadReviewFailure(const nlohmann::json& value, Settings& out, const std::st
     out.reviewFailure = value.get<std::string>();
 }
 
+// The advert settings.
+void ReadText(const nlohmann::json& value, std::string& out, const std::string& origin, const std::string& key) {
+    if (!value.is_string()) Fail(origin, key, "must be a text");
+    out = value.get<std::string>();
+}
+
+void ReadNumber(const nlohmann::json& value, double& out, const std::string& origin, const std::string& key,
+                 double low, bool lowIncluded, double high, const std::string& range) {
+    if (!value.is_number()) Fail(origin, key, "must be a number");
+    const double number = value.get<double>();
+    if (!(lowIncluded ? number >= low : number > low) || !(number <= high)) Fail(origin, key, "must be " + range);
+    out = number;
+}
+
+bool ReadAdsSetting(const std::string& key, const nlohmann::json& value, Settings& out, const std::string& origin) {
+    if (key == "adsAppId") ReadText(value, out.adsAppId, origin, key);
+    else if (key == "adsBannerId") ReadText(value, out.adsBannerId, origin, key);
+    else if (key == "adsInterstitialId") ReadText(value, out.adsInterstitialId, origin, key);
+    else if (key == "adsRewardId") ReadText(value, out.adsRewardId, origin, key);
+    else if (key == "adsFillRate") ReadNumber(value, out.adsFillRate, origin, key, 0, true, 1, "from 0 to 1");
+    // A day is far more than any advert takes; the bound keeps the clock arithmetic small.
+    else if (key == "adsLoadSeconds")
+        ReadNumber(value, out.adsLoadSeconds, origin, key, 0, true, 86400, "from 0 to 86400 seconds");
+    else if (key == "adsPlaySeconds")
+        ReadNumber(value, out.adsPlaySeconds, origin, key, 0, false, 86400, "above 0 and at most 86400 seconds");
+    else return false;
+    return true;
+}
+
+void ApplyAdsSettings(const Settings& settings) {
+    Engine::Ads::AdsEnvironment environment = Engine::Ads::MobileAds::environment();
+    environment.applicationId = settings.adsAppId;
+    environment.fillRate = settings.adsFillRate;
+    environment.loadSeconds = settings.adsLoadSeconds;
+    environment.playSeconds = settings.adsPlaySeconds;
+    Engine::Ads::MobileAds::SetEnvironment(std::move(environment));
+}
+
 } // namespace
 
 const Settings& Settings::Current() { return g_current; }
 
-void Settings::Apply(Settings settings) { g_current = std::move(settings); }
+void Settings::Apply(Settings settings) {
+    g_current = std::move(settings);
+    ApplyAdsSettings(g_current);
+}
 
 Settings Settings::Parse(const std::string& text, const std::string& origin) {
     // The parser keeps the last of two equal keys without a word; a file that names a
@@ -93,6 +135,7 @@ Settings Settings::Parse(const std::string& text, const std::string& origin) {
         if (key == "prefsPrivateKey") ReadPrivateKey(value, settings, origin);
         else if (key == "prefsSalts") ReadSalts(value, settings, origin);
         else if (key == "reviewFailure") ReadReviewFailure(value, settings, origin);
+        else if (ReadAdsSetting(key, value, settings, origin)) continue;
         else Engine::Console::Report(Engine::LogLevel::Warning, "settings", fmt::format("{}: unknown setting \"{}\" ignored", origin, key));
     }
     return settings;

@@ -22,7 +22,19 @@ struct Settings {
     // The store review stand-in: "none", or the step that fails ("request", "launch").
     std::string reviewFailure = "none";
 
-    // The settings in force; the defaults until Apply() is called.
+    // Adverts. The account's application id and ad-unit ids (not secret; empty: the
+    // advert layer runs in test mode), and how the house adverts behave: the share of
+    // loads that fill (0 to 1), seconds to load (>= 0) and seconds a shown advert plays (> 0).
+    std::string adsAppId;
+    std::string adsBannerId;
+    std::string adsInterstitialId;
+    std::string adsRewardId;
+    double adsFillRate = 1.0;
+    double adsLoadSeconds = 2.0;
+    double adsPlaySeconds = 5.0;
+
+    // The settings in force; the defaults until Apply() is called. Applying also hands
+    // the advert settings to the advert layer, as a phone's manifest would.
     static const Settings& Current();
     static void Apply(Settings settings);
 

@@ -3,11 +3,14 @@
 #include "game/Script.h"
 #include "game/ScriptPlayer.h"
 
+#include "engine/ads/AdUnits.h"
 #include "engine/core/Clock.h"
 #include "engine/runtime/Harness.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -126,6 +129,35 @@ TEST_F(ScriptClockTest, AdvanceClockStopsAtTheEndOfTheGamesTime) {
     Engine::Clock::Main().Freeze(kStartTime);
     Play("at 0 advance-clock 86400\n");
     EXPECT_EQ(Engine::Clock::Main().UnixSeconds(), kStartTime + 86400);
+}
+
+TEST(ScriptTest, CloseAdTakesNoArguments) {
+    auto script = ParseScript("at 3 close-ad\n", "s");
+    ASSERT_TRUE(script.ok()) << script.error;
+    EXPECT_EQ(script.steps[0].action, ScriptAction::CloseAd);
+    EXPECT_NE(ParseScript("at 3 close-ad now\n", "s").error.find("s:1: close-ad takes no arguments"), std::string::npos);
+}
+
+TEST_F(ScriptClockTest, CloseAdClosesTheAdvertOnTheScreenAndSaysWhenThereIsNone) {
+    Testing::ConsoleCapture console;
+    Play("at 0 close-ad\n");
+    EXPECT_TRUE(console.Contains("line 1: no advert on the screen to close"));
+
+    Engine::Ads::MobileAds::SetEnvironment({"", 1.0, 0.0, 60.0});
+    std::atomic<int> closed{0};
+    Engine::Ads::InterstitialAd ad("");
+    ad.OnAdClosed.AddListener([&closed] { ++closed; });
+    ad.LoadAd(Engine::Ads::AdRequest::Builder().Build());
+    harness.RunFrames(2);
+    ASSERT_TRUE(ad.IsLoaded());
+    ad.Show();
+    ASSERT_TRUE(Engine::Ads::MobileAds::adShowing());
+    console.Clear();
+    Play("at 0 close-ad\n");
+    EXPECT_FALSE(Engine::Ads::MobileAds::adShowing());
+    EXPECT_FALSE(console.Contains("no advert"));
+    Engine::Ads::MobileAds::Shutdown();  // raises what was queued
+    EXPECT_EQ(closed, 1);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // key named.
 #include "config/Settings.h"
 
+#include "engine/ads/MobileAds.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,61 @@ TEST_F(SettingsTest, TheReviewFailureIsOneOfItsThreeWords) {
             ADD_FAILURE() << bad;
         } catch (const SettingsError& e) {
             EXPECT_NE(std::string(e.what()).find("setting \"reviewFailure\""), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(SettingsTest, TheAdvertSettingsAreReadAndReachTheAdvertLayer) {
+    const Settings defaults;
+    EXPECT_EQ(defaults.adsFillRate, 1.0);
+    EXPECT_GE(defaults.adsLoadSeconds, 0.0);
+    EXPECT_GT(defaults.adsPlaySeconds, 0.0);
+    EXPECT_TRUE(defaults.adsAppId.empty() && defaults.adsBannerId.empty() && defaults.adsInterstitialId.empty() &&
+                defaults.adsRewardId.empty());
+
+    Settings settings = Settings::Load(Write(R"({"adsFillRate": 0, "adsLoadSeconds": 0, "adsPlaySeconds": 0.5,
+        "adsAppId": "ca-app-pub-1~2", "adsBannerId": "ca-app-pub-1/3", "adsInterstitialId": "ca-app-pub-1/4",
+        "adsRewardId": "ca-app-pub-1/5"})"), true);
+    EXPECT_EQ(settings.adsFillRate, 0.0);
+    EXPECT_EQ(settings.adsLoadSeconds, 0.0);
+    EXPECT_EQ(settings.adsPlaySeconds, 0.5);
+    EXPECT_EQ(settings.adsAppId, "ca-app-pub-1~2");
+    EXPECT_EQ(settings.adsRewardId, "ca-app-pub-1/5");
+
+    Settings::Apply(settings);
+    const auto environment = Engine::Ads::MobileAds::environment();
+    EXPECT_EQ(environment.applicationId, "ca-app-pub-1~2");
+    EXPECT_EQ(environment.fillRate, 0.0);
+    EXPECT_EQ(environment.playSeconds, 0.5);
+    EXPECT_FALSE(Engine::Ads::MobileAds::testMode());
+    Settings::Apply(Settings{});
+    EXPECT_TRUE(Engine::Ads::MobileAds::testMode());
+}
+
+TEST_F(SettingsTest, AdvertValuesOfTheWrongKindOrOutOfRangeAreRefusedByName) {
+    struct Case { const char* text; const char* key; };
+    const Case cases[] = {
+        {R"({"adsFillRate": 7})", "adsFillRate"},
+        {R"({"adsFillRate": -0.1})", "adsFillRate"},
+        {R"({"adsFillRate": "1"})", "adsFillRate"},
+        {R"({"adsLoadSeconds": -1})", "adsLoadSeconds"},
+        {R"({"adsLoadSeconds": true})", "adsLoadSeconds"},
+        {R"({"adsPlaySeconds": -5})", "adsPlaySeconds"},
+        {R"({"adsPlaySeconds": 0})", "adsPlaySeconds"},
+        {R"({"adsPlaySeconds": 1e300})", "adsPlaySeconds"},
+        {R"({"adsAppId": 12})", "adsAppId"},
+        {R"({"adsRewardId": null})", "adsRewardId"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto file = Write(c.text);
+        try {
+            Settings::Load(file, true);
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string("\"") + c.key + "\""), std::string::npos) << message;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "framework/core/Boot.h"
 
+#include "framework/ads/AdMob.h"
 #include "framework/analytics/FirebaseAnaliticsManager.h"
 #include "framework/analytics/RankingUtility.h"
 #include "framework/input/InputManager.h"
@@ -34,6 +35,7 @@ void Boot::Initialize(const GameInitializeFunction& gameInitialize) {
     Scene::SceneManager::Instance().Initialize();
     if (gameInitialize) gameInitialize();
     // The outside services; the start-up never waits for them.
+    Ads::AdMob::Instance().Initialize();
     StartAnalytics();
     isInitialized = true;
 }

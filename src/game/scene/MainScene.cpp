@@ -10,6 +10,7 @@
 #include "game/scene/state/SceneStates.h"
 
 #include "framework/actor/FoodActor.h"
+#include "framework/ads/AdMob.h"
 #include "framework/analytics/ReviewDialog.h"
 #include "framework/core/LocalDate.h"
 #include "framework/core/Utility.h"
@@ -27,6 +28,7 @@
 #include "engine/resource/Resources.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "log/Debug.h"
 #include "save/PlayerPrefsEx.h"
 
@@ -184,10 +186,64 @@ void MainScene::WarnWhenSavesFail() {
                        "保存先のフォルダや空き容量を確かめてね！");
 }
 
-// The outside services come with their own layer; until then their call sites stay here.
-void MainScene::StartAdDuty() { CancelReminders(); }
-void MainScene::OnSecondTick(std::int64_t) {}
-void MainScene::OnClickedMovie() {}
+void MainScene::StartAdDuty() {
+    CancelReminders();
+    adInterTime = Framework::Utility::ToStoredTime(Now());
+}
+
+void MainScene::OnSecondTick(std::int64_t now) {
+    auto& ads = Framework::Ads::AdMob::Instance();
+    if (Engine::GameObject* button = movieButton.get())
+        button->SetActive(now - Framework::Utility::FromStoredTime(adMovieTime) > MovieInterval && ads.IsRewardReady());
+    // The stored times read as unsigned seconds, as saved times do.
+    const std::int64_t left = InterInterval + Framework::Utility::FromStoredTime(adInterTime) - now;
+    if (Engine::Text* text = interText.get())
+        text->SetText(left > 5 ? std::string()
+                               : "あと" + std::to_string(std::max<std::int64_t>(left, 0)) + "秒で広告が入ります");
+    if (left > 0) return;
+    // Asked again every second until the advert has closed or was not there to show.
+    Engine::Ref<MainScene> self = RefTo<MainScene>();
+    ads.ShowInterstitial(
+        [self, now](bool) {
+            if (MainScene* scene = self.get()) scene->OnInterstitialFinished(now);
+        },
+        true);
+}
+
+void MainScene::OnInterstitialFinished(std::int64_t requestedAt) {
+    adInterTime = Framework::Utility::ToStoredTime(requestedAt);
+    GrowHerd(GameConfig::HEIGHT_UNIT / 100);
+}
+
+void MainScene::GrowHerd(std::int32_t units) {
+    auto& registry = ObjectManager::Instance();
+    if (!registry.GetActorList(ObjectManager::ActorType::Chara)) return;
+    // Every pet's new height is one save point.
+    PlayerPrefsEx::SavePoint savePoint;
+    for (CatActor* cat : registry.GetCharaList()) {
+        if (!cat->model) continue;
+        cat->model->height = std::min(cat->model->height + units, GameConfig::MAX_HEIGHT);
+        cat->model->Save();
+    }
+}
+
+
+void MainScene::OnClickedMovie() {
+    if (currentDialog) return;
+    // The answer comes in a later frame: a scene gone by then hears nothing.
+    Engine::Ref<MainScene> self = RefTo<MainScene>();
+    Framework::Ads::AdMob::Instance().ShowReward([self](bool success) {
+        if (MainScene* scene = self.get()) scene->OnRewardFinished(success);
+    });
+}
+
+void MainScene::OnRewardFinished(bool success) {
+    if (success) {
+        adMovieTime = Framework::Utility::ToStoredTime(Now());
+        GrowHerd(GameConfig::HEIGHT_UNIT / 10);
+    }
+    if (!currentDialog) ShowCurrentMessage(success ? "リスが1mm成長しました！" : "動画の再生に失敗しました");
+}
 
 void MainScene::ScheduleHungerReminder(std::int32_t lowestHungry) {
     // The hunger left above 10 percent; nothing is set once the hungriest pet is at 12 percent.
@@ -207,12 +263,9 @@ void MainScene::OnClickedTwitterButton() {
     Engine::Ref<MainScene> scene = RefTo<MainScene>();
     Framework::Native::ScreenShot::Instance().Capture(
         ScreenShotFileName(),
-        [] {
-            // TODO(ads): hide the banner for the capture once AdMob is in this branch:
-            // Client::Framework::Ads::AdMob::Instance().ShowBanner(false);
-        },
+        [] { Framework::Ads::AdMob::Instance().ShowBanner(false); },
         [scene](const std::string&) {
-            // TODO(ads): show the banner again: Client::Framework::Ads::AdMob::Instance().ShowBanner(true);
+            Framework::Ads::AdMob::Instance().ShowBanner(true);
             if (MainScene* alive = scene.get()) alive->StartTwitter();
         });
 }

@@ -88,7 +88,12 @@ public:
 
     // Advert, reminder, share and ranking duties.
     void StartAdDuty();
+    // The video button and the interstitial countdown, once a second.
     void OnSecondTick(std::int64_t now);
+    // An interstitial asked for at `requestedAt` has closed (or could not show).
+    void OnInterstitialFinished(std::int64_t requestedAt);
+    // Adds height units to every pet's stored height, up to the largest height.
+    void GrowHerd(std::int32_t units);
     // Tells the player, once a session, that the store cannot be written.
     void WarnWhenSavesFail();
     void ScheduleHungerReminder(std::int32_t lowestHungry);
@@ -97,6 +102,7 @@ public:
     // After the capture: the herd's line, the store link and the picture, to the bridge.
     void StartTwitter();
     void OnClickedMovie();
+    void OnRewardFinished(bool success);
     void OnClickRankingButton();
     void RequestStoreReview(std::int32_t occasion);
 

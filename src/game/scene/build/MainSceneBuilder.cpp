@@ -37,6 +37,9 @@ constexpr Vector3 kCameraPosition{0, 1150, -2900};
 constexpr float kCameraPitch = 21;
 constexpr float kFieldOfView = 52;
 const Engine::Color kFooterInk = Engine::Color::White();
+// The strip under the footer where the banner advert stands: its adaptive height, 56 dp,
+// on the 360 dp across that the layout's 640 units are.
+constexpr float kBannerSpace = 100;
 
 Engine::Camera& BuildCamera(Engine::World& world) {
     Engine::GameObject& object = world.CreateObject("Main Camera");
@@ -94,7 +97,11 @@ Engine::GameObject& BuildCanvas(Engine::World& world) {
 }
 
 Common::FooterView& BuildFooter(Engine::World& world, Engine::GameObject& canvas) {
-    Engine::GameObject& bar = UiElement(world, "Footer", &canvas, {{0.5f, 0}, {0, 0}, {kCanvasWidth, 220}, {0.5f, 0}});
+    Engine::GameObject& space =
+        UiElement(world, "BannerSpace", &canvas, {{0.5f, 0}, {0, 0}, {kCanvasWidth, kBannerSpace}, {0.5f, 0}});
+    AddImage(space, "", {0.43f, 0.27f, 0.14f, 1});
+    Engine::GameObject& bar =
+        UiElement(world, "Footer", &canvas, {{0.5f, 0}, {0, kBannerSpace}, {kCanvasWidth, 220}, {0.5f, 0}});
     AddImage(bar, "Sprites/UI:footer_bar");
     auto& footer = bar.AddComponent<Common::FooterView>();
     Common::FooterView* view = &footer;

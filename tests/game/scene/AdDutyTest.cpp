@@ -1,0 +1,184 @@
+// The main scene's advert duties with the advert layer in the loop: the interstitial
+// countdown and its 0.1 mm for every pet, the video button and its 1 mm, the ad-free
+// setting, and answers that come after their scene has gone.
+#include "MainSceneFixture.h"
+
+#include "game/model/GameConfig.h"
+
+#include "framework/ads/AdMob.h"
+#include "framework/core/Utility.h"
+
+#include "engine/ads/MobileAds.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Client::Framework::Ads::AdMob;
+using Client::Game::Model::CharactorParamModel;
+using Client::Game::Model::GameConfig;
+using Engine::Ads::MobileAds;
+
+constexpr const char* kGrown = "リスが1mm成長しました！";
+constexpr const char* kFailed = "動画の再生に失敗しました";
+
+class AdDutyTest : public Testing::MainSceneTest {
+protected:
+    AdDutyTest() { Use(1.0, 1.0); }
+    ~AdDutyTest() override {
+        harness.world().Clear();
+        MobileAds::Shutdown();
+    }
+
+    static void Use(double fill, double play) { MobileAds::SetEnvironment({"", fill, 0.0, play, true}); }
+
+    // Two pets and the scene started, its message closed.
+    void StartWithTwoPets(std::int32_t firstHeight = 1200000) {
+        StorePet(0, firstHeight, GameConfig::HUNGRY_MAX_GAUGE, 0);
+        StorePet(1, 1500000, GameConfig::HUNGRY_MAX_GAUGE, 0);
+        Start();
+        CloseMessage();
+    }
+    bool RunUntil(const std::function<bool()>& done, float seconds = 10) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            if (done()) return true;
+            harness.RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return done();
+    }
+    static std::int32_t StoredHeight(std::int32_t id) { return CharactorParamModel::Load(id).value().height; }
+    // Moves the clock to `second` and runs the frame that notices it.
+    void GoTo(std::int64_t second) {
+        Engine::Clock::Main().Advance(static_cast<double>(second - Now()));
+        harness.RunFrames(1);
+    }
+    std::int64_t CountdownStart() { return Client::Framework::Utility::FromStoredTime(Scene().adInterTime); }
+};
+
+TEST_F(AdDutyTest, TheCountdownShowsFiveToZeroAndTheAdvertIsAskedForInTheSecondOfZero) {
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([] { return AdMob::Instance().IsInterstitialReady(); }));
+    const std::int64_t start = CountdownStart();
+    EXPECT_LE(Now() - start, 3);
+    GoTo(start + 174);
+    EXPECT_EQ(TextOf("InterText"), "");
+    for (int left = 5; left >= 0; --left) {
+        harness.RunSeconds(1.0f);
+        SCOPED_TRACE(left);
+        EXPECT_EQ(Now(), start + 180 - left);
+        EXPECT_EQ(TextOf("InterText"), "あと" + std::to_string(left) + "秒で広告が入ります");
+        EXPECT_EQ(AdMob::Instance().IsInterstitialShow(), left == 0);
+    }
+    EXPECT_TRUE(MobileAds::adShowing());
+}
+
+TEST_F(AdDutyTest, EachInterstitialShownOrNotGrowsEveryPetByATenthOfAMillimetreAndRestartsTheCountdown) {
+    for (double fill : {1.0, 0.0}) {
+        SCOPED_TRACE(fill);
+        Use(fill, 1.0);
+        StartWithTwoPets();
+        harness.RunSeconds(0.5f);
+        const std::int32_t before[] = {StoredHeight(0), StoredHeight(1)};
+        const std::int64_t due = CountdownStart() + 180;
+        GoTo(due);
+        EXPECT_EQ(MobileAds::adShowing(), fill > 0);
+        ASSERT_TRUE(RunUntil([&] { return StoredHeight(0) != before[0]; }, 3));
+        EXPECT_EQ(StoredHeight(0), before[0] + GameConfig::HEIGHT_UNIT / 100);
+        EXPECT_EQ(StoredHeight(1), before[1] + GameConfig::HEIGHT_UNIT / 100);
+        EXPECT_EQ(CountdownStart(), due) << "from the second the countdown reached zero";
+        harness.RunSeconds(1.0f);
+        EXPECT_EQ(TextOf("InterText"), "");
+        EXPECT_EQ(StoredHeight(0), before[0] + GameConfig::HEIGHT_UNIT / 100) << "once";
+        // The next game starts from an empty store.
+        harness.world().Clear();
+        MobileAds::Shutdown();
+        PlayerPrefsEx::Reset();
+        Client::Framework::Boot::Instance().isInitialized = false;
+        harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
+    }
+}
+
+TEST_F(AdDutyTest, WatchingAVideoFromTheMovieButtonGrowsEveryPetByOneMillimetreUpToTheLargestHeight) {
+    StartWithTwoPets(GameConfig::MAX_HEIGHT - 500);  // 99.995 cm
+    ASSERT_TRUE(RunUntil([&] { return Shown("MovieButton"); }, 5));
+    const std::int32_t second = StoredHeight(1);
+    Click("MovieButton", 0.1f);
+    EXPECT_TRUE(Shown("AdOverlay/AdFullScreen")) << "the video covers the screen";
+    ASSERT_TRUE(RunUntil([&] { return Message() == kGrown && Shown("MessageDialog"); }, 3));
+    EXPECT_EQ(StoredHeight(0), GameConfig::MAX_HEIGHT);
+    EXPECT_EQ(StoredHeight(1), second + GameConfig::HEIGHT_UNIT / 10);
+    EXPECT_FALSE(Shown("AdOverlay/AdFullScreen"));
+
+    // The button stays hidden for 600 seconds after the payout.
+    const std::int64_t paid = Client::Framework::Utility::FromStoredTime(Scene().adMovieTime);
+    EXPECT_LE(Now() - paid, 1);
+    harness.RunSeconds(2.0f);
+    EXPECT_FALSE(Shown("MovieButton"));
+    GoTo(paid + 600);
+    EXPECT_FALSE(Shown("MovieButton"));
+    GoTo(paid + 601);
+    EXPECT_TRUE(Shown("MovieButton"));
+}
+
+TEST_F(AdDutyTest, AVideoClosedBeforeItsEndGrowsNothingAndSaysSo) {
+    Use(1.0, 5.0);
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([&] { return Shown("MovieButton"); }, 5));
+    const std::int32_t before = StoredHeight(0);
+    Click("MovieButton", 1.0f);
+    ASSERT_TRUE(MobileAds::CloseShownAd());
+    ASSERT_TRUE(RunUntil([&] { return Message() == kFailed && Shown("MessageDialog"); }, 3));
+    EXPECT_EQ(StoredHeight(0), before);
+    EXPECT_EQ(Scene().adMovieTime, 0) << "the button may come back at once";
+}
+
+TEST_F(AdDutyTest, AVideoThatEndsWhileAMessageIsOpenStillGrowsThePetsAndLeavesTheMessage) {
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([&] { return Shown("MovieButton"); }, 5));
+    const std::int32_t before = StoredHeight(1);
+    Click("MovieButton", 0.1f);
+    Scene().ShowCurrentMessage("べつのお知らせ");
+    ASSERT_TRUE(RunUntil([&] { return StoredHeight(1) != before; }, 3));
+    EXPECT_EQ(StoredHeight(1), before + GameConfig::HEIGHT_UNIT / 10);
+    harness.RunSeconds(0.5f);
+    EXPECT_EQ(Message(), "べつのお知らせ");
+}
+
+TEST_F(AdDutyTest, AdFreeOffersTheVideoButtonWithoutAVideoAndSkipsTheInterstitials) {
+    Use(0.0, 1.0);
+    PlayerPrefsEx::SetString("RemoveAd", "RemoveAd");
+    StartWithTwoPets();
+    harness.RunSeconds(1.0f);
+    ASSERT_TRUE(Shown("MovieButton"));
+    const std::int32_t before = StoredHeight(0);
+    Click("MovieButton", 0.1f);
+    EXPECT_FALSE(MobileAds::adShowing());
+    ASSERT_TRUE(RunUntil([&] { return Message() == kGrown; }, 2));
+    EXPECT_EQ(StoredHeight(0), before + GameConfig::HEIGHT_UNIT / 10);
+    CloseMessage();
+
+    GoTo(CountdownStart() + 180);
+    EXPECT_FALSE(MobileAds::adShowing());
+    EXPECT_EQ(StoredHeight(0), before + GameConfig::HEIGHT_UNIT / 10 + GameConfig::HEIGHT_UNIT / 100);
+    EXPECT_FALSE(AdMob::Instance().banner && AdMob::Instance().banner->visible());
+}
+
+TEST_F(AdDutyTest, AVideoThatEndsAfterItsSceneWasReloadedReachesNoScene) {
+    Use(1.0, 3.0);
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([&] { return Shown("MovieButton"); }, 5));
+    Click("MovieButton", 0.1f);
+    ASSERT_TRUE(MobileAds::adShowing());
+    harness.world().LoadScene("MainScene");
+    harness.RunSeconds(1.0f);
+    const std::int32_t settled = StoredHeight(0);
+    harness.RunSeconds(3.0f);
+    EXPECT_FALSE(MobileAds::adShowing());
+    EXPECT_EQ(StoredHeight(0), settled);
+    EXPECT_NE(Message(), kGrown);
+}
+
+} // namespace
