@@ -10,6 +10,22 @@ using detail::AdEventKind;
 using detail::AdPhase;
 using detail::Platform;
 
+namespace {
+
+// The events every kind of advert has; the others are the rewarded video's own.
+template <class Ad>
+void RaiseShared(Ad& ad, AdEventKind kind, const std::string& message) {
+    switch (kind) {
+    case AdEventKind::Loaded: ad.OnAdLoaded.Raise(); break;
+    case AdEventKind::FailedToLoad: ad.OnAdFailedToLoad.Raise({{message}}); break;
+    case AdEventKind::Opening: ad.OnAdOpening.Raise(); break;
+    case AdEventKind::Closed: ad.OnAdClosed.Raise(); break;
+    default: break;
+    }
+}
+
+} // namespace
+
 AdUnit::AdUnit(Kind kind, std::string adUnitId) : state_(std::make_shared<detail::AdState>()) {
     state_->kind = kind == Kind::Banner ? detail::AdKind::Banner
                    : kind == Kind::Interstitial ? detail::AdKind::Interstitial
@@ -32,15 +48,7 @@ BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
     : AdUnit(Kind::Banner, std::move(adUnitId)) {
     state_->size = size;
     state_->position = position;
-    state_->raise = [this](AdEventKind kind, const std::string& message) {
-        switch (kind) {
-        case AdEventKind::Loaded: OnAdLoaded.Raise(); break;
-        case AdEventKind::FailedToLoad: OnAdFailedToLoad.Raise({{message}}); break;
-        case AdEventKind::Opening: OnAdOpening.Raise(); break;
-        case AdEventKind::Closed: OnAdClosed.Raise(); break;
-        default: break;
-        }
-    };
+    state_->raise = [this](AdEventKind kind, const std::string& message) { RaiseShared(*this, kind, message); };
 }
 BannerView::~BannerView() { Destroy(); }
 void BannerView::LoadAd(const AdRequest&) { Load(); }
@@ -51,15 +59,7 @@ AdPosition BannerView::position() const { return state_->position; }
 bool BannerView::visible() const { return IsLoaded() && !state_->hidden; }
 
 InterstitialAd::InterstitialAd(std::string adUnitId) : AdUnit(Kind::Interstitial, std::move(adUnitId)) {
-    state_->raise = [this](AdEventKind kind, const std::string& message) {
-        switch (kind) {
-        case AdEventKind::Loaded: OnAdLoaded.Raise(); break;
-        case AdEventKind::FailedToLoad: OnAdFailedToLoad.Raise({{message}}); break;
-        case AdEventKind::Opening: OnAdOpening.Raise(); break;
-        case AdEventKind::Closed: OnAdClosed.Raise(); break;
-        default: break;
-        }
-    };
+    state_->raise = [this](AdEventKind kind, const std::string& message) { RaiseShared(*this, kind, message); };
 }
 InterstitialAd::~InterstitialAd() { Destroy(); }
 void InterstitialAd::LoadAd(const AdRequest&) { Load(); }
@@ -67,14 +67,9 @@ void InterstitialAd::Show() { Platform::Instance().Show(state_); }
 
 RewardedAd::RewardedAd(std::string adUnitId) : AdUnit(Kind::Rewarded, std::move(adUnitId)) {
     state_->raise = [this](AdEventKind kind, const std::string& message) {
-        switch (kind) {
-        case AdEventKind::Loaded: OnAdLoaded.Raise(); break;
-        case AdEventKind::FailedToLoad: OnAdFailedToLoad.Raise({{message}}); break;
-        case AdEventKind::Opening: OnAdOpening.Raise(); break;
-        case AdEventKind::FailedToShow: OnAdFailedToShow.Raise({{message}}); break;
-        case AdEventKind::EarnedReward: OnUserEarnedReward.Raise(Reward{}); break;
-        case AdEventKind::Closed: OnAdClosed.Raise(); break;
-        }
+        if (kind == AdEventKind::FailedToShow) OnAdFailedToShow.Raise({{message}});
+        else if (kind == AdEventKind::EarnedReward) OnUserEarnedReward.Raise(Reward{});
+        else RaiseShared(*this, kind, message);
     };
 }
 RewardedAd::~RewardedAd() { Destroy(); }

@@ -13,6 +13,8 @@
 #include "log/Logger.h"
 #include "support/TestSupport.h"
 
+#include "GuiPointer.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -74,28 +76,7 @@ protected:
         return menu;
     }
 
-    // The pointer as the window system sends it (pixels from the top left), through the
-    // runtime's event pump: the GUI first, the game only when the GUI does not keep it.
-    void Pointer(Uint32 type, float x, float y) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = static_cast<Sint32>(x);
-            event.motion.y = static_cast<Sint32>(y);
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<Sint32>(x);
-            event.button.y = static_cast<Sint32>(y);
-        }
-        SDL_PushEvent(&event);
-        harness.runtime().PumpEvents();
-        harness.RunFrames(1);
-    }
-    void GuiClick(float x, float y) {
-        Pointer(SDL_MOUSEMOTION, x, y);
-        Pointer(SDL_MOUSEBUTTONDOWN, x, y);
-        Pointer(SDL_MOUSEBUTTONUP, x, y);
-    }
+    void GuiClick(float x, float y) { Testing::GuiClick(harness, x, y); }
     void GuiClick(const Engine::Rect& rect) { GuiClick(rect.x + rect.width / 2, rect.y + rect.height / 2); }
 
     const DebugMenuBase::DrawnItem& Drawn(const DebugMenuBase& menu, ItemType type, const std::string& name) {

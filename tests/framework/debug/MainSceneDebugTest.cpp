@@ -23,6 +23,8 @@
 #include "save/PlayerPrefsEx.h"
 #include "support/TestSupport.h"
 
+#include "GuiPointer.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -72,27 +74,7 @@ protected:
 
     MainSceneDebug& Menu() { return *harness.world().FindObjectOfType<MainSceneDebug>(); }
 
-    // The pointer as the window sends it (pixels from the top left), through the event pump.
-    void Pointer(Uint32 type, float x, float y) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = static_cast<Sint32>(x);
-            event.motion.y = static_cast<Sint32>(y);
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<Sint32>(x);
-            event.button.y = static_cast<Sint32>(y);
-        }
-        SDL_PushEvent(&event);
-        harness.runtime().PumpEvents();
-        harness.RunFrames(1);
-    }
-    void GuiClick(float x, float y) {
-        Pointer(SDL_MOUSEMOTION, x, y);
-        Pointer(SDL_MOUSEBUTTONDOWN, x, y);
-        Pointer(SDL_MOUSEBUTTONUP, x, y);
-    }
+    void GuiClick(float x, float y) { Testing::GuiClick(harness, x, y); }
     void GuiClickItem(const std::string& name) {
         for (const auto& item : Menu().drawnItems())
             if (item.type == DebugMenuBase::ItemType::Button && item.name == name)
