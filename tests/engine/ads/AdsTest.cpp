@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "support/RunUntil.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,12 +77,7 @@ protected:
     }
     // Frames of game time until the condition holds: the events come from another thread.
     bool RunUntil(const std::function<bool()>& done, float seconds = 10) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (done()) return true;
-            harness.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return done();
+        return Testing::RunUntil(harness, done, seconds);
     }
     // Every event raised so far has arrived.
     static void Drain() { MobileAds::Shutdown(); }

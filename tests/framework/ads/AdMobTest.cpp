@@ -8,6 +8,7 @@
 #include "engine/runtime/Harness.h"
 #include "engine/scene/World.h"
 #include "save/PlayerPrefsEx.h"
+#include "support/RunUntil.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,7 @@ protected:
         MobileAds::SetEnvironment({"", fill, 0.0, play, rewardBeforeClose});
     }
     bool RunUntil(const std::function<bool()>& done, float seconds = 10) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (done()) return true;
-            harness.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return done();
+        return Testing::RunUntil(harness, done, seconds);
     }
     // Started, with whatever the fill rate gives loaded.
     AdMob& Started() {

@@ -2,6 +2,7 @@
 // countdown and its 0.1 mm for every pet, the video button and its 1 mm, the ad-free
 // setting, and answers that come after their scene has gone.
 #include "MainSceneFixture.h"
+#include "support/RunUntil.h"
 
 #include "game/model/GameConfig.h"
 
@@ -42,12 +43,7 @@ protected:
         CloseMessage();
     }
     bool RunUntil(const std::function<bool()>& done, float seconds = 10) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (done()) return true;
-            harness.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return done();
+        return Testing::RunUntil(harness, done, seconds);
     }
     static std::int32_t StoredHeight(std::int32_t id) { return CharactorParamModel::Load(id).value().height; }
     // Moves the clock to `second` and runs the frame that notices it.
