@@ -125,7 +125,10 @@ bool SpritePass::DrawCell(const ViewPolygon& cell, SDL_Texture* texture, SDL_Col
     SDL_FRect bounds{};
     for (int i = 0; i < visible.count; ++i) {
         const ViewVertex& corner = visible.vertices[i];
-        const SDL_FPoint point = ProjectToViewport(projection_, corner.position, viewportWidth_, viewportHeight_);
+        SDL_FPoint point = ProjectToViewport(projection_, corner.position, viewportWidth_, viewportHeight_);
+        // Flat 2D scenes (tile maps) put sprites edge to edge: corners projected one by one
+        // land a hair apart and leave a seam of background. On whole pixels they meet.
+        if (camera.orthographic) point = {std::round(point.x), std::round(point.y)};
         vertices[i] = {point, color, {corner.uv.x, corner.uv.y}};
         if (i == 0) bounds = {point.x, point.y, point.x, point.y};  // as min x, min y, max x, max y
         bounds = {std::min(bounds.x, point.x), std::min(bounds.y, point.y), std::max(bounds.w, point.x),

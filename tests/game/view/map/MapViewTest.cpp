@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -178,6 +179,20 @@ TEST_F(MapViewScreenTest, AMapDrawnThroughTiledViewsIsOnTheScreen) {
         EXPECT_NEAR(c.g, s.color.g, 0.03f) << s.cellX << "," << s.cellY;
         EXPECT_NEAR(c.b, s.color.b, 0.03f) << s.cellX << "," << s.cellY;
     }
+
+    // Neighbouring cells meet: no line of the camera's background between them.
+    const Engine::Color background = camera.backgroundColor;
+    auto isBackground = [&](int x, int y) {
+        const Engine::Color c = harness.Pixel(x, y);
+        return std::fabs(c.r - background.r) < 0.02f && std::fabs(c.g - background.g) < 0.02f &&
+               std::fabs(c.b - background.b) < 0.02f;
+    };
+    int seams = 0;
+    for (int edge = 64; edge < 640; edge += 64)
+        for (int y = 16; y < 1136; y += 64) seams += isBackground(edge - 1, y) + isBackground(edge, y);
+    for (int edge = 64; edge < 1136; edge += 64)
+        for (int x = 16; x < 640; x += 64) seams += isBackground(x, edge - 1) + isBackground(x, edge);
+    EXPECT_EQ(seams, 0) << "pixels of background between cells";
 }
 
 } // namespace
