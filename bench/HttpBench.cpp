@@ -1,7 +1,10 @@
 // What polling the web requests costs a frame: 100 requests in flight to a loopback
 // listener that never answers (the kernel accepts the connections; nobody reads them),
-// against polling with nothing in flight.
+// against polling with nothing in flight. And building a master table of 10 000 records
+// from its JSON text, as a release build does (no debug log).
+#include "engine/core/Application.h"
 #include "engine/net/WebRequest.h"
+#include "framework/data/MasterManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +55,23 @@ void BM_PollWithRequestsInFlight(benchmark::State& state) {
     requests.clear();
 }
 BENCHMARK(BM_PollWithRequestsInFlight)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadMasterTable(benchmark::State& state) {
+    Engine::Application::SetDevelopmentBuild(false);
+    nlohmann::json records = nlohmann::json::array();
+    for (int i = 0; i < 10'000; ++i) records.push_back({{"id", i}, {"Data1", i * 3}, {"Data2", "record " + std::to_string(i)}});
+    const std::string text = records.dump();
+    auto& manager = Client::Framework::Dao::MasterManager::Instance();
+    auto& heap = Client::Framework::Dao::Heap::Instance();
+    for (auto _ : state) {
+        heap.AllClear();
+        manager.CreateHeap("TestMaster", text, "Client.Game.Model.Master");
+    }
+    state.counters["records"] = static_cast<double>(
+        manager.Get<Client::Game::Model::Master::TestMaster>()->Count());
+    heap.AllClear();
+}
+BENCHMARK(BM_LoadMasterTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

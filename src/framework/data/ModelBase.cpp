@@ -82,14 +82,17 @@ std::vector<ModelProperty> ModelBase::Properties() { return {{"id", &id}}; }
 
 void ModelBase::Initialize(const nlohmann::json& dictionary) {
     if (!dictionary.is_object()) throw MasterDataError("a record must be a JSON object");
-    const std::string className = DemangledTypeName(typeid(*this));
+    // The log line per member costs more than the record itself: built only when printed.
+    const bool logged = Debug::isDebugBuild();
+    const std::string className = logged ? DemangledTypeName(typeid(*this)) : std::string();
     std::vector<ModelProperty> properties = Properties();
     for (const auto& [name, value] : dictionary.items()) {
         const ModelProperty* property = nullptr;
         for (const ModelProperty& candidate : properties)
             if (candidate.name == name) property = &candidate;
-        Debug::Log("Init type:" + className + " / entry:" + name + " / pi:" +
-                   (property ? property->Description() : std::string()) + " / value:" + ValueText(value));
+        if (logged)
+            Debug::Log("Init type:" + className + " / entry:" + name + " / pi:" +
+                       (property ? property->Description() : std::string()) + " / value:" + ValueText(value));
         // A null member leaves the property at its default.
         if (property == nullptr || value.is_null()) continue;
         std::visit(
