@@ -81,6 +81,34 @@ bool ReadAdsSetting(const std::string& key, const nlohmann::json& value, Setting
     return true;
 }
 
+// The master-data settings. The messages never repeat a key's or IV's value.
+bool ReadMasterSetting(const std::string& key, const nlohmann::json& value, Settings& out, const std::string& origin) {
+    auto secret = [&](std::string& field) {
+        if (!value.is_string()) Fail(origin, key, "must be a text");
+        auto text = value.get<std::string>();
+        const bool printable = std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
+        if (!text.empty() && (text.size() != 16 || !printable)) Fail(origin, key, "must be 16 ASCII characters, or empty");
+        field = std::move(text);
+    };
+    if (key == "masterServer") {
+        if (!value.is_string()) Fail(origin, key, "must be a text");
+        auto text = value.get<std::string>();
+        const std::size_t host = text.find("://") + 3;
+        const bool web = (text.starts_with("http://") || text.starts_with("https://")) && host < text.size() &&
+                         text[host] != '/';
+        const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
+            return c > 0x20 && c < 0x7f && c != '?' && c != '#';
+        });
+        if (!text.empty() && (!web || !plain))
+            Fail(origin, key, "must be an http:// or https:// address without spaces, query or fragment, or empty");
+        while (text.ends_with('/')) text.pop_back();
+        out.masterServer = std::move(text);
+    } else if (key == "masterCryptKey") secret(out.masterCryptKey);
+    else if (key == "masterCryptIV") secret(out.masterCryptIV);
+    else return false;
+    return true;
+}
+
 void ApplyAdsSettings(const Settings& settings) {
     Engine::Ads::AdsEnvironment environment = Engine::Ads::MobileAds::environment();
     environment.applicationId = settings.adsAppId;
@@ -136,6 +164,7 @@ Settings Settings::Parse(const std::string& text, const std::string& origin) {
         else if (key == "prefsSalts") ReadSalts(value, settings, origin);
         else if (key == "reviewFailure") ReadReviewFailure(value, settings, origin);
         else if (ReadAdsSetting(key, value, settings, origin)) continue;
+        else if (ReadMasterSetting(key, value, settings, origin)) continue;
         else Engine::Console::Report(Engine::LogLevel::Warning, "settings", fmt::format("{}: unknown setting \"{}\" ignored", origin, key));
     }
     return settings;

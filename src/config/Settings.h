@@ -33,6 +33,13 @@ struct Settings {
     double adsLoadSeconds = 2.0;
     double adsPlaySeconds = 5.0;
 
+    // Master data. The server's base address ("http://host[:port][/path]", empty: no
+    // server), and the key and initialisation vector of MasterManager::Crypt (16 ASCII
+    // characters each, empty: unset). The key and IV are secrets: never logged.
+    std::string masterServer;
+    std::string masterCryptKey;
+    std::string masterCryptIV;
+
     // The settings in force; the defaults until Apply() is called. Applying also hands
     // the advert settings to the advert layer, as a phone's manifest would.
     static const Settings& Current();

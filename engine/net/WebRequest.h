@@ -1,0 +1,75 @@
+// The engine's web request: an HTTP or HTTPS GET, or a form-encoded POST, run by libcurl's
+// multi interface without threads of its own. Requests advance only when polled, once a
+// frame on the main thread; each is cut off by its own time limit and body size limit.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+// How far one request may go before the engine ends it with an error.
+struct WebRequestLimits {
+    // Whole transfer, connection included, in real seconds.
+    double timeLimitSeconds = 30.0;
+    // Largest response body accepted; a larger one ends the request with an error.
+    std::size_t maxBodyBytes = 16u * 1024u * 1024u;
+};
+
+class WebRequest {
+public:
+    using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+    // Start a request and return it at once; nothing has been sent yet. A request that
+    // can't even start (an address that is not http or https) is done with an error.
+    static std::shared_ptr<WebRequest> Get(const std::string& url, const WebRequestLimits& limits = {});
+    // The fields are sent form-encoded, in the order given.
+    static std::shared_ptr<WebRequest> Post(const std::string& url, const FormFields& fields,
+                                            const WebRequestLimits& limits = {});
+
+    // Advances every request in flight and finishes those that ended. PollOncePerFrame does
+    // so at most once per frame (by the frame count), whoever asks first.
+    static void Poll();
+    static void PollOncePerFrame();
+    static std::size_t InFlight();
+
+    // application/x-www-form-urlencoded text of one name or value.
+    static std::string FormEscape(std::string_view text);
+
+    const std::string& url() const { return url_; }
+    bool isDone() const { return done_; }
+    // None while running and after a success; the reason after a failure (a transport
+    // error, a body over the limit, or an HTTP status of 400 or above).
+    const std::optional<std::string>& error() const { return error_; }
+    // The response body; empty until the request is done.
+    const std::string& text() const { return text_; }
+    // The HTTP status, 0 until a response has come.
+    long responseCode() const { return responseCode_; }
+
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+    ~WebRequest();
+
+private:
+    friend class WebRequestQueue;
+    WebRequest() = default;
+
+    std::string url_;
+    std::string body_;      // what has arrived so far
+    std::string postData_;  // kept alive for the transfer
+    std::size_t maxBodyBytes_ = 0;
+    bool overLimit_ = false;
+    bool done_ = false;
+    std::optional<std::string> error_;
+    std::string text_;
+    long responseCode_ = 0;
+    void* easy_ = nullptr;
+    char errorBuffer_[256] = {};
+};
+
+} // namespace Engine
