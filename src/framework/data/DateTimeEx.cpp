@@ -87,9 +87,7 @@ DateTimeEx::DateTime DateTimeEx::Now() {
 }
 
 std::string DateTimeEx::Today() {
-    if (debugUnixTime <= 0) _WarnIfUnsynchronised();
-    const year_month_day date{floor<days>(debugUnixTime > 0 ? FromUnixTime(debugUnixTime)
-                                                           : FromUnixTime(Utility::GetUnixTime() + diffUnixTime))};
+    const year_month_day date{floor<days>(Now())};
     return fmt::format("{:04}/{:02}/{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                        static_cast<unsigned>(date.day()));
 }

@@ -56,7 +56,8 @@ ItemStateModel::ItemStateModel() {
 
 bool ItemStateModel::_Exists(ItemStateType type, std::int32_t index) const {
     auto found = materialDict.find(type);
-    const bool exists = found != materialDict.end() && index >= 0 && index < static_cast<std::int32_t>(found->second.size());
+    const bool exists =
+        found != materialDict.end() && index >= 0 && index < static_cast<std::int32_t>(found->second.size());
     Debug::Assert(exists, "ItemStateModel: no slot " + std::to_string(index) + " of " + std::string(Name(type)));
     return exists;
 }

@@ -37,7 +37,8 @@ public:
     void Set(ItemStateType type, std::int32_t index, std::int32_t value);
     // Set with Get + add, wrapping at the 32-bit range as the stored int does.
     void Add(ItemStateType type, std::int32_t index, std::int32_t add) {
-        Set(type, index, static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(type, index)) + static_cast<std::uint32_t>(add)));
+        const auto sum = static_cast<std::uint32_t>(Get(type, index)) + static_cast<std::uint32_t>(add);
+        Set(type, index, static_cast<std::int32_t>(sum));
     }
     static std::int32_t GetMaxIndex(ItemStateType type);
     // The kind's name followed by the slot index: "Trap3".

@@ -36,7 +36,8 @@ std::optional<ProgressWork> Read(std::string_view name) {
     if (typeText.empty()) return std::nullopt;
     const auto type = ParseType(typeText);
     if (!type) {
-        Debug::LogWarning("progress timer " + std::string(name) + " has the unknown type \"" + typeText + "\"; skipped");
+        Debug::LogWarning("progress timer " + std::string(name) + " has the unknown type \"" + typeText +
+                          "\"; skipped");
         return std::nullopt;
     }
     ProgressWork work;
@@ -51,7 +52,8 @@ std::int32_t IntervalsUntil(const ProgressWork& work, std::int64_t until) {
     if (!(work.interval > 0.0f)) return 0;
     const float count = std::floor(static_cast<float>(until - work.startTime) / work.interval);
     if (!(count > 0.0f)) return 0;
-    if (count >= static_cast<float>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    constexpr auto kMost = std::numeric_limits<std::int32_t>::max();
+    if (count >= static_cast<float>(kMost)) return kMost;
     return static_cast<std::int32_t>(count);
 }
 

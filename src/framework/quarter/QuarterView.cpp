@@ -29,7 +29,8 @@ void QuarterView::Initialize(Engine::Vector3 mapSize, Engine::Vector2 pixelSize)
         Engine::Matrix4x4::TRS(none, Engine::Quaternion::AngleAxis(-45.0f, {0, 0, -1}), {1, 1, 1});
     // The tile's diagonal spans its width: one cell side is width / sqrt 2.
     const float side = pixelSize.x / 1.4142135f;
-    const Engine::Matrix4x4 scale = Engine::Matrix4x4::TRS(none, Engine::Quaternion::Identity(), {side, -side / 2.0f, 1});
+    const Engine::Matrix4x4 scale =
+        Engine::Matrix4x4::TRS(none, Engine::Quaternion::Identity(), {side, -side / 2.0f, 1});
     _matrix = scale * turn * toCentre;
     // A zero tile width flattens the map to a point: like the platform, no inverse (zero).
     _invMatrix = side != 0.0f ? _matrix.Inverse() : Zero();

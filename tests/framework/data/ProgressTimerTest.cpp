@@ -48,7 +48,8 @@ TEST_F(ProgressTimerTest, ARepeatTimerCountsWholeIntervalsAndRestartsFromThePoll
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0], std::make_pair(std::string("Feed"), 2));
     // The count restarted at s + 150, the 30 s past the second interval dropped.
-    EXPECT_EQ(PlayerPrefsEx::GetInt("ProgressStartTimeFeed"), Client::Framework::Utility::ToStoredTime(kStartTime + 150));
+    EXPECT_EQ(PlayerPrefsEx::GetInt("ProgressStartTimeFeed"),
+              Client::Framework::Utility::ToStoredTime(kStartTime + 150));
     Advance(50);
     RunFrames(1);
     EXPECT_EQ(finished.size(), 1u);

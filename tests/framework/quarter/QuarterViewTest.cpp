@@ -42,7 +42,8 @@ TEST_F(QuarterViewTest, FindsTheCellUnderAQuarterPosition) {
         {{31, -16, 0}, {5, 5, 0}}, {{32, -20, 0}, {6, 5, 0}}, {{-32, -20, 0}, {5, 6, 0}},
         {{0, 159, 0}, {0, 0, 0}},  {{0, 161, 0}, {-1, -1, 0}},  // the top corner
     };
-    for (const auto& c : cases) EXPECT_EQ(view.QuarterToDataPosition(c.quarter), c.cell) << c.quarter.x << "," << c.quarter.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(view.QuarterToDataPosition(c.quarter), c.cell) << c.quarter.x << "," << c.quarter.y;
     // Every cell's centre comes back to that cell.
     for (float x = 0; x < 10; ++x)
         for (float y = 0; y < 10; ++y) {
