@@ -56,6 +56,7 @@ std::vector<TextModel> TextLocalizeManager::ParseTable(std::string_view json, st
 }
 
 void TextLocalizeManager::Initialze() {
+    if (initialzed) return;  // read once; never reloaded or changed afterwards
     auto& resources = Resource::ResourceManager::Instance();
     resources.LoadTextAssets({TextMasterFilePath});
     // The manager may go with its world before a pending load ends.
@@ -65,6 +66,7 @@ void TextLocalizeManager::Initialze() {
 }
 
 void TextLocalizeManager::_Read() {
+    if (initialzed) return;  // a second request made before the first load ended
     auto asset = Resource::ResourceManager::Instance().Get<Engine::TextAsset>(TextMasterFilePath);
     std::vector<TextModel> rows;
     if (asset) rows = ParseTable(asset->text(), TextMasterFilePath);

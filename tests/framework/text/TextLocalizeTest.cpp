@@ -137,6 +137,10 @@ TEST_F(TextLocalizeTest, WithAnotherLoadPendingTheTableIsReadLater) {
     RunFrames(3);
     EXPECT_TRUE(manager.initialzed);
     EXPECT_EQ(manager.GetText("Count", {2}), "2匹目");
+    WriteTable(R"([{"id": "Count", "jp": "changed", "en": "changed"}])");
+    manager.Initialze();  // never read again
+    RunFrames(1);
+    EXPECT_EQ(manager.GetText("Count", {2}), "2匹目");
 }
 
 TEST_F(TextLocalizeTest, TablesOfTheWrongShapeGiveNoTexts) {
