@@ -278,6 +278,7 @@ int Sync(const Command& command, std::ostream& out, std::ostream& err, bool prog
 }
 
 int List(std::ostream& out, std::ostream& err) {
+    QuietConsole quiet(false);
     ServerDaoLoader loader;
     loader.Initialize();
     std::string rootText;

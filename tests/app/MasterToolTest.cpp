@@ -78,11 +78,11 @@ protected:
     }
 
     // Runs the tool on the test's data folder, as a fresh process would start.
-    Outcome Run(Strings args) {
+    Outcome Run(Strings args, bool progress = false) {
         args.insert(args.begin(), {"--data-dir", data_.string()});
         std::ostringstream out, err;
         Outcome outcome;
-        outcome.code = App::RunMasterTool(args, out, err);
+        outcome.code = App::RunMasterTool(args, out, err, progress);
         outcome.out = out.str();
         outcome.err = err.str();
         return outcome;
@@ -129,6 +129,18 @@ TEST_F(MasterToolTest, AFirstSyncDownloadsAllASecondFindsThemCurrentAndForceDown
     EXPECT_EQ(Sync().out, "TestMaster 2 3 downloaded\nHogeMaster 1 1 current\n");
 }
 
+TEST_F(MasterToolTest, TheProgressLineIsForATerminalOnlyAndIsClearedAtTheEnd) {
+    const auto piped = Sync();
+    EXPECT_EQ(piped.code, 0);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_TRUE(console_.lines().empty());  // neither the master data's log
+    const auto watched = Run({"sync", "--force", "--server", server_.Url("")}, true);
+    EXPECT_EQ(watched.code, 0);
+    EXPECT_NE(watched.err.find("\rDownloading "), std::string::npos) << watched.err;
+    EXPECT_TRUE(watched.err.ends_with("\r\033[K")) << watched.err;
+    EXPECT_EQ(watched.out, "TestMaster 2 2 downloaded\nHogeMaster 1 1 downloaded\n");
+}
+
 TEST_F(MasterToolTest, ATableTheServerFailsIsReportedFailedKeepsItsVersionAndExitsOne) {
     Serve("HogeMaster", 500, "");
     const auto failed = Sync();
@@ -154,8 +166,10 @@ TEST_F(MasterToolTest, NoRootMasterOrNoServerIsAFailure) {
 
 TEST_F(MasterToolTest, ListPrintsTheLocalTablesWithVersionsAndRecordCounts) {
     ASSERT_EQ(Sync().code, 0);
+    console_.Clear();
     const auto listed = Run({"list"});
     ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_TRUE(console_.lines().empty()) << console_.lines().front().second;  // JSON alone, no log
     const auto json = nlohmann::json::parse(listed.out);
     const auto expected = nlohmann::json::parse(R"([
         {"name": "TestMaster", "version": 2, "serverVersion": 2, "records": 2},
