@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <map>
 
@@ -49,6 +50,7 @@ private:
     }
 
     static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user);
+    static std::size_t ReceiveHeader(char* data, std::size_t size, std::size_t count, void* user);
     static void Finish(WebRequest& request, CURLcode result);
 
     CURLM* multi_ = nullptr;
@@ -65,6 +67,28 @@ std::size_t WebRequestQueue::Receive(char* data, std::size_t size, std::size_t c
         return 0;  // libcurl ends the transfer with a write error
     }
     request.body_.append(data, bytes);
+    return bytes;
+}
+
+std::size_t WebRequestQueue::ReceiveHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& request = *static_cast<WebRequest*>(user);
+    const std::size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    // Each response (a redirect, a 100 Continue) starts with its status line: only the
+    // last one's headers are kept.
+    if (line.starts_with("HTTP/")) {
+        request.headers_.clear();
+        return bytes;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return bytes;
+    std::string name(line.substr(0, colon));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    request.headers_.emplace_back(std::move(name), std::string(value));
     return bytes;
 }
 
@@ -109,6 +133,8 @@ std::shared_ptr<WebRequest> WebRequestQueue::Start(const std::string& url, const
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorBuffer_);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequestQueue::Receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequestQueue::ReceiveHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
     if (postData != nullptr) {
         request->postData_ = *postData;
@@ -151,6 +177,17 @@ void WebRequestQueue::Poll() {
 }
 
 WebRequest::~WebRequest() = default;
+
+std::optional<std::string> WebRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers_) {
+        const bool same = key.size() == name.size() &&
+                          std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                              return a == std::tolower(static_cast<unsigned char>(b));
+                          });
+        if (same) return value;
+    }
+    return std::nullopt;
+}
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const WebRequestLimits& limits) {
     return WebRequestQueue::Shared().Start(url, nullptr, limits);

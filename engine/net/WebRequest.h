@@ -50,6 +50,9 @@ public:
     const std::string& text() const { return text_; }
     // The HTTP status, 0 until a response has come.
     long responseCode() const { return responseCode_; }
+    // A header of the last response (after redirects), by name in any case; the first one
+    // when it came more than once. None until the headers have come, or when it is absent.
+    std::optional<std::string> header(std::string_view name) const;
 
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -68,6 +71,7 @@ private:
     std::optional<std::string> error_;
     std::string text_;
     long responseCode_ = 0;
+    std::vector<std::pair<std::string, std::string>> headers_;  // names in lower case
     void* easy_ = nullptr;
     char errorBuffer_[256] = {};
 };

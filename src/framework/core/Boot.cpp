@@ -3,6 +3,7 @@
 #include "framework/ads/AdMob.h"
 #include "framework/analytics/FirebaseAnaliticsManager.h"
 #include "framework/analytics/RankingUtility.h"
+#include "framework/data/DateTimeEx.h"
 #include "framework/input/InputManager.h"
 #include "framework/resource/ResourceManager.h"
 #include "framework/scene/SceneManager.h"
@@ -37,6 +38,11 @@ void Boot::Initialize(const GameInitializeFunction& gameInitialize) {
     // The outside services; the start-up never waits for them.
     Ads::AdMob::Instance().Initialize();
     StartAnalytics();
+    // With a master-data server, the corrected clock follows that server's time.
+    if (const std::string& server = Settings::Current().masterServer; !server.empty()) {
+        Dao::DateTimeEx::SetReferenceClock(Dao::DateTimeEx::HttpDateClock(server + "/"));
+        Dao::DateTimeEx::Instance().Initialize([] {});
+    }
     isInitialized = true;
 }
 

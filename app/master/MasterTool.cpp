@@ -1,0 +1,386 @@
+// mimbleton-master: the framework's own master-data flow (MasterManager and its server
+// loader) run in the engine's frame loop, headless, with one line of result per table.
+#include "master/MasterTool.h"
+
+#include "codec/Base64.h"
+#include "config/Settings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Console.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/storage/KeyValueStore.h"
+#include "framework/data/MasterManager.h"
+#include "launch/LaunchOptions.h"
+#include "save/PlayerPrefsEx.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <thread>
+
+namespace App {
+namespace {
+
+using namespace Client::Framework::Dao;
+
+constexpr std::string_view kProgram = "mimbleton-master";
+constexpr float kFrameTime = 1.0f / 60.0f;
+// A sync that has not finished after this many frames (a minute at the frame rate) is
+// given up: the server's requests time out well before.
+constexpr int kFrameLimit = 60 * 60;
+
+enum class Verb { Sync, List, Encrypt, Decrypt };
+
+struct Command {
+    Verb verb = Verb::Sync;
+    bool force = false;
+    bool verbose = false;
+    std::optional<std::string> server;
+    std::string text;  // the operand of encrypt and decrypt
+};
+
+struct UsageError {
+    std::string message;
+};
+
+std::string Usage() {
+    return "Usage: mimbleton-master [OPTIONS] COMMAND [ARGS]\n"
+           "Keeps the master tables of Mimbleton (<data dir>/Master/) up to date from the\n"
+           "master-data server, and runs the master cipher.\n"
+           "\n"
+           "Commands:\n"
+           "  sync [--force] [--server URL] [--verbose]\n"
+           "                   fetch the root master, download every table that is missing\n"
+           "                   or older than the server's (all of them with --force), and\n"
+           "                   print one line per table: name, local version, server version,\n"
+           "                   and downloaded, current or failed\n"
+           "  list             print the local tables, their versions and record counts as JSON\n"
+           "  encrypt TEXT     print TEXT encrypted with the masterCryptKey and masterCryptIV\n"
+           "                   settings (AES-128-CBC, zero padding), in Base64\n"
+           "  decrypt BASE64   print the text of a ciphertext, without its zero padding\n"
+           "\n"
+           "Options:\n"
+           "  --server URL           the master-data server (default: the masterServer setting)\n"
+           "  --force                download every table, current or not\n"
+           "  --verbose              show the master data's log while syncing\n" +
+           LaunchOptionsHelp() +
+           "\n"
+           "sync writes the save store and refuses to run while the game uses the data folder;\n"
+           "list only reads it.\n"
+           "Exit status: 0 fine (after sync: every table current), 1 a table that failed, no\n"
+           "root master, a store or settings fault or a bad cipher key, 2 a bad command line.\n";
+}
+
+std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Command& command) {
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    bool forceGiven = false, verboseGiven = false;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string& arg = rest[i];
+        if (optionsEnded || !arg.starts_with("--")) {
+            operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--force") {
+            if (forceGiven) return UsageError{"--force given twice"};
+            forceGiven = command.force = true;
+        } else if (arg == "--verbose") {
+            if (verboseGiven) return UsageError{"--verbose given twice"};
+            verboseGiven = command.verbose = true;
+        } else if (arg == "--server" || arg.starts_with("--server=")) {
+            if (command.server) return UsageError{"--server given twice"};
+            if (arg == "--server") {
+                if (i + 1 == rest.size()) return UsageError{"--server needs a URL"};
+                command.server = rest[++i];
+            } else {
+                command.server = arg.substr(9);
+            }
+        } else {
+            return UsageError{"unknown option '" + arg + "'"};
+        }
+    }
+    if (operands.empty()) return UsageError{"no command given"};
+    const std::string& verb = operands.front();
+    std::size_t wanted = 0;
+    if (verb == "sync") command.verb = Verb::Sync;
+    else if (verb == "list") command.verb = Verb::List;
+    else if (verb == "encrypt") command.verb = Verb::Encrypt, wanted = 1;
+    else if (verb == "decrypt") command.verb = Verb::Decrypt, wanted = 1;
+    else return UsageError{"unknown command '" + verb + "'"};
+    if (operands.size() - 1 < wanted) return UsageError{verb + " needs " + (command.verb == Verb::Encrypt ? "a TEXT" : "a BASE64 text")};
+    if (operands.size() - 1 > wanted) return UsageError{"unexpected argument '" + operands[wanted + 1] + "'"};
+    if (wanted == 1) command.text = operands[1];
+    if (command.verb != Verb::Sync && (command.force || command.server || command.verbose))
+        return UsageError{verb + " takes no --force, --server or --verbose"};
+    if (command.server) {
+        // The same form the masterServer setting must have.
+        std::string& url = *command.server;
+        while (url.ends_with('/')) url.pop_back();
+        const bool web = url.starts_with("http://") || url.starts_with("https://");
+        const std::size_t host = url.find("://") + 3;
+        const bool plain = std::all_of(url.begin(), url.end(), [](unsigned char c) {
+            return c > 0x20 && c < 0x7f && c != '?' && c != '#';
+        });
+        if (!web || host >= url.size() || url[host] == '/' || !plain)
+            return UsageError{"--server must be an http:// or https:// address without spaces, query or fragment"};
+    }
+    return std::nullopt;
+}
+
+int UsageFailure(std::ostream& err, const std::string& message) {
+    err << kProgram << ": " << message << '\n' << "Try '" << kProgram << " --help' for more information.\n";
+    return kExitUsage;
+}
+
+int Fail(std::ostream& err, const std::string& message) {
+    err << kProgram << ": " << message << '\n';
+    return kExitFailure;
+}
+
+// The server loader, watched: which downloads the sync started, and how each ended.
+class WatchedLoader : public IDaoLoader {
+public:
+    explicit WatchedLoader(std::unique_ptr<IDaoLoader> inner) : inner_(std::move(inner)) {}
+
+    void Initialize() override { inner_->Initialize(); }
+    std::string GetFilePath(const std::string& fileName) override { return inner_->GetFilePath(fileName); }
+    bool ExistFile(const std::string& fileName) override { return inner_->ExistFile(fileName); }
+    void SaveRootMaster(Completed onCompleted) override { inner_->SaveRootMaster(std::move(onCompleted)); }
+    void SaveMaster(const std::string& file, Completed onCompleted) override {
+        ++started;
+        inner_->SaveMaster(file, [this, file, onCompleted](bool saved) {
+            // A table listed twice counts as saved only if every download of it was.
+            auto [entry, fresh] = saved_.try_emplace(file, saved);
+            if (!fresh) entry->second = entry->second && saved;
+            ++finished;
+            if (onCompleted) onCompleted(saved);
+        });
+    }
+    void LoadJson(const std::string& masterName, Loaded onLoaded) override {
+        inner_->LoadJson(masterName, std::move(onLoaded));
+    }
+
+    // Nothing: not downloaded.
+    std::optional<bool> Saved(const std::string& name) const {
+        auto found = saved_.find(name);
+        return found == saved_.end() ? std::nullopt : std::optional<bool>(found->second);
+    }
+
+    int started = 0;
+    int finished = 0;
+
+private:
+    std::unique_ptr<IDaoLoader> inner_;
+    std::map<std::string, bool> saved_;
+};
+
+// Runs frames paced to the frame rate until done() or the frame limit; `tick` runs after each.
+bool RunUntil(Engine::Runtime& runtime, const std::function<bool()>& done, const std::function<void()>& tick = {}) {
+    const auto frameLength = std::chrono::microseconds(static_cast<long>(kFrameTime * 1e6f));
+    for (int frame = 0; frame < kFrameLimit && !done(); ++frame) {
+        runtime.RunFrames(1, kFrameTime);
+        if (tick) tick();
+        if (!done()) std::this_thread::sleep_for(frameLength);
+    }
+    return done();
+}
+
+// The game's log is for --verbose; the engine's own faults are always shown.
+class QuietConsole {
+public:
+    explicit QuietConsole(bool verbose) : was_(Engine::Console::enabled()) {
+        if (!verbose) Engine::Console::SetEnabled(false);
+    }
+    ~QuietConsole() { Engine::Console::SetEnabled(was_); }
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+
+private:
+    bool was_;
+};
+
+struct TableState {
+    std::string name;
+    std::int32_t localVersion = 0;
+    std::int32_t serverVersion = 0;
+};
+
+int Sync(const Command& command, std::ostream& out, std::ostream& err, bool progress) {
+    if (command.server) {
+        Settings settings = Settings::Current();
+        settings.masterServer = *command.server;
+        Settings::Apply(std::move(settings));
+    }
+    const std::string server = Settings::Current().masterServer;
+    if (server.empty()) return Fail(err, "no master-data server: set masterServer in the settings or give --server URL");
+
+    QuietConsole quiet(command.verbose);
+    Engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.display = Engine::DisplayKind::Headless;
+    runtimeOptions.audio = false;
+    runtimeOptions.gui = false;
+    Engine::Runtime runtime(runtimeOptions);
+
+    // A new start: tables built by an earlier run in this process would hide the new ones.
+    Heap::Instance().AllClear();
+    MasterManager& manager = MasterManager::Instance();
+    manager.serverMode = true;
+    manager.masterList.clear();
+    manager.Initialize();
+    auto watched = std::make_unique<WatchedLoader>(std::move(manager.daoLoader));
+    WatchedLoader& loader = *watched;
+    manager.daoLoader = std::move(watched);
+    struct DropLoader {
+        MasterManager& manager;
+        ~DropLoader() { manager.daoLoader.reset(); }
+    } dropLoader{manager};
+
+    std::optional<bool> rooted;
+    manager.LoadRootMaster([&](bool ok) { rooted = ok; });
+    if (!RunUntil(runtime, [&] { return rooted.has_value(); }))
+        return Fail(err, "no answer for the root master from " + server);
+    if (!*rooted) return Fail(err, "no root master from " + server + " (and none kept from an earlier sync)");
+
+    std::vector<TableState> tables;
+    for (const auto& m : manager.masterList)
+        tables.push_back({m->master_name, PlayerPrefsEx::GetInt(m->master_name + "Version", 0), m->version});
+
+    bool synced = false;
+    bool shown = false;
+    manager.SyncServer([&] { synced = true; }, command.force);
+    const bool finished = RunUntil(runtime, [&] { return synced; }, [&] {
+        if (!progress || loader.started == 0) return;
+        err << fmt::format("\rDownloading {} of {} tables...", loader.finished, loader.started) << std::flush;
+        shown = true;
+    });
+    if (shown) err << "\r\033[K" << std::flush;
+    if (!finished) return Fail(err, "the sync did not finish in time");
+    bool loaded = false;
+    manager.LoadAll([&] { loaded = true; });
+    PlayerPrefsEx::Save();
+
+    bool failed = false;
+    for (const auto& table : tables) {
+        const std::optional<bool> saved = IsMasterName(table.name) ? loader.Saved(table.name) : std::optional<bool>(false);
+        const char* status = !saved ? "current" : *saved ? "downloaded" : "failed";
+        failed = failed || (saved && !*saved);
+        out << fmt::format("{} {} {} {}", table.name, table.localVersion, table.serverVersion, status) << '\n';
+    }
+    if (Engine::PlayerPrefs::Store().pendingChanges() != 0)
+        return Fail(err, "could not save the versions to " + Engine::PlayerPrefs::Store().file().string());
+    return failed || !loaded ? kExitFailure : kExitOk;
+}
+
+int List(std::ostream& out, std::ostream& err) {
+    QuietConsole quiet(false);
+    ServerDaoLoader loader;
+    loader.Initialize();
+    std::string rootText;
+    loader.LoadJson("RootMaster", [&](const std::string& json) { rootText = json; });
+    if (rootText.empty()) return Fail(err, "no local root master at " + loader.GetFilePath("RootMaster") + "; run sync first");
+    const auto rootJson = nlohmann::json::parse(rootText, nullptr, false);
+    if (rootJson.is_discarded() || !rootJson.is_array())
+        return Fail(err, "the local root master " + loader.GetFilePath("RootMaster") + " is not a JSON array");
+    std::vector<std::shared_ptr<Master::RootMasterModel>> records;
+    try {
+        records = Master::RootMaster(rootJson).GetAllRecord();
+    } catch (const MasterDataError& e) {
+        return Fail(err, "the local root master can't be read: " + std::string(e.what()));
+    }
+
+    nlohmann::json tables = nlohmann::json::array();
+    for (const auto& m : records) {
+        nlohmann::json table = {{"name", m->master_name},
+                                {"version", PlayerPrefsEx::GetInt(m->master_name + "Version", 0)},
+                                {"serverVersion", m->version},
+                                {"records", nullptr}};
+        // Only a name the loader accepts names a file.
+        if (IsMasterName(m->master_name)) {
+            std::string text;
+            loader.LoadJson(m->master_name, [&](const std::string& json) { text = json; });
+            const auto parsed = nlohmann::json::parse(text, nullptr, false);
+            if (!text.empty() && parsed.is_array()) table["records"] = parsed.size();
+        }
+        tables.push_back(std::move(table));
+    }
+    out << tables.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    return kExitOk;
+}
+
+bool IsCipherSetting(const std::string& value) {
+    return value.size() == 16 &&
+           std::all_of(value.begin(), value.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+int Cipher(const Command& command, const LaunchOptions& options, std::ostream& out, std::ostream& err) {
+    // The cipher needs only the settings: no store, no data folder.
+    if (options.development) Engine::Application::SetDevelopmentBuild(*options.development);
+    try {
+        Settings::Apply(Settings::Load(options.settingsFile, options.settingsGiven));
+    } catch (const SettingsError& e) {
+        return Fail(err, e.what());
+    }
+    const Settings& settings = Settings::Current();
+    if (!IsCipherSetting(settings.masterCryptKey) || !IsCipherSetting(settings.masterCryptIV))
+        return Fail(err, "the settings masterCryptKey and masterCryptIV must each be 16 ASCII characters");
+    if (command.verb == Verb::Encrypt) {
+        out << MasterManager::Crypt::Encrypt(command.text) << '\n';
+        return kExitOk;
+    }
+    const auto sealed = Codec::Base64Decode(command.text);
+    if (!sealed || sealed->size() % 16 != 0)
+        return Fail(err, "'" + command.text + "' is not a ciphertext (Base64 of whole 16-byte blocks)");
+    std::string text = MasterManager::Crypt::Decrypt(command.text);
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    out << text << '\n';
+    return kExitOk;
+}
+
+} // namespace
+
+int RunMasterTool(std::vector<std::string> args, std::ostream& out, std::ostream& err, bool progress) {
+    const auto parsed = ParseLaunchOptions(args);
+    if (!parsed.ok()) return UsageFailure(err, parsed.error);
+    const LaunchOptions& options = parsed.options;
+    if (options.help) {
+        out << Usage();
+        return kExitOk;
+    }
+    if (options.version) {
+        out << kProgram << ' ' << Engine::Application::version() << '\n';
+        return kExitOk;
+    }
+    Command command;
+    if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, problem->message);
+    if (command.verb == Verb::Encrypt || command.verb == Verb::Decrypt) return Cipher(command, options, out, err);
+
+    // The store is closed on the way out, as the end of the process would: its last flush,
+    // then the folder's lock released (the tool may run again in-process).
+    struct CloseStore {
+        ~CloseStore() { Engine::PlayerPrefs::UseMemory(); }
+    } closeStore;
+    try {
+        LaunchOptions launch = options;
+        const bool writes = command.verb == Verb::Sync;
+        launch.storeAccess = writes ? StoreAccess::Exclusive : StoreAccess::ReadOnly;
+        if (auto launched = Launch(launch); !launched.ok()) {
+            err << kProgram << ": " << launched.error << '\n';
+            return launched.exitCode;
+        }
+        const auto& store = Engine::PlayerPrefs::Store();
+        if (writes && !store.onDisk())
+            return Fail(err, StoreFile(options.dataDir).string() + ": the save store could not be opened for writing (" +
+                                 store.fault() + ")");
+        return writes ? Sync(command, out, err, progress) : List(out, err);
+    } catch (const std::exception& e) {
+        return Fail(err, e.what());
+    }
+}
+
+} // namespace App
