@@ -23,6 +23,8 @@ public:
     void Release(std::int32_t button) {
         if (held_.erase(button) > 0) up_.insert(button);
     }
+    // A control took this frame's press: nobody after it sees the button go down.
+    void Use(std::int32_t button) { down_.erase(button); }
     void Clear() {
         held_.clear();
         BeginFrame();

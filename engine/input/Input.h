@@ -60,6 +60,9 @@ public:
     // By SDL keycode (SDLK_LSHIFT, SDLK_a, ...).
     bool GetKey(SDL_Keycode key) const { return keys_.held(key); }
     bool GetKeyDown(SDL_Keycode key) const { return keys_.wentDown(key); }
+    // A control took this frame's press of the key (a text field's Escape): later readers
+    // of the frame see no press.
+    void UseKeyDown(SDL_Keycode key) { keys_.Use(key); }
     bool GetKeyUp(SDL_Keycode key) const { return keys_.cameUp(key); }
 
     // Text typing, for name entry. Tells SDL when its video part is running.

@@ -63,10 +63,12 @@ void InputField::OnDestroy() {
 
 void InputField::Update() {
     if (!focused_) return;
-    const Input& input = Input::Main();
+    Input& input = Input::Main();
     if (!input.inputString().empty()) Append(input.inputString());
     if (input.GetKeyDown(SDLK_BACKSPACE)) EraseLastCharacter();
     if (input.GetKeyDown(SDLK_RETURN) || input.GetKeyDown(SDLK_KP_ENTER) || input.GetKeyDown(SDLK_ESCAPE)) {
+        // The field's Escape ends the edit and nothing else: not the game's back key.
+        input.UseKeyDown(SDLK_ESCAPE);
         DeactivateInputField();
         return;
     }

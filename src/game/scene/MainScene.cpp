@@ -28,6 +28,8 @@
 #include "engine/resource/Resources.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "log/Debug.h"
 #include "save/PlayerPrefsEx.h"
@@ -114,6 +116,9 @@ void MainScene::Update() {
 bool MainScene::HandleBackKey() {
     if (quit) return true;
     if (!Engine::Input::Main().GetKeyDown(SDLK_ESCAPE) && !Engine::Input::Main().GetKeyDown(SDLK_AC_BACK)) return false;
+    // While a name is being typed the key belongs to the field, which ends the edit.
+    if (Engine::EventSystem* events = Engine::EventSystem::current())
+        if (Engine::InputField* field = events->selected(); field && field->isFocused()) return false;
     SaveModel();
     Engine::TweenManager::Shared().CompleteAll();
     PlayerPrefsEx::Save();

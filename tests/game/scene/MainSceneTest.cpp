@@ -222,6 +222,37 @@ TEST_F(MainSceneTest, RenamingStoresWhatWasTypedAndAnEmptyEntryKeepsTheName) {
     EXPECT_EQ(CharactorParamModel::Load(0)->name, "<b>もも</b>'; DROP");
 }
 
+TEST_F(MainSceneTest, EscapeWhileTypingANameEndsTheEditAndOnlyThenQuits) {
+    StorePet(0, 1200000, kFull, 0);
+    PlayerPrefsEx::SetInt("TutorialName", 1);
+    Start();
+    CloseMessage();
+    Click("NameToggle");
+    TapPet(0);
+    harness.RunSeconds(0.5f);
+    ASSERT_TRUE(Shown("InputTextDialog"));
+    Click("InputTextDialog/InputField", 0.1f);
+    harness.Type("ちゃん");
+    harness.PressKey(SDLK_ESCAPE);
+    harness.RunFrames(3);
+    EXPECT_FALSE(Engine::Application::quitRequested()) << "the edit ended, the game goes on";
+    EXPECT_TRUE(Shown("InputTextDialog"));
+    Click("InputTextDialog/DecideButton");
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, "名無しのリスちゃん") << "the entry is kept";
+
+    harness.PressKey(SDLK_ESCAPE);
+    harness.RunFrames(3);
+    EXPECT_TRUE(Engine::Application::quitRequested()) << "with no field focused, the back key quits";
+}
+
+TEST_F(MainSceneTest, ADevelopmentBuildDoesNotLogEveryStateSwitch) {
+    Testing::ConsoleCapture console;
+    StorePet(0, 1200000, kFull, 0);
+    Start();
+    harness.RunSeconds(2.0f);
+    EXPECT_FALSE(console.Contains("CatIdle.OnStart")) << "the state machine's log stays off unless asked for";
+}
+
 TEST_F(MainSceneTest, TheRenamingTipShowsOnceEvenAfterARestart) {
     StorePet(0, 1200000, kFull, 0);
     Start();

@@ -7,7 +7,6 @@
 namespace Client::Game::Controller::State {
 
 void RegisterActorStates(FSMManager& fsm) {
-    fsm.logging = true;
     fsm.AddState("CatInit", std::make_shared<CatInit>());
     fsm.AddState("CatIdle", std::make_shared<CatIdle>());
     fsm.AddState("CatMove", std::make_shared<CatMove>());

@@ -73,6 +73,8 @@ protected:
     CatStatesTest() {
         PlayerPrefsEx::Reset();
         Controller::State::RegisterActorStates(FSMManager::Instance());
+        // Off by default; switched on here, as on the scene object, to read the switches back.
+        FSMManager::Instance().logging = true;
 
         auto& world = harness.world();
         root = &world.CreateObject("CharaRoot");
