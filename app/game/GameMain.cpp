@@ -56,14 +56,7 @@ void RunHeadless(Engine::Runtime& runtime, const GameOptions& options) {
 
 int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     auto parsed = ParseGameOptions(args);
-    if (parsed.options.launch.help) {
-        out << GameUsage();
-        return kExitOk;
-    }
-    if (parsed.options.launch.version) {
-        out << "mimbleton " << Engine::Application::version() << '\n';
-        return kExitOk;
-    }
+    if (auto answered = AnswerHelpOrVersion(parsed.options.launch, "mimbleton", GameUsage(), out)) return *answered;
     if (!parsed.ok()) return Usage(err, parsed.error);
     const GameOptions& options = parsed.options;
 

@@ -9,6 +9,7 @@
 #include "save/PlayerPrefsEx.h"
 
 #include <charconv>
+#include <ostream>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -125,6 +126,14 @@ std::optional<std::int64_t> ParseUnixSeconds(std::string_view text) {
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     if (value < 0 || value > kLastUnixSecond) return std::nullopt;
     return value;
+}
+
+std::optional<int> AnswerHelpOrVersion(const LaunchOptions& options, std::string_view program, const std::string& usage,
+                                       std::ostream& out) {
+    if (options.help) out << usage;
+    else if (options.version) out << program << ' ' << Engine::Application::version() << '\n';
+    else return std::nullopt;
+    return kExitOk;
 }
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,6 +64,11 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv);
 // A whole number of Unix seconds within the game's time range, for --clock-start and the
 // like; nothing when the text is anything else.
 std::optional<std::int64_t> ParseUnixSeconds(std::string_view text);
+
+// Prints the usage or the version when the line asks for one, and gives the exit code;
+// nothing when it asks for neither.
+std::optional<int> AnswerHelpOrVersion(const LaunchOptions& options, std::string_view program, const std::string& usage,
+                                       std::ostream& out);
 
 // The common options' lines for a program's --help text.
 std::string LaunchOptionsHelp();

@@ -2,6 +2,8 @@
 // loader) run in the engine's frame loop, headless, with one line of result per table.
 #include "master/MasterTool.h"
 
+#include "launch/ToolStore.h"
+
 #include "codec/Base64.h"
 #include "config/Settings.h"
 #include "engine/core/Application.h"
@@ -348,35 +350,16 @@ int RunMasterTool(std::vector<std::string> args, std::ostream& out, std::ostream
     const auto parsed = ParseLaunchOptions(args);
     if (!parsed.ok()) return UsageFailure(err, parsed.error);
     const LaunchOptions& options = parsed.options;
-    if (options.help) {
-        out << Usage();
-        return kExitOk;
-    }
-    if (options.version) {
-        out << kProgram << ' ' << Engine::Application::version() << '\n';
-        return kExitOk;
-    }
+    if (auto answered = AnswerHelpOrVersion(options, kProgram, Usage(), out)) return *answered;
     Command command;
     if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, problem->message);
     if (command.verb == Verb::Encrypt || command.verb == Verb::Decrypt) return Cipher(command, options, out, err);
 
-    // The store is closed on the way out, as the end of the process would: its last flush,
-    // then the folder's lock released (the tool may run again in-process).
-    struct CloseStore {
-        ~CloseStore() { Engine::PlayerPrefs::UseMemory(); }
-    } closeStore;
+    ToolStore store;
     try {
-        LaunchOptions launch = options;
         const bool writes = command.verb == Verb::Sync;
-        launch.storeAccess = writes ? StoreAccess::Exclusive : StoreAccess::ReadOnly;
-        if (auto launched = Launch(launch); !launched.ok()) {
-            err << kProgram << ": " << launched.error << '\n';
-            return launched.exitCode;
-        }
-        const auto& store = Engine::PlayerPrefs::Store();
-        if (writes && !store.onDisk())
-            return Fail(err, StoreFile(options.dataDir).string() + ": the save store could not be opened for writing (" +
-                                 store.fault() + ")");
+        if (auto failed = store.Open(options, writes ? StoreAccess::Exclusive : StoreAccess::ReadOnly, kProgram, err))
+            return *failed;
         return writes ? Sync(command, out, err, progress) : List(out, err);
     } catch (const std::exception& e) {
         return Fail(err, e.what());

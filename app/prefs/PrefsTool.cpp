@@ -2,6 +2,8 @@
 // so a bad command never creates or touches a player's save; reads never change it at all.
 #include "prefs/PrefsTool.h"
 
+#include "launch/ToolStore.h"
+
 #include "engine/core/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "launch/LaunchOptions.h"
@@ -330,37 +332,15 @@ int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream&
     const auto parsed = ParseLaunchOptions(args);
     if (!parsed.ok()) return UsageFailure(err, parsed.error);
     const LaunchOptions& options = parsed.options;
-    if (options.help) {
-        out << Usage();
-        return kExitOk;
-    }
-    if (options.version) {
-        out << kProgram << ' ' << Engine::Application::version() << '\n';
-        return kExitOk;
-    }
+    if (auto answered = AnswerHelpOrVersion(options, kProgram, Usage(), out)) return *answered;
 
     Command command;
     if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, problem->message);
 
-    // Whatever happens, the store is closed on the way out, as the end of the process would:
-    // its last flush, then the folder's lock released (the tool may run again in-process).
-    struct CloseStore {
-        ~CloseStore() { Engine::PlayerPrefs::UseMemory(); }
-    } closeStore;
+    ToolStore store;
     try {
-        LaunchOptions launch = options;
-        launch.storeAccess = command.spec->reads ? StoreAccess::ReadOnly : StoreAccess::Exclusive;
-        if (auto launched = Launch(launch); !launched.ok()) {
-            err << kProgram << ": " << launched.error << '\n';
-            return launched.exitCode;
-        }
-        // A write must reach the disk: a store that only reads its file, or none, refuses it.
-        const auto& store = Engine::PlayerPrefs::Store();
-        if (!command.spec->reads && !store.onDisk()) {
-            err << kProgram << ": " << StoreFile(options.dataDir).string() << ": the save store could not be opened for writing ("
-                << store.fault() << ")\n";
-            return kExitFailure;
-        }
+        const StoreAccess access = command.spec->reads ? StoreAccess::ReadOnly : StoreAccess::Exclusive;
+        if (auto failed = store.Open(options, access, kProgram, err)) return *failed;
         return Run(command, out, err);
     } catch (const std::exception& e) {
         return Fail(err, e.what());
