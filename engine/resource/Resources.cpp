@@ -1,9 +1,18 @@
 #include "engine/resource/Resources.h"
 
+#include "engine/core/Console.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
+
+// Where an installed game keeps its assets, relative to the folder of its executables
+// (set by the build from the install layout).
+#ifndef MIMBLETON_INSTALLED_ASSETS
+#define MIMBLETON_INSTALLED_ASSETS "../share/mimbleton/assets"
+#endif
 
 namespace Engine {
 namespace {
@@ -14,6 +23,30 @@ std::filesystem::path ExecutableFolder() {
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path(error) : self.parent_path();
+}
+
+// The first assets folder that exists: $MIMBLETON_ASSETS alone when set; else the build
+// folder's place beside the executable, then the installed place. With none, the error
+// names every place looked at and the first one stands (nothing will load from it).
+std::filesystem::path FindRoot() {
+    std::vector<std::filesystem::path> places;
+    const char* overridden = std::getenv("MIMBLETON_ASSETS");
+    if (overridden && *overridden) {
+        places.emplace_back(overridden);
+    } else {
+        const auto folder = ExecutableFolder();
+        places.push_back(folder / "assets");
+        places.push_back((folder / MIMBLETON_INSTALLED_ASSETS).lexically_normal());
+    }
+    for (const auto& place : places) {
+        std::error_code error;
+        if (std::filesystem::is_directory(place, error)) return place;
+    }
+    std::string looked;
+    for (const auto& place : places) looked += (looked.empty() ? "'" : ", '") + place.string() + "'";
+    Console::Report(LogLevel::Error, "assets", "no assets folder found (looked in " + looked +
+                                                   "); pictures, texts and music will be missing");
+    return places.front();
 }
 
 // A resource path must stay inside the assets folder.
@@ -27,10 +60,7 @@ bool IsContained(std::string_view path) {
 } // namespace
 
 const std::filesystem::path& Resources::root() {
-    if (!g_root) {
-        const char* overridden = std::getenv("MIMBLETON_ASSETS");
-        g_root = (overridden && *overridden) ? std::filesystem::path(overridden) : ExecutableFolder() / "assets";
-    }
+    if (!g_root) g_root = FindRoot();
     return *g_root;
 }
 

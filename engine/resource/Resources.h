@@ -16,7 +16,8 @@ namespace Engine {
 
 class Resources {
 public:
-    // The assets folder: $MIMBLETON_ASSETS when set, else "assets" beside the executable.
+    // The assets folder: $MIMBLETON_ASSETS when set, else "assets" beside the executable,
+    // else the installed share/mimbleton/assets (an error names the places when none exists).
     static const std::filesystem::path& root();
     static void SetRoot(std::filesystem::path root);
     // Back to the default folder.

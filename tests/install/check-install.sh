@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, checks the installed tree (programs, assets,
+# desktop entry, icons, metainfo), and plays the installed game headless: it must find its
+# assets from its own place, also after the tree has moved, and draw what the build's game draws.
+# Usage: check-install.sh BUILD_DIR APP_ID ICON_SIZES...
+set -euo pipefail
+build=$1 app_id=$2
+shift 2
+sizes=("$@")
+
+tmp_root=${MIMBLETON_TEST_TMP:-${TMPDIR:-/tmp}}
+mkdir -p "$tmp_root"
+work=$(mktemp -d "$tmp_root/install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; exit 1; }
+
+for file in bin/mimbleton bin/mimbleton-prefs bin/mimbleton-master; do
+  [[ -x $prefix/$file ]] || fail "$file is not installed as a program"
+done
+for file in Sprites/Squirrel.png Sprites/Squirrel.sheet.json Audio/BGM.ogg Masters/TextModel.json \
+            Animations/TapEffect/Tap.anim.json; do
+  [[ -f $prefix/share/mimbleton/assets/$file ]] || fail "share/mimbleton/assets/$file is missing"
+done
+[[ -z $(find "$prefix/share/mimbleton/assets" -name '*.svg' -o -name '*.sh') ]] ||
+  fail "sources of the assets were installed"
+
+desktop=$prefix/share/applications/$app_id.desktop
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+desktop-file-validate "$desktop" || fail "the installed desktop entry does not validate"
+appstreamcli validate --no-net "$metainfo" >"$work/validate.log" || { cat "$work/validate.log" >&2; fail "metainfo does not validate"; }
+grep -qx "Exec=mimbleton" "$desktop" || fail "the desktop entry does not run mimbleton"
+grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry's icon is not $app_id"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $app_id.desktop"
+
+# PNG width and height are the big-endian words at bytes 16 and 20 of the header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
+icons=$prefix/share/icons/hicolor
+[[ -f $icons/scalable/apps/$app_id.svg ]] || fail "the scalable icon is missing"
+for size in "${sizes[@]}"; do
+  png=$icons/${size}x${size}/apps/$app_id.png
+  if [[ ! -f $png ]]; then fail "the ${size}x${size} icon is missing"; continue; fi
+  [[ $(png_size "$png") == "${size}x${size}" ]] || fail "the ${size}x${size} icon is $(png_size "$png")"
+done
+
+# The game, with every folder it might touch in the temporary tree.
+play() { # play PROGRAM NAME: runs a short headless session that ends with a screenshot
+  local home=$work/home-$2
+  mkdir -p "$home"
+  printf 'at 3 screenshot %s\nat 3.5 quit\n' "$work/$2.png" >"$work/$2.script"
+  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home \
+    MIMBLETON_ASSETS= "$1" --headless --release --now 1798000000 --data-dir "$home/store" \
+    --script "$work/$2.script" --run-seconds 5 2>"$work/$2.err"
+}
+play "$build/bin/mimbleton" build || fail "the build's game did not run (exit $?)"
+play "$prefix/bin/mimbleton" installed || fail "the installed game exited with $?: $(cat "$work/installed.err")"
+if grep -q "assets" "$work/installed.err"; then fail "the installed game misses assets: $(grep assets "$work/installed.err")"; fi
+cmp -s "$work/build.png" "$work/installed.png" || fail "the installed game draws another picture than the build's"
+
+moved=$work/moved
+mv "$prefix" "$moved"
+play "$moved/bin/mimbleton" moved || fail "the moved game exited with $?"
+if grep -q "assets" "$work/moved.err"; then fail "the moved game misses assets: $(grep assets "$work/moved.err")"; fi
+
+# Without its assets the game says where it looked.
+mv "$moved/share/mimbleton/assets" "$work/assets-aside"
+play "$moved/bin/mimbleton" bare || true
+for place in "$moved/bin/assets" "$moved/share/mimbleton/assets"; do
+  grep -qF "'$place'" "$work/bare.err" || fail "the missing-assets error does not name $place: $(cat "$work/bare.err")"
+done
+
+[[ $failures -eq 0 ]] && echo "install: all checks passed"
+exit $((failures > 0))
