@@ -49,12 +49,12 @@ for size in "${sizes[@]}"; do
 done
 
 # The game, with every folder it might touch in the temporary tree.
-play() { # play PROGRAM NAME: runs a short headless session that ends with a screenshot
+play() { # play PROGRAM NAME [ASSETS]: a short headless session that ends with a screenshot
   local home=$work/home-$2
   mkdir -p "$home"
   printf 'at 3 screenshot %s\nat 3.5 quit\n' "$work/$2.png" >"$work/$2.script"
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home \
-    MIMBLETON_ASSETS= "$1" --headless --release --now 1798000000 --data-dir "$home/store" \
+    MIMBLETON_ASSETS=${3:-} "$1" --headless --release --now 1798000000 --data-dir "$home/store" \
     --script "$work/$2.script" --run-seconds 5 2>"$work/$2.err"
 }
 play "$build/bin/mimbleton" build || fail "the build's game did not run (exit $?)"
@@ -67,12 +67,18 @@ mv "$prefix" "$moved"
 play "$moved/bin/mimbleton" moved || fail "the moved game exited with $?"
 if grep -q "assets" "$work/moved.err"; then fail "the moved game misses assets: $(grep assets "$work/moved.err")"; fi
 
-# Without its assets the game says where it looked.
+# Without its assets the game says where it looked, and plays on.
 mv "$moved/share/mimbleton/assets" "$work/assets-aside"
-play "$moved/bin/mimbleton" bare || true
-for place in "$moved/bin/assets" "$moved/share/mimbleton/assets"; do
-  grep -qF "'$place'" "$work/bare.err" || fail "the missing-assets error does not name $place: $(cat "$work/bare.err")"
+play "$moved/bin/mimbleton" bare || fail "the game without assets exited with $?"
+play "$moved/bin/mimbleton" elsewhere "$work/no-such-folder" || fail "the game with a missing MIMBLETON_ASSETS exited with $?"
+for expected in "bare:$moved/bin/assets" "bare:$moved/share/mimbleton/assets" "elsewhere:$work/no-such-folder"; do
+  run=${expected%%:*} place=${expected#*:}
+  grep -F "no assets folder found" "$work/$run.err" | grep -qF "'$place'" ||
+    fail "the missing-assets error of the $run run does not name $place: $(grep -F assets "$work/$run.err")"
 done
+# An override that exists is the assets folder.
+play "$moved/bin/mimbleton" override "$work/assets-aside" || fail "the game with MIMBLETON_ASSETS exited with $?"
+cmp -s "$work/build.png" "$work/override.png" || fail "the game with MIMBLETON_ASSETS draws another picture"
 
 [[ $failures -eq 0 ]] && echo "install: all checks passed"
 exit $((failures > 0))
