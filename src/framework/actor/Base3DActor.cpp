@@ -4,7 +4,7 @@
 
 namespace Client::Framework::Actor {
 
-void Base3DActor::Initialize(std::shared_ptr<Game::Model::CharactorParamModel> model_, Engine::Transform* parent) {
+void Base3DActor::Initialize(std::shared_ptr<IActorModel> model_, Engine::Transform* parent) {
     model = std::move(model_);
     destroyRequest = false;
     if (auto* object = cachedSceneObject()) object->SetParent(parent ? &parent->gameObject() : nullptr, true);

@@ -1,9 +1,9 @@
 // Every moving thing on the field, pets and acorns alike: an id, the current behaviour
-// state, the pet record (none for acorns) and a request to be removed.
+// state, the record (the game's pet record; none for acorns) and a request to be removed.
 #pragma once
 
 #include "framework/core/TransformBehaviour.h"
-#include "game/model/CharactorParamModel.h"
+#include "framework/actor/IActorModel.h"
 
 #include "engine/math/Vector.h"
 
@@ -19,7 +19,7 @@ public:
     Base3DActor() : uniqId(incrementId++) {}
 
     // Stores the record, clears the removal request and puts the actor under `parent`.
-    virtual void Initialize(std::shared_ptr<Game::Model::CharactorParamModel> model, Engine::Transform* parent);
+    virtual void Initialize(std::shared_ptr<IActorModel> model, Engine::Transform* parent);
     using TransformBehaviour::Initialize;
     // Runs the current state's per-frame step.
     virtual void OnUpdate();
@@ -33,7 +33,7 @@ public:
     std::int32_t uniqId;
     // Set only by FSMManager::ChangeState.
     BaseFSM* state = nullptr;
-    std::shared_ptr<Game::Model::CharactorParamModel> model;
+    std::shared_ptr<IActorModel> model;
     bool destroyRequest = false;
 };
 

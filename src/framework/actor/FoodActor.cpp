@@ -1,6 +1,6 @@
 #include "framework/actor/FoodActor.h"
 
-#include "game/controller/state/FSMManager.h"
+#include "framework/actor/IActorStateMachine.h"
 
 namespace Client::Framework::Actor {
 
@@ -24,7 +24,7 @@ void FoodActor::OnThrowFinish() {
 }
 
 void FoodActor::ChangeState(State next) {
-    Game::Controller::State::FSMManager::Instance().ChangeState(*this, NameOf(next));
+    IActorStateMachine::Scene().ChangeState(*this, NameOf(next));
 }
 
 } // namespace Client::Framework::Actor

@@ -1,7 +1,7 @@
 // The item slots over the save store.
 #include "framework/data/ItemStateModel.h"
 
-#include "game/model/GameConfig.h"
+#include "framework/data/ItemSlotCounts.h"
 #include "save/PlayerPrefsEx.h"
 
 #include <array>
@@ -9,8 +9,6 @@
 namespace Client::Framework::Dao {
 
 namespace {
-
-using Client::Game::Model::GameConfig;
 
 constexpr std::array<std::string_view, 11> kNames = {"CreatedTrap", "Trap",         "SetTrapNum", "SetTrapType",
                                                      "CreatedUma",  "Uma",          "SaleUmaNum", "SaleUmaType",
@@ -28,12 +26,12 @@ std::int32_t ItemStateModel::GetMaxIndex(ItemStateType type) {
     case ItemStateType::CreatedTrap:
     case ItemStateType::Trap:
     case ItemStateType::CreatedUma:
-    case ItemStateType::Uma: return GameConfig::MaterialTotalNum;
+    case ItemStateType::Uma: return ItemSlotCounts::MaterialTotalNum;
     case ItemStateType::SetTrapNum:
-    case ItemStateType::SetTrapType: return GameConfig::SetupPositionNum;
+    case ItemStateType::SetTrapType: return ItemSlotCounts::SetupPositionNum;
     case ItemStateType::SaleUmaNum:
-    case ItemStateType::SaleUmaType: return GameConfig::SalingPositionNum;
-    case ItemStateType::CreatedMoney: return GameConfig::MoneyTypeNum;
+    case ItemStateType::SaleUmaType: return ItemSlotCounts::SalingPositionNum;
+    case ItemStateType::CreatedMoney: return ItemSlotCounts::MoneyTypeNum;
     case ItemStateType::Money: return 1;
     case ItemStateType::Num: return 0;
     }

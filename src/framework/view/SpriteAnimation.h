@@ -3,8 +3,8 @@
 #pragma once
 
 #include "framework/core/RectTransformBehaviour.h"
-#include "game/model/SpriteAnimationModel.h"
-#include "game/view/map/TiledView.h"
+#include "framework/view/SpriteAnimationModel.h"
+#include "framework/view/SpriteSheetBehaviour.h"
 
 #include <functional>
 #include <map>
@@ -33,9 +33,11 @@ public:
     const std::string& CurrentSpriteName() const { return currentAnimationModel->spriteNameList[currentFrame]; }
 };
 
-class SpriteAnimation : public Client::Game::View::Map::TiledView, public SpriteAnimatorState {
+// On the framework's sheet view, which the game's map cells (TiledView) share, so that the
+// framework needs no game type.
+class SpriteAnimation : public SpriteSheetBehaviour, public SpriteAnimatorState {
 public:
-    using TiledView::UpdateSprite;
+    using SpriteSheetBehaviour::UpdateSprite;
 
     void Play(const std::string& key) {
         if (Begin(key)) UpdateSprite();

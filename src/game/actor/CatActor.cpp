@@ -42,7 +42,7 @@ void CatActor::Initialize(std::shared_ptr<Model::CharactorParamModel> record, st
                           Engine::Transform* transform, Engine::Transform* paramTransform) {
     Base3DActor::Initialize(record, transform);
     timeModel = std::move(time);
-    currentHeight = model ? model->height : 0;
+    currentHeight = model ? ParamModel()->height : 0;
     if (View::CatView* view = catView.get()) {
         view->gameObject().SetParent(transform ? &transform->gameObject() : nullptr, true);
         view->Initialize(paramTransform);
@@ -71,20 +71,20 @@ float CatActor::GetScale() {
 }
 
 std::int32_t CatActor::GetCurrentHeight() {
-    return model && timeModel ? GrowthRule::CurrentHeight(*model, *timeModel, Now()) : 0;
+    return model && timeModel ? GrowthRule::CurrentHeight(*ParamModel(), *timeModel, Now()) : 0;
 }
 
 std::int32_t CatActor::GetCurrentHungry() {
-    return model && timeModel ? GrowthRule::CurrentHungry(*model, *timeModel, Now()) : 0;
+    return model && timeModel ? GrowthRule::CurrentHungry(*ParamModel(), *timeModel, Now()) : 0;
 }
 
 std::int32_t CatActor::GetCurrentStress() {
-    return model && timeModel ? GrowthRule::CurrentStress(*model, *timeModel, Now()) : 0;
+    return model && timeModel ? GrowthRule::CurrentStress(*ParamModel(), *timeModel, Now()) : 0;
 }
 
 void CatActor::CommitAtNow() {
     PlayerPrefsEx::SavePoint savePoint;
-    model->Save();
+    ParamModel()->Save();
     timeModel->lastUpdateTime = GrowthRule::Present(*timeModel, Now());
     timeModel->Save();
 }
@@ -92,8 +92,8 @@ void CatActor::CommitAtNow() {
 void CatActor::UpdateHeight(std::int32_t newHeight) {
     if (model && timeModel && currentHeight < GameConfig::BONE_HEIGHT && newHeight >= GameConfig::BONE_HEIGHT) {
         Logger::Log("bone!! currentHeight:" + std::to_string(currentHeight) + " / nowHeight:" + std::to_string(newHeight));
-        model->bone += 1;
-        model->height = newHeight;
+        ParamModel()->bone += 1;
+        ParamModel()->height = newHeight;
         CommitAtNow();
     }
     currentHeight = newHeight;
@@ -102,17 +102,17 @@ void CatActor::UpdateHeight(std::int32_t newHeight) {
 
 void CatActor::UpdateHungry(std::int32_t newHungry) {
     if (!model || !timeModel) return;
-    model->hungry = ClampGauge(newHungry);
+    ParamModel()->hungry = ClampGauge(newHungry);
     const std::int32_t height = GetCurrentHeight();
-    if (currentHeight < GameConfig::BONE_HEIGHT && GameConfig::BONE_HEIGHT <= height) model->bone += 1;
+    if (currentHeight < GameConfig::BONE_HEIGHT && GameConfig::BONE_HEIGHT <= height) ParamModel()->bone += 1;
     currentHeight = height;
-    model->height = height;
+    ParamModel()->height = height;
     CommitAtNow();
 }
 
 void CatActor::UpdateStress(std::int32_t newStress) {
     if (!model || !timeModel) return;
-    model->stress = ClampGauge(newStress);
+    ParamModel()->stress = ClampGauge(newStress);
     CommitAtNow();
 }
 
@@ -128,7 +128,7 @@ void CatActor::UpdateModelSize() {
 void CatActor::UpdateDispParam() {
     View::CatView* view = catView.get();
     if (!view || !model) return;
-    view->SetName(model->name);
+    view->SetName(ParamModel()->name);
     view->SetHeight(GetCurrentHeight());
     view->SetHungry(GetCurrentHungry());
     view->SetStress(GetCurrentStress());

@@ -40,6 +40,9 @@ public:
                     Engine::Transform* transform, Engine::Transform* paramTransform);
     using Base3DActor::Initialize;
 
+    // The pet record that the base keeps as `model`; nullptr when there is none.
+    Model::CharactorParamModel* ParamModel() const { return dynamic_cast<Model::CharactorParamModel*>(model.get()); }
+
     // The local position of the pet's body.
     Engine::Vector3 GetPosition() override;
     void OnTouchObject() override;

@@ -3,6 +3,7 @@
 // Values read back are clamped to their ranges, whatever the store holds.
 #pragma once
 
+#include "framework/actor/IActorModel.h"
 #include "game/model/GameConfig.h"
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 
 namespace Client::Game::Model {
 
-class CharactorParamModel {
+// The record a pet actor carries (the framework keeps it as the actor's IActorModel).
+class CharactorParamModel : public Framework::Actor::IActorModel {
 public:
     enum class SaveKey { ActorModelName = 0, ActorModelHungry, ActorModelHeight, ActorModelBone, ActorModelStress };
 

@@ -2,6 +2,8 @@
 // gauges (hunger, stress) from 0 to 10 000 000, times in Unix seconds.
 #pragma once
 
+#include "framework/data/ItemSlotCounts.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -31,10 +33,11 @@ struct GameConfig {
     static constexpr std::string_view RankingID = "com.harvwick.Mimbleton.scoreboard1";
 
     static constexpr float TileChipSize = 64.0f;
-    static constexpr std::int32_t MaterialTotalNum = 16;
-    static constexpr std::int32_t SetupPositionNum = 8;
-    static constexpr std::int32_t SalingPositionNum = 6;
-    static constexpr std::int32_t MoneyTypeNum = 1;
+    // The item table's slot counts, owned by the framework's table.
+    static constexpr std::int32_t MaterialTotalNum = Framework::Dao::ItemSlotCounts::MaterialTotalNum;
+    static constexpr std::int32_t SetupPositionNum = Framework::Dao::ItemSlotCounts::SetupPositionNum;
+    static constexpr std::int32_t SalingPositionNum = Framework::Dao::ItemSlotCounts::SalingPositionNum;
+    static constexpr std::int32_t MoneyTypeNum = Framework::Dao::ItemSlotCounts::MoneyTypeNum;
 };
 
 } // namespace Client::Game::Model

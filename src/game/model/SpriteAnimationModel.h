@@ -1,25 +1,4 @@
-// One frame-by-frame animation: the image names of a sprite sheet shown in turn, how long
-// each stays and what happens at the end.
+// The frame-by-frame animation record, which lives with the framework's animators that play it.
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
-
-namespace Client::Game::Model {
-
-class SpriteAnimationModel {
-public:
-    enum class PlayType { Once = 0, Loop = 1, Return = 2 };
-
-    SpriteAnimationModel(std::string motionKey, float secondsPerFrame, PlayType type,
-                         const std::vector<std::string>& names)
-        : key(std::move(motionKey)), interval(secondsPerFrame), playType(type), spriteNameList(names) {}
-
-    std::string key;
-    float interval = 0.0f;  // seconds per frame
-    PlayType playType = PlayType::Once;
-    std::vector<std::string> spriteNameList;
-};
-
-} // namespace Client::Game::Model
+#include "framework/view/SpriteAnimationModel.h"

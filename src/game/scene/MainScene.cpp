@@ -174,9 +174,9 @@ void MainScene::SaveModel() {
     for (CatActor* cat : registry.GetCharaList()) {
         if (!cat->model || !cat->timeModel) continue;
         const std::int32_t hungry = cat->GetCurrentHungry();
-        cat->model->height = cat->GetCurrentHeight();
-        cat->model->hungry = hungry;
-        cat->model->Save();
+        cat->ParamModel()->height = cat->GetCurrentHeight();
+        cat->ParamModel()->hungry = hungry;
+        cat->ParamModel()->Save();
         cat->timeModel->lastUpdateTime = Model::GrowthRule::Present(*cat->timeModel, now);
         cat->timeModel->Save();
         lowest = std::min(lowest, hungry);
@@ -227,8 +227,8 @@ void MainScene::GrowHerd(std::int32_t units) {
     PlayerPrefsEx::SavePoint savePoint;
     for (CatActor* cat : registry.GetCharaList()) {
         if (!cat->model) continue;
-        cat->model->height = std::min(cat->model->height + units, GameConfig::MAX_HEIGHT);
-        cat->model->Save();
+        cat->ParamModel()->height = std::min(cat->ParamModel()->height + units, GameConfig::MAX_HEIGHT);
+        cat->ParamModel()->Save();
     }
 }
 

@@ -70,11 +70,11 @@ void MainScene::OnTouchedActor(CatActor& actor) {
         Framework::View::InputTextDialog* dialog = inputTextDialog.get();
         if (!dialog || dialog->IsActive() || !actor.model) return;
         Engine::Ref<CatActor> pet = actor.RefTo<CatActor>();
-        dialog->Show(actor.model->name, [this, pet](const std::string& text) {
+        dialog->Show(actor.ParamModel()->name, [this, pet](const std::string& text) {
             CatActor* named = pet.get();
-            if (named && named->model && text != named->model->name) {
-                named->model->name = text;
-                named->model->Save();
+            if (named && named->model && text != named->ParamModel()->name) {
+                named->ParamModel()->name = text;
+                named->ParamModel()->Save();
                 named->UpdateDispParam();
             }
             // The dialog closes itself once the decision is handed over.

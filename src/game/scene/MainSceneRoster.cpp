@@ -35,7 +35,7 @@ void MainScene::UpdateHungry() {
     std::int64_t newcomers = 0;
     for (CatActor* cat : herd) {
         if (!cat->model) continue;
-        CharactorParamModel& model = *cat->model;
+        CharactorParamModel& model = *cat->ParamModel();
         if (cat->GetCurrentHungry() <= 0) {
             departedNames += (departed == 0 ? "" : "、") + model.name;
             model.hungry = 0;

@@ -147,7 +147,7 @@ TEST_F(MainSceneDebugTest, SaveClearEmptiesTheStoreAtOnceAndTheSceneStartsAsANew
     harness.RunSeconds(2.5f);
     auto herd = Client::Game::Actor::ObjectManager::Instance().GetCharaList();
     ASSERT_EQ(herd.size(), 1u) << "a new game's first pet";
-    EXPECT_EQ(herd[0]->model->name, "名無しのリス");
+    EXPECT_EQ(herd[0]->ParamModel()->name, "名無しのリス");
 }
 
 TEST_F(MainSceneDebugTest, EachScenesLogWindowTakesThatScenesLoggerLines) {

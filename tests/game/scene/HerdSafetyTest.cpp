@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](MainSceneTest&) {
                         const auto herd = Client::Game::Actor::ObjectManager::Instance().GetCharaList();
                         ASSERT_EQ(herd.size(), 3u);
-                        EXPECT_NE(herd[0]->model->id, herd[1]->model->id);
-                        EXPECT_NE(herd[1]->model->id, herd[2]->model->id);
+                        EXPECT_NE(herd[0]->ParamModel()->id, herd[1]->ParamModel()->id);
+                        EXPECT_NE(herd[1]->ParamModel()->id, herd[2]->ParamModel()->id);
                     }},
         HostileCase{"TenThousandIds",
                     [] {

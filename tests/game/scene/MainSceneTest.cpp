@@ -41,7 +41,7 @@ void FeedAndWait(MainSceneTest& test, Engine::Harness& harness) {
 TEST_F(MainSceneTest, TheFirstStartMakesOnePetAndOpensTheTutorial) {
     Start();
     ASSERT_EQ(Herd().size(), 1u);
-    const auto& pet = *Herd()[0]->model;
+    const auto& pet = *Herd()[0]->ParamModel();
     EXPECT_EQ(pet.id, 0);
     EXPECT_EQ(pet.height, GameConfig::TUTORIAL_HEIGHT);
     EXPECT_EQ(pet.hungry, GameConfig::DEFAULT_HUNGRY);
@@ -136,7 +136,7 @@ TEST_F(MainSceneTest, OneOfThreeStarvedWhileAwayIsReportedAndTheOthersStay) {
     EXPECT_EQ(Message(), "1匹のリスがおなかをすかせてどこかに行ってしまいました…");
     EXPECT_EQ(StoredHungry(1), 0);
     ASSERT_EQ(Herd().size(), 3u) << "pet 2's bone became a newcomer in the first idle frame";
-    EXPECT_EQ(Herd()[2]->model->id, 3) << "ids go on after the one that left";
+    EXPECT_EQ(Herd()[2]->ParamModel()->id, 3) << "ids go on after the one that left";
     EXPECT_EQ(CharactorParamModel::Load(2)->bone, 0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(MainSceneTest, EveryPetStarvedEndsTheGameAndTheNextGameStartsClean) {
     harness.RunSeconds(1.5f);  // the fade out, the reload and its fade in
     EXPECT_EQ(StateName(), "Tutorial");
     ASSERT_EQ(Herd().size(), 1u);
-    EXPECT_EQ(Herd()[0]->model->height, GameConfig::TUTORIAL_HEIGHT);
+    EXPECT_EQ(Herd()[0]->ParamModel()->height, GameConfig::TUTORIAL_HEIGHT);
     EXPECT_EQ(PlayerPrefsEx::GetInt("BGMMute", 0), 0);
     EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), 0);
     EXPECT_EQ(Message(), kTutorialFirst);
@@ -164,14 +164,14 @@ TEST_F(MainSceneTest, ValuesChangedOutsideTheGameReadAsGoneOrAsANewGame) {
     Engine::PlayerPrefs::SetInt("ActorModelHungry1", 9999999);  // no check entry matches it
     Start();
     ASSERT_EQ(Herd().size(), 1u) << "pet 1 reads as gone";
-    EXPECT_EQ(Herd()[0]->model->id, 0);
+    EXPECT_EQ(Herd()[0]->ParamModel()->id, 0);
     EXPECT_EQ(StateName(), "Idle");
 
     Engine::PlayerPrefs::SetString("IdList", "0,1,2,3,4,5,6,7");
     ComeBackLater(10);
     EXPECT_EQ(StateName(), "Tutorial") << "an id list that fails its check starts a new game";
     ASSERT_EQ(Herd().size(), 1u);
-    EXPECT_EQ(Herd()[0]->model->height, GameConfig::TUTORIAL_HEIGHT);
+    EXPECT_EQ(Herd()[0]->ParamModel()->height, GameConfig::TUTORIAL_HEIGHT);
 }
 
 TEST_F(MainSceneTest, ThePetThatStarvesInPlayLeavesWithAMessageNamingIt) {
@@ -190,9 +190,9 @@ TEST_F(MainSceneTest, BonesBringNewcomersUpToEightAndTheRestWait) {
     for (std::int32_t id = 0; id < 7; ++id) StorePet(id, 1200000, kFull, 0, id == 6 ? 3 : 0);
     Start();
     ASSERT_EQ(Herd().size(), 8u);
-    EXPECT_EQ(Herd()[7]->model->id, 7);
-    EXPECT_GE(Herd()[7]->model->height, GameConfig::DEFAULT_HEIGHT - GameConfig::RANDOM_HEIGHT);
-    EXPECT_LE(Herd()[7]->model->height, GameConfig::DEFAULT_HEIGHT + GameConfig::RANDOM_HEIGHT);
+    EXPECT_EQ(Herd()[7]->ParamModel()->id, 7);
+    EXPECT_GE(Herd()[7]->ParamModel()->height, GameConfig::DEFAULT_HEIGHT - GameConfig::RANDOM_HEIGHT);
+    EXPECT_LE(Herd()[7]->ParamModel()->height, GameConfig::DEFAULT_HEIGHT + GameConfig::RANDOM_HEIGHT);
     EXPECT_EQ(Message(), kNewcomer);
     EXPECT_EQ(CharactorParamModel::Load(6)->bone, 0) << "handed out, the trimmed ones spent";
     EXPECT_EQ(TextOf("Footer/InfomationText"), "リス：8");
@@ -214,7 +214,7 @@ TEST_F(MainSceneTest, RenamingStoresWhatWasTypedAndAnEmptyEntryKeepsTheName) {
     Click("InputTextDialog/DecideButton");
     EXPECT_FALSE(Shown("InputTextDialog"));
     EXPECT_EQ(CharactorParamModel::Load(0)->name, "<b>もも</b>'; DROP");
-    EXPECT_EQ(Herd()[0]->model->name, "<b>もも</b>'; DROP");
+    EXPECT_EQ(Herd()[0]->ParamModel()->name, "<b>もも</b>'; DROP");
 
     TapPet(0);
     harness.RunSeconds(0.5f);
@@ -292,8 +292,8 @@ TEST_F(MainSceneTest, ResetAsksTwiceAndANoAtTheSecondQuestionKeepsTheGame) {
     Click("YesNoDialog/YesButton");
     harness.RunSeconds(1.5f);
     EXPECT_EQ(StateName(), "Tutorial");
-    EXPECT_EQ(Herd()[0]->model->name, "名無しのリス");
-    EXPECT_EQ(Herd()[0]->model->height, GameConfig::TUTORIAL_HEIGHT);
+    EXPECT_EQ(Herd()[0]->ParamModel()->name, "名無しのリス");
+    EXPECT_EQ(Herd()[0]->ParamModel()->height, GameConfig::TUTORIAL_HEIGHT);
 }
 
 TEST_F(MainSceneTest, TheDayCountTurnsAtLocalMidnight) {

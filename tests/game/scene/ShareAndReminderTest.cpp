@@ -43,7 +43,7 @@ protected:
         auto herd = Herd();
         ASSERT_EQ(herd.size(), hunger.size());
         for (std::size_t i = 0; i < herd.size(); ++i) {
-            herd[i]->model->hungry = hunger[i];
+            herd[i]->ParamModel()->hungry = hunger[i];
             herd[i]->timeModel->lastUpdateTime = Now();
         }
     }

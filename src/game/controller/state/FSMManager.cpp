@@ -6,6 +6,17 @@
 
 namespace Client::Game::Controller::State {
 
+namespace {
+
+// Set before main, so the scene's machine is found (or made) the first time an actor asks.
+[[maybe_unused]] const bool kNamedAsSceneMachine = (Framework::Actor::IActorStateMachine::sceneFinder =
+                                                        []() -> Framework::Actor::IActorStateMachine& {
+                                                            return FSMManager::Instance();
+                                                        },
+                                                    true);
+
+} // namespace
+
 FSMManager::BaseFSM* FSMManager::GetState(const std::string& key) const {
     auto found = fsmList.find(key);
     return found == fsmList.end() ? nullptr : found->second.get();

@@ -4,6 +4,7 @@
 
 #include "framework/actor/Base3DActor.h"
 #include "framework/actor/BaseFSM.h"
+#include "framework/actor/IActorStateMachine.h"
 #include "framework/core/Singletons.h"
 
 #include <map>
@@ -12,7 +13,8 @@
 
 namespace Client::Game::Controller::State {
 
-class FSMManager : public Framework::SceneSingleton<FSMManager> {
+// The framework's actors (the acorn) reach it as the scene's IActorStateMachine.
+class FSMManager : public Framework::SceneSingleton<FSMManager>, public Framework::Actor::IActorStateMachine {
 public:
     using BaseFSM = Framework::Actor::BaseFSM;
     using Base3DActor = Framework::Actor::Base3DActor;
@@ -27,7 +29,7 @@ public:
     BaseFSM* GetState(const std::string& key) const;
     // Ends the actor's state, then stores and starts the one under `key`. A start may
     // switch again at once; the nested switch ends the state whose start is running.
-    void ChangeState(Base3DActor& actor, const std::string& key);
+    void ChangeState(Base3DActor& actor, const std::string& key) override;
     // The switch log line "[uniqId] State.func", in a development build with logging on.
     void _debugPrintf(const Base3DActor& actor, const std::string& func) const;
 

@@ -1,22 +1,20 @@
-// Map cell views: a sprite view that takes its images from one sprite sheet and sits on the
-// map's grid, and the background cell that shows the tile image named after its tile number.
+// Map cell views: a sprite view that takes its images from one sprite sheet (the framework's
+// sheet view) and sits on the map's grid, and the background cell that shows the tile image
+// named after its tile number.
 #pragma once
 
-#include "framework/view/SpriteBehaviour.h"
+#include "framework/view/SpriteSheetBehaviour.h"
 
 #include <string>
 
 namespace Client::Game::View::Map {
 
-class TiledView : public Client::Framework::View::SpriteBehaviour {
+class TiledView : public Client::Framework::View::SpriteSheetBehaviour {
 public:
-    using SpriteBehaviour::SetPosition;
+    using SpriteSheetBehaviour::SetPosition;
 
-    void SetSpriteSheetFile(const std::string& file) { spriteSheetFile = file; }
     // Cell (x, y) sits x tiles right and y tiles down from the root.
     void SetPosition(float x, float y);
-
-    std::string spriteSheetFile;
 };
 
 class BgView : public TiledView {

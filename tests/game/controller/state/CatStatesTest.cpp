@@ -302,8 +302,8 @@ TEST_F(CatStatesTest, TwoAcornsAreEatenInTurnWithAVisitToIdleAndCountedTwice) {
     EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count"), 43);
     EXPECT_EQ(Common::FooterView::Instance().eatCount, 43);
     // Two tenths of a gauge, less the few seconds of drain.
-    EXPECT_NEAR(cat->model->hungry, 7000000, 1000);
-    EXPECT_EQ(PlayerPrefsEx::GetInt("ActorModelHungry2"), cat->model->hungry);
+    EXPECT_NEAR(cat->ParamModel()->hungry, 7000000, 1000);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("ActorModelHungry2"), cat->ParamModel()->hungry);
 
     std::vector<std::string> starts;
     const std::string prefix = "[" + std::to_string(cat->uniqId) + "] ";

@@ -1,0 +1,17 @@
+# Fails when a source of a layer (engine/, src/, app/) includes a path that starts with "..".
+# Run as: cmake -DROOT=<project folder> -P NoParentIncludes.cmake
+set(offending "")
+foreach(folder engine src app)
+  file(GLOB_RECURSE sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]\\.\\.")
+    foreach(line IN LISTS lines)
+      file(RELATIVE_PATH name ${ROOT} ${source})
+      string(APPEND offending "  ${name}: ${line}\n")
+    endforeach()
+  endforeach()
+endforeach()
+if(offending)
+  message(FATAL_ERROR "Includes that climb out of their folder, past the layers' include roots:\n${offending}")
+endif()
+message(STATUS "No source includes a parent folder.")
