@@ -9,7 +9,7 @@ namespace Client::Game::View {
 
 namespace {
 
-constexpr int kPasses = 6;
+constexpr int kPasses = 16;
 // Slack of the comparisons, so that panels placed exactly `gap` apart count as apart.
 constexpr float kSlack = 0.01f;
 constexpr float kLandWithin = 0.25f;
@@ -47,10 +47,11 @@ std::vector<std::size_t> NearestFirst(const std::vector<PanelLayout::Panel>& pan
     return order;
 }
 
-// Pushes every overlapping pair apart along the axis that needs the shorter move, half each.
-// Panels on the same spot part vertically, the nearer one downward, as its pet stands lower.
+// Pushes every overlapping pair apart along the axis that needs the shorter move, half each,
+// leaving pairs that would need more than `maxPush`. Panels on the same spot part vertically,
+// the nearer one downward, as its pet stands lower.
 void Relax(std::vector<Engine::Rect>& placed, const std::vector<PanelLayout::Panel>& panels, const Engine::Rect& bounds,
-           float gap) {
+           float gap, float maxPush = std::numeric_limits<float>::infinity()) {
     for (int pass = 0; pass < kPasses; ++pass) {
         bool moved = false;
         for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -60,6 +61,7 @@ void Relax(std::vector<Engine::Rect>& placed, const std::vector<PanelLayout::Pan
                 if (!TooClose(a, b, gap)) continue;
                 const float overlapX = std::min(Right(a), Right(b)) + gap - std::max(a.x, b.x);
                 const float overlapY = std::min(Top(a), Top(b)) + gap - std::max(a.y, b.y);
+                if (std::min(overlapX, overlapY) > maxPush) continue;
                 const float centreX = (b.x + b.width / 2) - (a.x + a.width / 2);
                 const float centreY = (b.y + b.height / 2) - (a.y + a.height / 2);
                 if (overlapY <= overlapX) {
@@ -108,29 +110,63 @@ Engine::Rect NearestFree(const Engine::Rect& wanted, const Engine::Rect& fallbac
     return best;
 }
 
-} // namespace
-
-std::vector<Engine::Rect> PanelLayout::Arrange(const std::vector<Panel>& panels, Engine::Rect bounds, float gap) {
-    std::vector<Engine::Rect> placed;
-    placed.reserve(panels.size());
-    for (const auto& panel : panels) placed.push_back(ClampInto(panel.wanted, bounds));
-    Relax(placed, panels, bounds, gap);
-
+// Nearest panel first, each one that is too close to those before it moves to the free place
+// nearest to its reference; false when some panel found none (it then stays where it was).
+bool Settle(std::vector<Engine::Rect>& placed, const std::vector<Engine::Rect>& references,
+            const std::vector<PanelLayout::Panel>& panels, const Engine::Rect& bounds, float gap) {
+    bool settled = true;
     std::vector<Engine::Rect> fixed;
     for (std::size_t index : NearestFirst(panels)) {
         Engine::Rect& r = placed[index];
-        const bool clear =
-            std::none_of(fixed.begin(), fixed.end(), [&](const auto& f) { return TooClose(r, f, gap); });
-        if (!clear) r = NearestFree(ClampInto(panels[index].wanted, bounds), r, fixed, bounds, gap);
+        const auto clear = [&](const Engine::Rect& at) {
+            return std::none_of(fixed.begin(), fixed.end(), [&](const auto& f) { return TooClose(at, f, gap); });
+        };
+        if (!clear(r)) r = NearestFree(references[index], r, fixed, bounds, gap);
+        settled = settled && clear(r);
         fixed.push_back(r);
     }
+    return settled;
+}
+
+// Relaxation from `starts`, then the one-by-one fix of what still overlaps. The relaxation can
+// wall off the room a panel needs (a column across the middle of the screen); placing them one
+// by one straight from their references leaves it.
+std::vector<Engine::Rect> Solve(const std::vector<PanelLayout::Panel>& panels, const std::vector<Engine::Rect>& starts,
+                                const Engine::Rect& bounds, float gap) {
+    std::vector<Engine::Rect> placed = starts;
+    Relax(placed, panels, bounds, gap);
+    if (Settle(placed, starts, panels, bounds, gap)) return placed;
+    placed = starts;
+    Settle(placed, starts, panels, bounds, gap);
     return placed;
 }
 
+Engine::Rect Shifted(const Engine::Rect& r, Engine::Vector2 shift) { return {r.x + shift.x, r.y + shift.y, r.width, r.height}; }
+
+} // namespace
+
+std::vector<Engine::Rect> PanelLayout::Arrange(const std::vector<Panel>& panels, Engine::Rect bounds, float gap) {
+    std::vector<Engine::Rect> starts;
+    starts.reserve(panels.size());
+    for (const auto& panel : panels) starts.push_back(ClampInto(panel.wanted, bounds));
+    return Solve(panels, starts, bounds, gap);
+}
+
 std::vector<Engine::Rect> PanelLayout::Step(const std::vector<Panel>& panels, Engine::Rect bounds, float deltaTime) {
-    const std::vector<Engine::Rect> arranged = Arrange(panels, bounds, gap);
-    const float blend = 1.0f - std::exp(-rate * std::max(deltaTime, 0.0f));
-    std::map<int, Engine::Vector2> kept;
+    const float dt = std::max(deltaTime, 0.0f);
+    // Each panel starts from last frame's aim, drawn a little back toward its pet, so that the
+    // aims move on smoothly from frame to frame instead of being solved afresh.
+    const float keep = std::exp(-returnRate * dt);
+    std::vector<Engine::Rect> starts;
+    starts.reserve(panels.size());
+    for (const auto& panel : panels) {
+        auto aim = aims_.find(panel.id);
+        starts.push_back(ClampInto(aim == aims_.end() ? panel.wanted : Shifted(panel.wanted, aim->second * keep), bounds));
+    }
+    const std::vector<Engine::Rect> arranged = Solve(panels, starts, bounds, gap);
+
+    const float blend = 1.0f - std::exp(-rate * dt);
+    std::map<int, Engine::Vector2> aims, shifts;
     std::vector<Engine::Rect> result;
     result.reserve(panels.size());
     for (std::size_t i = 0; i < panels.size(); ++i) {
@@ -141,10 +177,16 @@ std::vector<Engine::Rect> PanelLayout::Step(const std::vector<Panel>& panels, En
             shift = Engine::Vector2::Lerp(it->second, target, blend);
             if ((target - shift).Length() <= kLandWithin) shift = target;
         }
-        kept[panels[i].id] = shift;
-        result.push_back(ClampInto({wanted.x + shift.x, wanted.y + shift.y, wanted.width, wanted.height}, bounds));
+        aims[panels[i].id] = target;
+        shifts[panels[i].id] = shift;
+        result.push_back(ClampInto(Shifted(wanted, shift), bounds));
     }
-    shifts_ = std::move(kept);
+    // The ease trails a moving aim by a few pixels; that must not eat the gap and let two
+    // panels touch, so the eased places are pushed apart once more where they come that
+    // close. Bigger overlaps are a panel sliding to a new place: the ease shows that.
+    Relax(result, panels, bounds, gap / 2, 2 * gap);
+    aims_ = std::move(aims);
+    shifts_ = std::move(shifts);
     return result;
 }
 

@@ -26,9 +26,11 @@ public:
     // place beside the others. Panels bigger than `bounds` stick to its bottom-left.
     static std::vector<Engine::Rect> Arrange(const std::vector<Panel>& panels, Engine::Rect bounds, float gap);
 
-    // One frame: each panel's shift from its wanted place moves toward the arranged one by an
-    // exponential ease over `deltaTime`, and lands exactly once it is within a quarter pixel.
-    // A panel seen for the first time starts at its arranged place. The result stays in bounds.
+    // One frame. The layout is solved from last frame's aims, each drawn back toward its pet
+    // at `returnRate`, so that the aims move smoothly; each panel's shift from its wanted place
+    // then moves toward its aim by an exponential ease over `deltaTime`, and lands exactly once
+    // within a quarter pixel. A panel seen for the first time starts at its aim. The result
+    // stays in bounds.
     std::vector<Engine::Rect> Step(const std::vector<Panel>& panels, Engine::Rect bounds, float deltaTime);
 
     // Indices of `panels` in drawing order: the farthest first, so the nearest is drawn on top.
@@ -36,8 +38,12 @@ public:
 
     float gap = 4;        // pixels kept between panels
     float rate = 14;      // of the ease, per second: 1/rate is the time to cover about 63 %
+    float returnRate = 2; // of the pull of each aim back toward its pet, per second
 
 private:
+    // By panel id: where the layout aimed each panel last frame, and where it was drawn,
+    // both as shifts from its wanted place.
+    std::map<int, Engine::Vector2> aims_;
     std::map<int, Engine::Vector2> shifts_;
 };
 
