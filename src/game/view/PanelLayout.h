@@ -29,8 +29,9 @@ public:
     // One frame. The layout is solved from last frame's aims, each drawn back toward its pet
     // at `returnRate`, so that the aims move smoothly; each panel's shift from its wanted place
     // then moves toward its aim by an exponential ease over `deltaTime`, and lands exactly once
-    // within a quarter pixel. A panel seen for the first time starts at its aim. The result
-    // stays in bounds.
+    // within a quarter pixel. A panel seen for the first time starts at its aim. Panels that the
+    // ease lets come closer than half the gap are pushed apart once more (small overlaps only:
+    // a long slide is the ease's to show). The result stays in bounds.
     std::vector<Engine::Rect> Step(const std::vector<Panel>& panels, Engine::Rect bounds, float deltaTime);
 
     // Indices of `panels` in drawing order: the farthest first, so the nearest is drawn on top.
