@@ -14,8 +14,6 @@ public:
     // Kept between the panels, in canvas units (scaled to pixels with the canvas).
     static constexpr float Gap = 4;
 
-    const PanelLayout& layout() const { return layout_; }
-
 protected:
     void Update() override;
 
