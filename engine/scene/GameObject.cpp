@@ -43,6 +43,23 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     WakeComponents();
 }
 
+std::size_t GameObject::siblingIndex() const {
+    if (!parent_) return 0;
+    const auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& child) { return child.get() == this; });
+    return static_cast<std::size_t>(it - siblings.begin());
+}
+
+void GameObject::SetSiblingIndex(std::size_t index) {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& child) { return child.get() == this; });
+    if (it == siblings.end()) return;
+    auto self = std::move(*it);
+    siblings.erase(it);
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), std::move(self));
+}
+
 GameObject* GameObject::Find(std::string_view path) const {
     const GameObject* current = this;
     while (!path.empty() && current) {

@@ -6,6 +6,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ public:
     // worldPositionStays the object keeps where it is in the world; without, it keeps its
     // local placement and so moves with the new parent.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
+    // The place among the parent's children, which is the drawing order of UI siblings (later
+    // on top). Setting it moves the object there, past the end meaning last; a root keeps its place.
+    std::size_t siblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
     // The descendant at a path of child names separated by "/", or nullptr.
     GameObject* Find(std::string_view path) const;
 

@@ -1,10 +1,12 @@
 #include "game/view/CatParamView.h"
 
 #include "game/model/GameConfig.h"
+#include "game/view/CatParamArranger.h"
 #include "log/Debug.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -25,15 +27,51 @@ void CatParamView::Initialize(Engine::Transform* catParentTransform) {
         anchor = fmt::format("{} ({:.1f}, {:.1f}, {:.1f})", catParentTransform->gameObject().name(), p.x, p.y, p.z);
     }
     Debug::Log("camera:" + (main ? main->gameObject().name() : std::string()) + " / catTransform:" + anchor);
+    if (Engine::GameObject* parent = gameObject().parent(); parent && !parent->GetComponent<CatParamArranger>())
+        parent->AddComponent<CatParamArranger>();
 }
 
 void CatParamView::Update() {
+    if (const Engine::GameObject* parent = gameObject().parent(); parent && parent->GetComponent<CatParamArranger>())
+        return;
+    if (auto wanted = Wanted()) PlaceAt(wanted->pivot);
+}
+
+namespace {
+
+Engine::Rect Union(const Engine::Rect& a, const Engine::Rect& b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+}
+
+} // namespace
+
+std::optional<CatParamView::Placement> CatParamView::Wanted() const {
     Engine::Camera* view = camera.get();
     Engine::GameObject* anchor = catTransform.get();
     auto* rect = gameObject().GetComponent<Engine::RectTransform>();
-    if (!view || !anchor || !rect) return;
+    if (!view || !anchor || !rect) return std::nullopt;
     const Engine::Vector3 screen = view->WorldToScreenPoint(anchor->transform().position());
-    rect->SetPivotScreenPosition({screen.x, screen.y});
+    Placement placement{{screen.x, screen.y}, {}, screen.z};
+    // The groups' rectangles as they are now, moved by as much as the pivot would move.
+    const Engine::Rect own = rect->screenRect();
+    const Engine::Vector2 pivotNow{own.x + rect->pivot().x * own.width, own.y + rect->pivot().y * own.height};
+    const Engine::Vector2 move = placement.pivot - pivotNow;
+    for (const Engine::Ref<Engine::GameObject>* group : {&nameObject, &paramObject}) {
+        const Engine::GameObject* object = group->get();
+        const auto* groupRect = object && object->activeSelf() ? object->GetComponent<Engine::RectTransform>() : nullptr;
+        if (!groupRect) continue;
+        Engine::Rect shown = groupRect->screenRect();
+        shown.x += move.x;
+        shown.y += move.y;
+        placement.shown = Union(placement.shown, shown);
+    }
+    return placement;
+}
+
+void CatParamView::PlaceAt(Engine::Vector2 pivot) {
+    if (auto* rect = gameObject().GetComponent<Engine::RectTransform>()) rect->SetPivotScreenPosition(pivot);
 }
 
 bool CatParamView::IsDispName() const { return nameObject && nameObject->activeSelf(); }
@@ -70,8 +108,16 @@ void CatParamView::ShowGauge(Engine::Text* text, Engine::RectTransform* bar, con
     if (bar) bar->gameObject().transform().SetLocalScale({static_cast<float>(percent) / 100.0f, 1.0f, 0.0f});
 }
 
+Engine::Color CatParamView::HungryColor(std::int32_t percent) {
+    if (percent < HungryRedBelow) return {0.90f, 0.22f, 0.18f, 1};
+    if (percent < HungryAmberBelow) return {0.98f, 0.68f, 0.12f, 1};
+    return {0.55f, 0.85f, 0.35f, 1};
+}
+
 void CatParamView::SetHungry(std::int32_t currentHungry) {
     ShowGauge(hungryText.get(), hungryGuageSprite.get(), "おなか", currentHungry);
+    if (Engine::RectTransform* bar = hungryGuageSprite.get())
+        if (auto* image = bar->gameObject().GetComponent<Engine::Image>()) image->SetColor(HungryColor(Percent(currentHungry)));
 }
 
 void CatParamView::SetStress(std::int32_t currentStress) {

@@ -1,13 +1,17 @@
 // A pet's label panel: a UI element that follows the pet on the screen and shows, in two
 // groups switched on and off apart, its name and height, and its hunger and stress with a
-// gauge bar each. Every number is pushed in by the pet.
+// gauge bar each. Every number is pushed in by the pet. Panels that share a parent are kept
+// apart and in depth order by that parent's CatParamArranger.
 #pragma once
 
 #include "framework/core/SystemBehaviour.h"
 
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 #include "engine/scene/Ref.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -21,7 +25,8 @@ namespace Client::Game::View {
 
 class CatParamView : public Framework::SystemBehaviour {
 public:
-    // Takes the scene's main camera and the anchor to follow.
+    // Takes the scene's main camera and the anchor to follow. Under a parent, it also gives
+    // the parent the arranger that places the panels together.
     void Initialize(Engine::Transform* catParentTransform);
     using SystemBehaviour::Initialize;
 
@@ -41,6 +46,23 @@ public:
     // The whole percent of a gauge value, 0 to 100.
     static std::int32_t Percent(std::int32_t value);
     static std::string HeightText(std::int32_t height);
+    // The hunger bar's colour at a percent: green, amber below 30, red below 15, so that the
+    // pet about to leave stands out.
+    static Engine::Color HungryColor(std::int32_t percent);
+    static constexpr std::int32_t HungryAmberBelow = 30;
+    static constexpr std::int32_t HungryRedBelow = 15;
+
+    // Where the panel wants to be this frame: its pivot over the anchor (screen pixels), the
+    // screen rectangle its shown groups then cover (empty when none shows), and the anchor's
+    // distance from the camera. Nothing while the camera or the anchor is missing.
+    struct Placement {
+        Engine::Vector2 pivot;
+        Engine::Rect shown;
+        float depth = 0;
+    };
+    std::optional<Placement> Wanted() const;
+    // Puts the panel's pivot at a screen point.
+    void PlaceAt(Engine::Vector2 pivot);
 
     // Set when the panel is built.
     Engine::Ref<Engine::GameObject> nameObject;
@@ -56,7 +78,8 @@ public:
     Engine::Ref<Engine::GameObject> catTransform;
 
 protected:
-    // Every frame: put the panel over the anchor's place on the screen.
+    // Every frame: put the panel over the anchor's place on the screen, unless an arranger
+    // places it.
     void Update() override;
 
 private:

@@ -90,6 +90,17 @@ TEST(CatParamViewTest, PercentsTruncateAndClamp) {
     }
 }
 
+TEST(CatParamViewTest, TheHungerColourTurnsAmberBelowThirtyAndRedBelowFifteen) {
+    const Engine::Color green = CatParamView::HungryColor(100), amber = CatParamView::HungryColor(29),
+                        red = CatParamView::HungryColor(14);
+    EXPECT_NE(green, amber);
+    EXPECT_NE(amber, red);
+    EXPECT_NE(green, red);
+    struct Case { std::int32_t percent; Engine::Color color; };
+    for (Case c : {Case{100, green}, Case{30, green}, Case{29, amber}, Case{15, amber}, Case{14, red}, Case{0, red}})
+        EXPECT_EQ(CatParamView::HungryColor(c.percent), c.color) << c.percent;
+}
+
 TEST_F(CatViewTest, ThePanelIsMadeThroughThePoolAndShowsWhatIsPushed) {
     view->Initialize(&canvas->transform());
     CatParamView* panel = view->catParam.get();
