@@ -188,7 +188,17 @@ RasterizedText Rasterize(const FontFace& main, const ChooseFace& choose, const T
     const int width = *std::max_element(widths.begin(), widths.end());
     const int height = static_cast<int>(lines.size() - 1) * lineSkip + lineHeight;
     if (width <= 0 || height <= 0) return {};
-    const int padding = std::max(0, request.outlineWidth);
+    std::vector<std::vector<Run>> runs;
+    for (const auto& line : lines) runs.push_back(SplitRuns(line, choose));
+    // Another face may reach above or below the main font's line (M PLUS's descenders): the
+    // block gets room for that on every side, as it does for the outline.
+    int overhang = 0;
+    for (const auto& line : runs)
+        for (const Run& run : line)
+            if (run.face.font && !run.face.scaled() && run.face.font != font)
+                overhang = std::max({overhang, TTF_FontAscent(run.face.font) - ascent,
+                                     TTF_FontAscent(font) - TTF_FontDescent(run.face.font) - lineHeight});
+    const int padding = std::max(0, request.outlineWidth) + overhang;
     RasterizedText result;
     result.padding = padding;
     result.coverage = BlankSurface(width + 2 * padding, height + 2 * padding);
@@ -198,7 +208,7 @@ RasterizedText Rasterize(const FontFace& main, const ChooseFace& choose, const T
         int left = padding + (request.alignment == HorizontalAlignment::Left ? 0
                               : request.alignment == HorizontalAlignment::Center ? slack / 2 : slack);
         const int lineTop = padding + static_cast<int>(i) * lineSkip;
-        for (const Run& run : SplitRuns(lines[i], choose)) {
+        for (const Run& run : runs[i]) {
             const int advance = RunWidth(run);
             SurfacePtr rendered(run.face.font ? TTF_RenderUTF8_Blended(run.face.font, run.text.c_str(), SDL_Color{255, 255, 255, 255})
                                               : nullptr);
@@ -218,7 +228,7 @@ RasterizedText Rasterize(const FontFace& main, const ChooseFace& choose, const T
             left += advance;
         }
     }
-    if (padding > 0) result.outline = Dilate(result.coverage.get(), result.color.get(), padding);
+    if (request.outlineWidth > 0) result.outline = Dilate(result.coverage.get(), result.color.get(), request.outlineWidth);
     return result;
 }
 
