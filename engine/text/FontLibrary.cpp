@@ -193,10 +193,13 @@ TTF_Font* FontLibrary::Open(int file, int pixelSize) {
     // A bitmap font has one size: it is opened once, at whatever size is asked first.
     auto native = nativeHeights_.find(file);
     if (native == nativeHeights_.end()) {
+        // Its glyphs are scaled so that its ascent is the wanted size: emoji then stand as
+        // tall as the kana beside them.
         TTF_Font* probe = TTF_OpenFont(path.c_str(), 1);
         const int height = probe ? TTF_FontHeight(probe) : 0;
+        const int ascent = probe ? TTF_FontAscent(probe) : 0;
         if (probe) TTF_CloseFont(probe);
-        native = nativeHeights_.emplace(file, height > 8 ? height : 0).first;
+        native = nativeHeights_.emplace(file, height > 8 && ascent > 0 ? ascent : 0).first;
     }
     const int key = native->second > 0 ? 0 : std::clamp(pixelSize, 1, 1000);
     if (auto found = fonts_.find({file, key}); found != fonts_.end()) return found->second;

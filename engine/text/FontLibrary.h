@@ -78,7 +78,7 @@ private:
     int latin_ = -1;
     bool filesChosen_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (file, size); nullptr: failed
-    std::map<int, int> nativeHeights_;                // bitmap fonts: their one height
+    std::map<int, int> nativeHeights_;                // bitmap fonts: the ascent of their one size; 0 scalable
     std::map<char32_t, int> fileForCharacter_;        // -1: nobody has it
     bool ttfReady_ = false;
     bool reported_ = false;

@@ -195,7 +195,10 @@ RasterizedText Rasterize(const FontFace& main, const ChooseFace& choose, const T
     int overhang = 0;
     for (const auto& line : runs)
         for (const Run& run : line)
-            if (run.face.font && !run.face.scaled() && run.face.font != font)
+            if (run.face.scaled())
+                overhang = std::max(overhang, (static_cast<int>(std::lround(static_cast<float>(TTF_FontHeight(run.face.font)) *
+                                                                            run.face.scale)) - lineHeight + 1) / 2);
+            else if (run.face.font && run.face.font != font)
                 overhang = std::max({overhang, TTF_FontAscent(run.face.font) - ascent,
                                      TTF_FontAscent(font) - TTF_FontDescent(run.face.font) - lineHeight});
     const int padding = std::max(0, request.outlineWidth) + overhang;
@@ -215,7 +218,7 @@ RasterizedText Rasterize(const FontFace& main, const ChooseFace& choose, const T
             SurfacePtr argb(rendered ? SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
             if (argb && run.face.scaled()) argb = Resample(argb.get(), run.face.scale);
             if (argb) {
-                // Scaled faces fill the line box; the others sit on the main font's baseline.
+                // Scaled faces are centred on the line box; the others sit on the main font's baseline.
                 const int top = run.face.scaled() ? lineTop + (lineHeight - argb->h) / 2
                                                   : lineTop + ascent - TTF_FontAscent(run.face.font);
                 if (HasColor(argb.get())) {
