@@ -110,6 +110,17 @@ INSTANTIATE_TEST_SUITE_P(Characters, FallbackTest,
                                            FallbackCase{"ChessSymbol", U'♔', "♔", false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+TEST(FontTest, WithNoListedFallbackFontconfigStillFindsAFaceForTheCharacter) {
+    FontLibrary fonts;
+    fonts.SetFallbackFontFiles({});
+    fonts.SetLatinFontFile(std::nullopt);
+    const FontFace face = fonts.FaceFor(U'♔', 24);
+    ASSERT_GT(face.file, 0);
+    EXPECT_TRUE(TTF_GlyphIsProvided32(face.font, U'♔'));
+    EXPECT_EQ(fonts.FaceFor(U'M', 24).file, 0) << "no Latin face: Latin in the main one";
+    EXPECT_EQ(fonts.FaceFor(U'\U0010FFFD', 24).file, 0) << "what no font has stays with the main face";
+}
+
 TEST(FontTest, LatinIsSetInTheProportionalFaceAndJapaneseInTheMainOne) {
     ASSERT_TRUE(FontLibrary::LatinFontFile().has_value()) << "fonts-mplus is in the dependency list";
     FontLibrary fonts;
