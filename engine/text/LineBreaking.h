@@ -18,8 +18,9 @@ using MeasureText = std::function<float(std::string_view)>;
 // as well. Spaces at a break stay on the line before it and are dropped. Something too wide
 // to fit alone (a long word, one wide character) is cut between characters, at least one
 // per line. A maxWidth of zero or less means no limit: only "\n" breaks.
-// Greedy fills each line as far as it goes; Even keeps the greedy count of lines but makes
-// them as narrow as that allows, so that a short last line ("か？" alone) is avoided.
+// Greedy fills each line as far as it goes. Even keeps the greedy count of lines but makes
+// them as narrow as that allows, so that a short last line ("か？" alone) is avoided; two
+// lines split after a comma or full stop instead when one lies near enough to the middle.
 enum class LineBalance { Greedy, Even };
 std::vector<std::string> BreakLines(std::string_view text, float maxWidth, const MeasureText& measure,
                                     LineBalance balance = LineBalance::Greedy);
