@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,13 @@ using ConfigPtr = std::unique_ptr<FcConfig, FcDeleter<FcConfig, FcConfigDestroy>
 using PatternPtr = std::unique_ptr<FcPattern, FcDeleter<FcPattern, FcPatternDestroy>>;
 using FontSetPtr = std::unique_ptr<FcFontSet, FcDeleter<FcFontSet, FcFontSetDestroy>>;
 using ObjectSetPtr = std::unique_ptr<FcObjectSet, FcDeleter<FcObjectSet, FcObjectSetDestroy>>;
+using CharSetPtr = std::unique_ptr<FcCharSet, FcDeleter<FcCharSet, FcCharSetDestroy>>;
+
+// One fontconfig setup for the process: loading it reads every font's description.
+FcConfig* Config() {
+    static ConfigPtr config(FcInitLoadConfigAndFonts());
+    return config.get();
+}
 
 std::optional<std::filesystem::path> FileOf(FcPattern* font, bool mustCoverJapanese) {
     FcChar8* file = nullptr;
@@ -35,15 +43,19 @@ std::optional<std::filesystem::path> FileOf(FcPattern* font, bool mustCoverJapan
     return std::filesystem::path(reinterpret_cast<const char*>(file));
 }
 
+PatternPtr BestMatch(FcConfig* config, FcPattern* pattern) {
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    return PatternPtr(FcFontMatch(config, pattern, &result));
+}
+
 // The best match for IPAGothic in Japanese, if it really covers Japanese (fontconfig always
 // offers something).
 std::optional<std::filesystem::path> MatchPreferred(FcConfig* config) {
     PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja")));
     if (!pattern) return std::nullopt;
-    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(config, pattern.get(), &result));
+    PatternPtr match = BestMatch(config, pattern.get());
     return match ? FileOf(match.get(), true) : std::nullopt;
 }
 
@@ -59,10 +71,46 @@ std::optional<std::filesystem::path> ListAnyJapanese(FcConfig* config) {
 }
 
 std::optional<std::filesystem::path> AskFontconfig() {
-    ConfigPtr config(FcInitLoadConfigAndFonts());
+    FcConfig* config = Config();
     if (!config) return std::nullopt;
-    if (auto preferred = MatchPreferred(config.get())) return preferred;
-    return ListAnyJapanese(config.get());
+    if (auto preferred = MatchPreferred(config)) return preferred;
+    return ListAnyJapanese(config);
+}
+
+// The file of a family by name, only if that family is really installed (fontconfig
+// otherwise offers its nearest).
+std::optional<std::filesystem::path> MatchFamily(const char* query, const char* family) {
+    FcConfig* config = Config();
+    if (!config) return std::nullopt;
+    PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query)));
+    if (!pattern) return std::nullopt;
+    PatternPtr match = BestMatch(config, pattern.get());
+    FcChar8* found = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &found) != FcResultMatch || !found ||
+        std::string(reinterpret_cast<const char*>(found)) != family)
+        return std::nullopt;
+    return FileOf(match.get(), false);
+}
+
+// A font that has the character, whatever its family.
+std::optional<std::filesystem::path> MatchCharacter(char32_t c) {
+    FcConfig* config = Config();
+    PatternPtr pattern(FcPatternCreate());
+    CharSetPtr characters(FcCharSetCreate());
+    if (!config || !pattern || !characters || !FcCharSetAddChar(characters.get(), c)) return std::nullopt;
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, characters.get());
+    PatternPtr match = BestMatch(config, pattern.get());
+    FcCharSet* has = nullptr;
+    if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, c))
+        return std::nullopt;
+    return FileOf(match.get(), false);
+}
+
+// Characters with no glyph of their own (joiners, variation selectors): they go with the
+// characters around them and never pick a font.
+bool IsIgnorable(char32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0xFEFF || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
 } // namespace
@@ -82,6 +130,23 @@ const std::optional<std::filesystem::path>& FontLibrary::JapaneseFontFile() {
     return file;
 }
 
+const std::optional<std::filesystem::path>& FontLibrary::LatinFontFile() {
+    static const std::optional<std::filesystem::path> file = MatchFamily("M PLUS 2:style=Medium", "M PLUS 2");
+    return file;
+}
+
+const std::vector<std::filesystem::path>& FontLibrary::FallbackFontFiles() {
+    static const std::vector<std::filesystem::path> files = [] {
+        std::vector<std::filesystem::path> found;
+        for (const char* family : {"Noto Color Emoji", "Symbola", "Noto Sans CJK JP", "Noto Sans Symbols2", "DejaVu Sans"})
+            if (auto file = MatchFamily(family, family)) found.push_back(*file);
+        return found;
+    }();
+    return files;
+}
+
+bool FontLibrary::IsLatin(char32_t c) { return c >= 0x20 && c <= 0x24F && c != 0xD7 && c != 0xF7; }
+
 void FontLibrary::SetFontFile(std::filesystem::path file) {
     CloseAll();
     file_ = std::optional<std::filesystem::path>(std::move(file));
@@ -96,22 +161,115 @@ const std::optional<std::filesystem::path>& FontLibrary::fontFile() {
     return *file_;
 }
 
-TTF_Font* FontLibrary::Get(int pixelSize) {
+void FontLibrary::SetLatinFontFile(std::optional<std::filesystem::path> file) {
+    CloseAll();
+    latinFile_ = std::move(file);
+}
+
+void FontLibrary::SetFallbackFontFiles(std::vector<std::filesystem::path> files) {
+    CloseAll();
+    fallbackFiles_ = std::move(files);
+}
+
+void FontLibrary::ChooseFiles() {
+    if (filesChosen_) return;
+    filesChosen_ = true;
+    const auto& main = fontFile();
+    files_ = {main.value_or(std::filesystem::path())};
+    if (!latinFile_) latinFile_ = LatinFontFile();
+    if (*latinFile_) {
+        latin_ = static_cast<int>(files_.size());
+        files_.push_back(**latinFile_);
+    }
+    if (!fallbackFiles_) fallbackFiles_ = FallbackFontFiles();
+    for (const auto& file : *fallbackFiles_) files_.push_back(file);
+}
+
+TTF_Font* FontLibrary::Open(int file, int pixelSize) {
     if (!ttfReady_) return nullptr;
-    pixelSize = std::clamp(pixelSize, 1, 1000);
-    if (auto found = fonts_.find(pixelSize); found != fonts_.end()) return found->second;
-    const auto& file = fontFile();
-    TTF_Font* font = file ? TTF_OpenFont(file->c_str(), pixelSize) : nullptr;
-    if (file && !font) ReportOnce("font " + file->string() + " could not be opened: " + TTF_GetError() + "; text is not drawn");
+    ChooseFiles();
+    const auto& path = files_[static_cast<std::size_t>(file)];
+    if (path.empty()) return nullptr;
+    // A bitmap font has one size: it is opened once, at whatever size is asked first.
+    auto native = nativeHeights_.find(file);
+    if (native == nativeHeights_.end()) {
+        // Its glyphs are scaled so that its ascent is the wanted size: emoji then stand as
+        // tall as the kana beside them.
+        TTF_Font* probe = TTF_OpenFont(path.c_str(), 1);
+        const int height = probe ? TTF_FontHeight(probe) : 0;
+        const int ascent = probe ? TTF_FontAscent(probe) : 0;
+        if (probe) TTF_CloseFont(probe);
+        native = nativeHeights_.emplace(file, height > 8 && ascent > 0 ? ascent : 0).first;
+    }
+    const int key = native->second > 0 ? 0 : std::clamp(pixelSize, 1, 1000);
+    if (auto found = fonts_.find({file, key}); found != fonts_.end()) return found->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), std::max(key, 1));
+    if (!font && file == 0) ReportOnce("font " + path.string() + " could not be opened: " + TTF_GetError() + "; text is not drawn");
+    else if (!font) Console::Report(LogLevel::Warning, "text", "font " + path.string() + " could not be opened: " + TTF_GetError());
     // A failure is kept too, so that it is not tried again every frame.
-    fonts_.emplace(pixelSize, font);
+    fonts_.emplace(std::pair{file, key}, font);
     return font;
 }
 
+FontFace FontLibrary::FaceOf(int file, int pixelSize) {
+    TTF_Font* font = Open(file, pixelSize);
+    if (!font) return {};
+    const int native = nativeHeights_[file];
+    const float scale = native > 0 ? static_cast<float>(std::clamp(pixelSize, 1, 1000)) / static_cast<float>(native) : 1.0f;
+    return {font, scale, file};
+}
+
+TTF_Font* FontLibrary::Get(int pixelSize) {
+    if (!ttfReady_) return nullptr;
+    ChooseFiles();
+    return Open(0, pixelSize);
+}
+
+FontFace FontLibrary::MainFace(int pixelSize) { return Get(pixelSize) ? FaceOf(0, pixelSize) : FontFace{}; }
+
+bool FontLibrary::Provides(int file, char32_t c) {
+    // Coverage is the same at every size: ask the smallest opened one (any size will do).
+    TTF_Font* font = Open(file, 16);
+    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c));
+}
+
+int FontLibrary::FileFor(char32_t c) {
+    if (auto known = fileForCharacter_.find(c); known != fileForCharacter_.end()) return known->second;
+    int chosen = -1;
+    if (latin_ >= 0 && IsLatin(c) && Provides(latin_, c)) chosen = latin_;
+    else if (c < 0x20 || IsIgnorable(c) || Provides(0, c)) chosen = 0;
+    for (int file = latin_ >= 0 ? latin_ + 1 : 1; chosen < 0 && file < static_cast<int>(files_.size()); ++file)
+        if (Provides(file, c)) chosen = file;
+    if (chosen < 0) {
+        if (auto found = MatchCharacter(c)) {
+            auto known = std::find(files_.begin(), files_.end(), *found);
+            const int file = static_cast<int>(known - files_.begin());
+            if (known == files_.end()) files_.push_back(*found);
+            if (Provides(file, c)) chosen = file;
+        }
+    }
+    fileForCharacter_.emplace(c, chosen);
+    return chosen;
+}
+
+FontFace FontLibrary::FaceFor(char32_t c, int pixelSize) {
+    FontFace main = MainFace(pixelSize);
+    if (!main.font) return main;
+    const int file = FileFor(c);
+    if (file <= 0) return main;
+    FontFace face = FaceOf(file, pixelSize);
+    return face.font ? face : main;
+}
+
 void FontLibrary::CloseAll() {
-    for (auto& [size, font] : fonts_)
+    for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
     fonts_.clear();
+    nativeHeights_.clear();
+    fileForCharacter_.clear();
+    files_.clear();
+    latin_ = -1;
+    filesChosen_ = false;
 }
 
 void FontLibrary::ReportOnce(const std::string& message) {

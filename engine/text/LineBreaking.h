@@ -1,6 +1,7 @@
 // Breaking text into lines that fit a width, the way Japanese is set: a line may end
 // between any two CJK characters, Latin words stay whole where they fit, and closing
-// punctuation and small kana never start a line, nor opening brackets end one.
+// punctuation and small kana never start a line, nor opening brackets end one; a number
+// keeps its counter and a closing particle ("か？") its sentence.
 #pragma once
 
 #include <functional>
@@ -17,7 +18,12 @@ using MeasureText = std::function<float(std::string_view)>;
 // as well. Spaces at a break stay on the line before it and are dropped. Something too wide
 // to fit alone (a long word, one wide character) is cut between characters, at least one
 // per line. A maxWidth of zero or less means no limit: only "\n" breaks.
-std::vector<std::string> BreakLines(std::string_view text, float maxWidth, const MeasureText& measure);
+// Greedy fills each line as far as it goes. Even keeps the greedy count of lines but makes
+// them as narrow as that allows, so that a short last line ("か？" alone) is avoided; two
+// lines split after a comma or full stop instead when one lies near enough to the middle.
+enum class LineBalance { Greedy, Even };
+std::vector<std::string> BreakLines(std::string_view text, float maxWidth, const MeasureText& measure,
+                                    LineBalance balance = LineBalance::Greedy);
 
 // Whether a line may end between the two characters (code points).
 bool CanBreakBetween(char32_t before, char32_t after);
@@ -29,5 +35,9 @@ struct CodePoint {
     std::size_t length;
 };
 std::vector<CodePoint> DecodeUtf8(std::string_view text);
+
+// Whether a line may end before the character at index `at` of the decoded text: the pair
+// rule, and a closing particle stays with its sentence.
+bool CanBreakBefore(const std::vector<CodePoint>& points, std::size_t at);
 
 } // namespace Engine

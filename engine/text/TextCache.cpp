@@ -8,16 +8,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace Engine {
 namespace {
 
-float MeasureWidth(TTF_Font* font, std::string_view text) {
-    if (text.empty()) return 0.0f;
+using ChooseFace = std::function<FontFace(char32_t)>;
+
+// A stretch of a line drawn by one face.
+struct Run {
+    FontFace face;
+    std::string text;
+};
+
+std::vector<Run> SplitRuns(std::string_view text, const ChooseFace& choose) {
+    std::vector<Run> runs;
+    for (const CodePoint& point : DecodeUtf8(text)) {
+        // Joiners and variation selectors stay in the run they follow.
+        const bool joins = (point.value >= 0xFE00 && point.value <= 0xFE0F) || point.value == 0x200D;
+        const FontFace face = joins && !runs.empty() ? runs.back().face : choose(point.value);
+        if (runs.empty() || !(runs.back().face == face)) runs.push_back({face, {}});
+        runs.back().text.append(text.substr(point.offset, point.length));
+    }
+    return runs;
+}
+
+int RunWidth(const Run& run) {
     int width = 0, height = 0;
-    const std::string copy(text);  // SDL_ttf wants a terminated string
-    return TTF_SizeUTF8(font, copy.c_str(), &width, &height) == 0 ? static_cast<float>(width) : 0.0f;
+    if (run.text.empty() || !run.face.font || TTF_SizeUTF8(run.face.font, run.text.c_str(), &width, &height) != 0) return 0;
+    return run.face.scaled() ? static_cast<int>(std::lround(static_cast<float>(width) * run.face.scale)) : width;
+}
+
+float MeasureWidth(std::string_view text, const ChooseFace& choose) {
+    if (text.empty()) return 0.0f;
+    int width = 0;
+    for (const Run& run : SplitRuns(text, choose)) width += RunWidth(run);
+    return static_cast<float>(width);
 }
 
 // The lines that fit the height: each below the first takes one line skip.
@@ -29,13 +56,23 @@ std::vector<std::string> LinesWithin(std::vector<std::string> lines, const TextR
     return lines;
 }
 
-// Copies a rendered line's coverage into the block; overlapping lines keep the larger.
+Uint32* Row(SDL_Surface* surface, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+}
+
+SurfacePtr BlankSurface(int width, int height) {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (surface) SDL_FillRect(surface.get(), nullptr, 0x00FFFFFFu);
+    return surface;
+}
+
+// Copies a rendered run's coverage into the block; overlapping glyphs keep the larger.
 void CopyCoverage(SDL_Surface* line, SDL_Surface* block, int left, int top) {
     for (int y = 0; y < line->h; ++y) {
         const int row = top + y;
         if (row < 0 || row >= block->h) continue;
-        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(line->pixels) + y * line->pitch);
-        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(block->pixels) + row * block->pitch);
+        const Uint32* from = Row(line, y);
+        Uint32* to = Row(block, row);
         for (int x = 0; x < line->w; ++x) {
             const int column = left + x;
             if (column < 0 || column >= block->w) continue;
@@ -45,40 +82,175 @@ void CopyCoverage(SDL_Surface* line, SDL_Surface* block, int left, int top) {
     }
 }
 
-} // namespace
+// Copies colour glyphs as they are (runs never overlap much: the later one wins).
+void CopyColor(SDL_Surface* run, SDL_Surface* block, int left, int top) {
+    for (int y = 0; y < run->h; ++y) {
+        const int row = top + y;
+        if (row < 0 || row >= block->h) continue;
+        const Uint32* from = Row(run, y);
+        Uint32* to = Row(block, row);
+        for (int x = 0; x < run->w; ++x) {
+            const int column = left + x;
+            if (column >= 0 && column < block->w && (from[x] >> 24) > 0) to[column] = from[x];
+        }
+    }
+}
 
-SurfacePtr RasterizeText(TTF_Font* font, const TextRequest& request) {
-    if (!font || request.text.empty()) return nullptr;
+bool HasColor(SDL_Surface* argb) {
+    for (int y = 0; y < argb->h; ++y) {
+        const Uint32* row = Row(argb, y);
+        for (int x = 0; x < argb->w; ++x) {
+            const Uint32 p = row[x];
+            if ((p >> 24) == 0) continue;
+            const Uint32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r != g || g != b) return true;
+        }
+    }
+    return false;
+}
+
+// Shrinks or grows an ARGB surface by averaging the source pixels under each target pixel,
+// colours weighted by their alpha so that edges do not darken.
+SurfacePtr Resample(SDL_Surface* source, float scale) {
+    const int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(source->w) * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(source->h) * scale)));
+    SurfacePtr target = BlankSurface(width, height);
+    if (!target) return nullptr;
+    for (int y = 0; y < height; ++y) {
+        const int y0 = y * source->h / height, y1 = std::max(y0 + 1, (y + 1) * source->h / height);
+        Uint32* to = Row(target.get(), y);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = x * source->w / width, x1 = std::max(x0 + 1, (x + 1) * source->w / width);
+            double a = 0, r = 0, g = 0, b = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const Uint32* from = Row(source, sy);
+                for (int sx = x0; sx < x1; ++sx) {
+                    const Uint32 p = from[sx];
+                    const double alpha = static_cast<double>(p >> 24);
+                    a += alpha;
+                    r += alpha * ((p >> 16) & 0xFF);
+                    g += alpha * ((p >> 8) & 0xFF);
+                    b += alpha * (p & 0xFF);
+                }
+            }
+            const double count = static_cast<double>((y1 - y0) * (x1 - x0));
+            if (a <= 0) continue;
+            const auto channel = [a](double sum) { return static_cast<Uint32>(std::clamp(sum / a, 0.0, 255.0)); };
+            to[x] = (static_cast<Uint32>(std::lround(a / count)) << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+        }
+    }
+    return target;
+}
+
+// The glyphs' alpha grown by a disc of the radius: the ring an outline draws under them.
+SurfacePtr Dilate(const SDL_Surface* coverage, const SDL_Surface* color, int radius) {
+    const int width = coverage->w, height = coverage->h;
+    std::vector<Uint8> alpha(static_cast<std::size_t>(width * height), 0);
+    for (const SDL_Surface* layer : {coverage, color}) {
+        if (!layer) continue;
+        for (int y = 0; y < height; ++y) {
+            const Uint32* row = Row(const_cast<SDL_Surface*>(layer), y);
+            for (int x = 0; x < width; ++x)
+                alpha[static_cast<std::size_t>(y * width + x)] = std::max<Uint8>(alpha[static_cast<std::size_t>(y * width + x)], static_cast<Uint8>(row[x] >> 24));
+        }
+    }
+    std::vector<std::pair<int, int>> disc;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (dx * dx + dy * dy <= radius * radius + radius) disc.emplace_back(dx, dy);
+    SurfacePtr ring = BlankSurface(width, height);
+    if (!ring) return nullptr;
+    for (int y = 0; y < height; ++y) {
+        Uint32* to = Row(ring.get(), y);
+        for (int x = 0; x < width; ++x) {
+            Uint8 most = 0;
+            for (auto [dx, dy] : disc) {
+                const int sx = x + dx, sy = y + dy;
+                if (sx >= 0 && sx < width && sy >= 0 && sy < height) most = std::max(most, alpha[static_cast<std::size_t>(sy * width + sx)]);
+            }
+            to[x] = (static_cast<Uint32>(most) << 24) | 0x00FFFFFFu;
+        }
+    }
+    return ring;
+}
+
+RasterizedText Rasterize(const FontFace& main, const ChooseFace& choose, const TextRequest& request) {
+    if (!main.font || request.text.empty()) return {};
+    TTF_Font* font = main.font;
     const int lineHeight = TTF_FontHeight(font);
+    const int ascent = TTF_FontAscent(font);
     const int lineSkip = std::max(1, static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(font)) * request.lineSpacing)));
-    auto measure = [font](std::string_view text) { return MeasureWidth(font, text); };
-    const std::vector<std::string> lines =
-        LinesWithin(BreakLines(request.text, static_cast<float>(request.wrapWidth), measure), request, lineSkip, lineHeight);
+    auto measure = [&choose](std::string_view text) { return MeasureWidth(text, choose); };
+    const std::vector<std::string> lines = LinesWithin(
+        BreakLines(request.text, static_cast<float>(request.wrapWidth), measure, LineBalance::Even), request, lineSkip, lineHeight);
     std::vector<int> widths;
     for (const auto& line : lines) widths.push_back(static_cast<int>(measure(line)));
     const int width = *std::max_element(widths.begin(), widths.end());
     const int height = static_cast<int>(lines.size() - 1) * lineSkip + lineHeight;
-    if (width <= 0 || height <= 0) return nullptr;
-    SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!block) return nullptr;
-    SDL_FillRect(block.get(), nullptr, 0x00FFFFFFu);
+    if (width <= 0 || height <= 0) return {};
+    std::vector<std::vector<Run>> runs;
+    for (const auto& line : lines) runs.push_back(SplitRuns(line, choose));
+    // Another face may reach above or below the main font's line (M PLUS's descenders): the
+    // block gets room for that on every side, as it does for the outline.
+    int overhang = 0;
+    for (const auto& line : runs)
+        for (const Run& run : line)
+            if (run.face.scaled())
+                overhang = std::max(overhang, (static_cast<int>(std::lround(static_cast<float>(TTF_FontHeight(run.face.font)) *
+                                                                            run.face.scale)) - lineHeight + 1) / 2);
+            else if (run.face.font && run.face.font != font)
+                overhang = std::max({overhang, TTF_FontAscent(run.face.font) - ascent,
+                                     TTF_FontAscent(font) - TTF_FontDescent(run.face.font) - lineHeight});
+    const int padding = std::max(0, request.outlineWidth) + overhang;
+    RasterizedText result;
+    result.padding = padding;
+    result.coverage = BlankSurface(width + 2 * padding, height + 2 * padding);
+    if (!result.coverage) return {};
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        SurfacePtr rendered(TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255}));
-        if (!rendered) continue;
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!argb) continue;
         const int slack = width - widths[i];
-        const int left = request.alignment == HorizontalAlignment::Left ? 0
-                         : request.alignment == HorizontalAlignment::Center ? slack / 2 : slack;
-        CopyCoverage(argb.get(), block.get(), left, static_cast<int>(i) * lineSkip);
+        int left = padding + (request.alignment == HorizontalAlignment::Left ? 0
+                              : request.alignment == HorizontalAlignment::Center ? slack / 2 : slack);
+        const int lineTop = padding + static_cast<int>(i) * lineSkip;
+        for (const Run& run : runs[i]) {
+            const int advance = RunWidth(run);
+            SurfacePtr rendered(run.face.font ? TTF_RenderUTF8_Blended(run.face.font, run.text.c_str(), SDL_Color{255, 255, 255, 255})
+                                              : nullptr);
+            SurfacePtr argb(rendered ? SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+            if (argb && run.face.scaled()) argb = Resample(argb.get(), run.face.scale);
+            if (argb) {
+                // Scaled faces are centred on the line box; the others sit on the main font's baseline.
+                const int top = run.face.scaled() ? lineTop + (lineHeight - argb->h) / 2
+                                                  : lineTop + ascent - TTF_FontAscent(run.face.font);
+                if (HasColor(argb.get())) {
+                    if (!result.color) result.color = BlankSurface(result.coverage->w, result.coverage->h);
+                    if (result.color) CopyColor(argb.get(), result.color.get(), left, top);
+                } else {
+                    CopyCoverage(argb.get(), result.coverage.get(), left, top);
+                }
+            }
+            left += advance;
+        }
     }
-    return block;
+    if (request.outlineWidth > 0) result.outline = Dilate(result.coverage.get(), result.color.get(), request.outlineWidth);
+    return result;
+}
+
+} // namespace
+
+RasterizedText RasterizeText(FontLibrary& fonts, const TextRequest& request) {
+    const FontFace main = fonts.MainFace(request.pixelSize);
+    return Rasterize(main, [&fonts, &request](char32_t c) { return fonts.FaceFor(c, request.pixelSize); }, request);
+}
+
+SurfacePtr RasterizeText(TTF_Font* font, const TextRequest& request) {
+    const FontFace face{font, 1.0f, 0};
+    TextRequest plain = request;
+    plain.outlineWidth = 0;
+    return std::move(Rasterize(face, [face](char32_t) { return face; }, plain).coverage);
 }
 
 TextCache::~TextCache() {
-    for (auto& [request, entry] : entries_)
-        if (entry.rendered.texture) SDL_DestroyTexture(entry.rendered.texture);
+    for (auto& [request, entry] : entries_) Destroy(entry.rendered);
 }
 
 const RenderedText& TextCache::Get(const TextRequest& request) {
@@ -88,25 +260,43 @@ const RenderedText& TextCache::Get(const TextRequest& request) {
     return found->second.rendered;
 }
 
-RenderedText TextCache::Render(const TextRequest& request) {
-    ++renders_;
-    SurfacePtr block = RasterizeText(fonts_.Get(request.pixelSize), request);
-    if (!block || !renderer_) return {};
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, block.get());
+SDL_Texture* TextCache::Upload(SDL_Surface* surface) {
+    if (!surface || !renderer_) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     if (!texture) {
         Console::Report(LogLevel::Error, "text", std::string("text texture can't be made: ") + SDL_GetError());
-        return {};
+        return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);  // smooth when a label is scaled
-    return {texture, block->w, block->h};
+    return texture;
+}
+
+void TextCache::Destroy(const RenderedText& rendered) {
+    for (SDL_Texture* texture : {rendered.texture, rendered.colorTexture, rendered.outlineTexture})
+        if (texture) SDL_DestroyTexture(texture);
+}
+
+RenderedText TextCache::Render(const TextRequest& request) {
+    ++renders_;
+    RasterizedText block = RasterizeText(fonts_, request);
+    if (!block.coverage || !renderer_) return {};
+    RenderedText rendered;
+    rendered.texture = Upload(block.coverage.get());
+    if (!rendered.texture) return {};
+    rendered.colorTexture = Upload(block.color.get());
+    rendered.outlineTexture = Upload(block.outline.get());
+    rendered.width = block.coverage->w;
+    rendered.height = block.coverage->h;
+    rendered.padding = block.padding;
+    return rendered;
 }
 
 void TextCache::EndFrame() {
     ++frame_;
     std::erase_if(entries_, [this](auto& item) {
         if (frame_ - item.second.lastUsed <= kIdleFrames) return false;
-        if (item.second.rendered.texture) SDL_DestroyTexture(item.second.rendered.texture);
+        Destroy(item.second.rendered);
         return true;
     });
 }

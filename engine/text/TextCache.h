@@ -1,6 +1,7 @@
 // Rendered text, kept as textures: a label that stays the same costs one rendering, not one
 // per frame. Glyphs are rendered white and tinted when drawn, so that a colour change or a
-// fade needs no new rendering. Entries not used for a while are dropped.
+// fade needs no new rendering; colour emoji keep their colours in a layer of their own, and
+// an outline is a third layer under both. Entries not used for a while are dropped.
 #pragma once
 
 #include "engine/platform/Display.h"
@@ -27,18 +28,36 @@ struct TextRequest {
     int maxHeight = 0;  // pixels; lines below it are dropped (the first is always kept); 0: no limit
     HorizontalAlignment alignment = HorizontalAlignment::Left;
     float lineSpacing = 1.0f;  // times the font's line height
+    int outlineWidth = 0;      // pixels around the glyphs; 0: no outline
 
     friend auto operator<=>(const TextRequest&, const TextRequest&) = default;
 };
 
+// The textures share one size: the text block with `padding` pixels (the outline's room)
+// on every side.
 struct RenderedText {
-    SDL_Texture* texture = nullptr;  // nullptr: nothing to draw
+    SDL_Texture* texture = nullptr;         // white glyphs to tint; nullptr: nothing to draw
+    SDL_Texture* colorTexture = nullptr;    // glyphs with colours of their own, drawn untinted
+    SDL_Texture* outlineTexture = nullptr;  // white ring around all glyphs, tinted with the outline colour
     int width = 0;
     int height = 0;
+    int padding = 0;
 };
 
-// Lays out and renders a block of text, white on transparent (ARGB8888); nullptr when there
-// is nothing to draw.
+// A block laid out and rendered on transparent ARGB8888 surfaces of one size; a layer with
+// nothing on it is nullptr.
+struct RasterizedText {
+    SurfacePtr coverage;  // white, the glyphs' coverage in alpha
+    SurfacePtr color;     // colour glyphs (emoji)
+    SurfacePtr outline;   // white, the glyphs grown by the outline width
+    int padding = 0;
+};
+
+// Sets the text in the library's faces: each character in the face FontLibrary::FaceFor
+// gives, lines measured and placed by the main face. Nothing when the main font is missing.
+RasterizedText RasterizeText(FontLibrary& fonts, const TextRequest& request);
+// One font for every character: white on transparent (ARGB8888), outline ignored; nullptr
+// when there is nothing to draw.
 SurfacePtr RasterizeText(TTF_Font* font, const TextRequest& request);
 
 class TextCache {
@@ -67,6 +86,8 @@ private:
     };
 
     RenderedText Render(const TextRequest& request);
+    SDL_Texture* Upload(SDL_Surface* surface);
+    static void Destroy(const RenderedText& rendered);
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;

@@ -99,7 +99,8 @@ void CanvasPass::DrawImage(const Image& image, const RectFrame& frame) {
 }
 
 // Text is rendered at the canvas's scale and stretched with the elements' own scaling, so
-// that a label growing or shrinking in a tween is not rendered again each frame.
+// that a label growing or shrinking in a tween is not rendered again each frame. The outline
+// goes under the glyphs, and colour glyphs over them untinted.
 void CanvasPass::DrawText(const Text& text, const RectFrame& frame) {
     if (text.text().empty() || text.color().a <= 0.0f) return;
     const float unit = canvasScale_ > 0.0f ? canvasScale_ : 1.0f;  // pixels per unit as rendered
@@ -111,18 +112,27 @@ void CanvasPass::DrawText(const Text& text, const RectFrame& frame) {
     request.maxHeight = text.verticalOverflow() == VerticalWrapMode::Truncate ? std::max(1, static_cast<int>(box.height * unit)) : 0;
     request.alignment = HorizontalOf(text.alignment());
     request.lineSpacing = text.lineSpacing();
+    const bool outlined = text.outlineWidth() > 0.0f && text.outlineColor().a > 0.0f;
+    request.outlineWidth = outlined ? std::max(1, static_cast<int>(std::lround(text.outlineWidth() * unit))) : 0;
     const RenderedText& rendered = texts_.Get(request);
     if (!rendered.texture) return;
-    const float width = static_cast<float>(rendered.width) / unit, height = static_cast<float>(rendered.height) / unit;
+    const float pad = static_cast<float>(rendered.padding) / unit;
+    const float width = static_cast<float>(rendered.width) / unit - 2 * pad, height = static_cast<float>(rendered.height) / unit - 2 * pad;
     const float slackX = box.width - width, slackY = box.height - height;
     const float left = box.x + (request.alignment == HorizontalAlignment::Left ? 0.0f
                                 : request.alignment == HorizontalAlignment::Center ? slackX / 2 : slackX);
     const int vertical = VerticalOf(text.alignment());
     const float bottom = box.y + (vertical == 0 ? slackY : vertical == 1 ? slackY / 2 : 0.0f);
-    Corners at = CornersOf(frame, {left, bottom, width, height}, frameHeight_);
+    Corners at = CornersOf(frame, {left - pad, bottom - pad, width + 2 * pad, height + 2 * pad}, frameHeight_);
     // Whole pixels, so that an unscaled label is copied texel for texel.
     at = {std::round(at.left), std::round(at.top), std::round(at.right), std::round(at.bottom)};
+    if (rendered.outlineTexture) {
+        Color ring = text.outlineColor();
+        ring.a *= text.color().a;
+        batch_.AddPolygon(rendered.outlineTexture, Quad(at, ToSdlColor(ring)));
+    }
     batch_.AddPolygon(rendered.texture, Quad(at, ToSdlColor(text.color())));
+    if (rendered.colorTexture) batch_.AddPolygon(rendered.colorTexture, Quad(at, ToSdlColor({1, 1, 1, text.color().a})));
     ++drawn_;
 }
 

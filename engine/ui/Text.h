@@ -1,5 +1,6 @@
 // A UI label: text in the game's font inside the element's rectangle, aligned, wrapped to
-// the rectangle's width (Japanese breaks between characters) and tinted.
+// the rectangle's width (Japanese breaks between characters) and tinted, with an optional
+// outline so that it reads on a busy background.
 #pragma once
 
 #include "engine/math/Color.h"
@@ -34,6 +35,14 @@ public:
     void SetHorizontalOverflow(HorizontalWrapMode mode) { horizontalOverflow_ = mode; }
     VerticalWrapMode verticalOverflow() const { return verticalOverflow_; }
     void SetVerticalOverflow(VerticalWrapMode mode) { verticalOverflow_ = mode; }
+    // A ring of the colour around the glyphs, `width` canvas units wide (0: none). It fades
+    // with the text's own alpha.
+    Color outlineColor() const { return outlineColor_; }
+    float outlineWidth() const { return outlineWidth_; }
+    void SetOutline(Color color, float width) {
+        outlineColor_ = color;
+        outlineWidth_ = width;
+    }
 
 private:
     std::string text_;
@@ -43,6 +52,8 @@ private:
     float lineSpacing_ = 1.0f;
     HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
+    Color outlineColor_ = Color::Black();
+    float outlineWidth_ = 0.0f;
 };
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 // Line breaking: Japanese breaks between characters, Latin words stay whole, "\n" breaks,
-// closing punctuation and small kana never start a line nor opening brackets end one, and
-// something wider than the limit still gets a line.
+// closing punctuation and small kana never start a line nor opening brackets end one, a
+// number keeps its counter and a closing particle its sentence, something wider than the
+// limit still gets a line; set evenly, lines are balanced instead of leaving a short tail.
 #include "engine/text/LineBreaking.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,47 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"AWordLongerThanTheLineIsCut", "abcdefgh", 3, {"abc", "def", "gh"}},
         BreakCase{"APeriodInACutWordTakesALetterDown", "abcdef.", 3, {"abc", "de", "f."}},
         BreakCase{"EmptyText", "", 5, {""}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct EvenCase {
+    const char* name;
+    std::string text;
+    float width;
+    Engine::LineBalance balance;
+    Lines expected;
+};
+
+class BalancedLinesTest : public ::testing::TestWithParam<EvenCase> {};
+
+TEST_P(BalancedLinesTest, KeepsWordsTogetherAndBalancesTheLines) {
+    const auto& c = GetParam();
+    EXPECT_EQ(BreakLines(c.text, c.width, CountCharacters, c.balance), c.expected);
+}
+
+using Engine::LineBalance;
+// The game's own messages at the dialog's 19 characters a line, and shorter cases.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BalancedLinesTest,
+    ::testing::Values(
+        EvenCase{"AClosingParticleStaysWithItsSentence", "新しいリスを育てますか？", 11, LineBalance::Greedy,
+                 {"新しいリスを育てま", "すか？"}},
+        EvenCase{"ANumberKeepsItsCounter", "えさは3日に1回です", 7, LineBalance::Greedy, {"えさは3日に", "1回です"}},
+        EvenCase{"AFullWidthNumberKeepsItsCounter", "えさは３日に１回です", 7, LineBalance::Greedy, {"えさは３日に", "１回です"}},
+        EvenCase{"AParticleWithoutClosingPunctuationMayStartALine", "あいうえおかきく", 5, LineBalance::Greedy,
+                 {"あいうえお", "かきく"}},
+        EvenCase{"TwoLinesSplitAtTheComma", "場所に移動して、新しいリスを育てますか？", 19, LineBalance::Even,
+                 {"場所に移動して、", "新しいリスを育てますか？"}},
+        EvenCase{"TwoLinesSplitAtTheFullStop", "お腹が一杯になったみたい。えさは3日に1回はあげましょう！", 19,
+                 LineBalance::Even, {"お腹が一杯になったみたい。", "えさは3日に1回はあげましょう！"}},
+        EvenCase{"NoLoneCharacterOnTheLastLine", "あいうえおかきくけこさ", 10, LineBalance::Even, {"あいうえおか", "きくけこさ"}},
+        EvenCase{"NoShortTailWithoutPunctuation", "リスがお腹がすかせているみたい。", 15, LineBalance::Even,
+                 {"リスがお腹がすか", "せているみたい。"}},
+        EvenCase{"APauseTooNearTheEndIsNotUsed", "あいうえおかきくけこさし、す", 12, LineBalance::Even,
+                 {"あいうえおかき", "くけこさし、す"}},
+        EvenCase{"LatinSplitsAtItsComma", "Hello there, my friend", 15, LineBalance::Even, {"Hello there,", "my friend"}},
+        EvenCase{"BalancingNeverCutsAWord", "abcdefgh ij", 10, LineBalance::Even, {"abcdefgh", "ij"}},
+        EvenCase{"OneLineStaysAsItIs", "ねこです。", 19, LineBalance::Even, {"ねこです。"}},
+        EvenCase{"EachParagraphOnItsOwn", "あいうえおかきくけこさ\nねこ", 10, LineBalance::Even, {"あいうえおか", "きくけこさ", "ねこ"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DecodeUtf8Test, MalformedBytesReadAsReplacementCharacters) {

@@ -1,5 +1,6 @@
 // Drawing the UI: an image covers exactly its rectangle, over every camera; a label draws
-// Japanese glyphs inside its rectangle only, renders once while it stays the same, and a
+// Japanese glyphs inside its rectangle only, placed by its anchor, renders once while it
+// stays the same, keeps an emoji's colours, draws its outline under the glyphs, and a
 // missing font is reported without drawing.
 #include "../render/FrameProbe.h"
 
@@ -9,6 +10,11 @@
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -158,6 +164,88 @@ TEST_F(TextDrawTest, LabelsNoLongerShownAreDroppedFromTheCache) {
     text.gameObject().SetActive(false);
     DrawFrames(TextCache::kIdleFrames + 2);
     EXPECT_EQ(renderer.texts().size(), 0u);
+}
+
+// The smallest rectangle holding every pixel that passes the test (w 0 when none does).
+SDL_Rect InkBounds(const Testing::FrameProbe& frame, const std::function<bool(Rgba)>& ink) {
+    int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (ink(frame.At(x, y))) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+struct PlacementCase {
+    const char* name;
+    TextAnchor anchor;
+    std::string text;
+    int vertical;  // 0 top, 1 middle, 2 bottom
+};
+
+class TextPlacementTest : public TextDrawTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(TextPlacementTest, TheInkSitsWhereTheAnchorSaysInTheRectangle) {
+    const auto& c = GetParam();
+    auto& text = Label(c.text, {400, 300});
+    text.SetAlignment(c.anchor);
+    DrawFrames();
+    const SDL_Rect box = Box(text);
+    const SDL_Rect ink = InkBounds(Frame(), [](Rgba p) { return p.r > 128 && p.b < 128; });
+    ASSERT_GT(ink.w, 0);
+    EXPECT_LE(std::abs((ink.x + ink.w / 2) - (box.x + box.w / 2)), 3) << "centred across";
+    const int above = ink.y - box.y, below = box.y + box.h - (ink.y + ink.h);
+    if (c.vertical == 1) EXPECT_LE(std::abs(above - below), 6) << "as much room above as below: " << above << " / " << below;
+    if (c.vertical == 0) EXPECT_LE(above, 8);
+    if (c.vertical == 2) EXPECT_LE(below, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, TextPlacementTest,
+    ::testing::Values(PlacementCase{"MiddleOneLine", TextAnchor::MiddleCenter, "ごはんだよ", 1},
+                      PlacementCase{"MiddleTwoLines", TextAnchor::MiddleCenter, "場所に移動して、\n新しいリスを育てますか？", 1},
+                      PlacementCase{"MiddleLatinAndJapanese", TextAnchor::MiddleCenter, "OK ボタン", 1},
+                      PlacementCase{"Top", TextAnchor::UpperCenter, "ごはんだよ", 0},
+                      PlacementCase{"Bottom", TextAnchor::LowerCenter, "ごはんだよ", 2}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(TextDrawTest, AnEmojiKeepsItsOwnColoursInATintedLabel) {
+    auto& text = Label("リス🐿", {300, 60});
+    text.SetAlignment(TextAnchor::MiddleCenter);
+    DrawFrames();
+    const auto frame = Frame();
+    const SDL_Rect box = Box(text);
+    auto tinted = [](Rgba c) { return c.r > 200 && c.g < 40 && c.b < 40; };
+    // Neither the red tint, nor the blue background, nor a blend of the two.
+    auto ownColour = [](Rgba c) { return c.g > 60; };
+    EXPECT_GT(frame.Count(tinted, box), 100) << "the kana in the tint";
+    EXPECT_GT(frame.Count(ownColour, {box.x + box.w / 2, box.y, box.w / 2, box.h}), 100) << "the emoji on the right in colour";
+    text.SetColor({1, 0, 0, 0.0f});
+    DrawFrames();
+    EXPECT_EQ(Frame().Count(ownColour), 0) << "and it fades with the label";
+}
+
+TEST_F(TextDrawTest, AnOutlineRingsTheGlyphsInItsColourAndFadesWithThem) {
+    auto& text = Label("リス：3", {300, 60});
+    text.SetColor({1, 1, 1, 1});
+    auto white = [](Rgba c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+    auto ring = [](Rgba c) { return c.r < 30 && c.g < 30 && c.b < 30; };
+    DrawFrames();
+    const SDL_Rect bare = InkBounds(Frame(), white);
+    EXPECT_EQ(Frame().Count(ring), 0);
+    text.SetOutline({0, 0, 0, 1}, 3);
+    DrawFrames();
+    const auto frame = Frame();
+    const SDL_Rect ringed = InkBounds(frame, ring);
+    EXPECT_GT(frame.Count(ring), frame.Count(white) / 2);
+    EXPECT_EQ(InkBounds(frame, white).x, bare.x) << "the glyphs stay where they were";
+    EXPECT_NEAR(ringed.x, bare.x - 3, 1);
+    EXPECT_NEAR(ringed.y + ringed.h, bare.y + bare.h + 3, 1);
+    text.SetColor({1, 1, 1, 0.0f});
+    DrawFrames();
+    EXPECT_EQ(Frame().Count(ring), 0);
 }
 
 TEST_F(TextDrawTest, AMissingFontIsReportedOnceAndNothingIsDrawn) {

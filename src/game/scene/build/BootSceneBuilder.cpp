@@ -21,8 +21,10 @@ void BuildBootScene(Engine::World& world) {
     canvas.AddComponent<Engine::Canvas>().SetReferenceResolution({kCanvasWidth, kCanvasHeight});
     canvas.AddComponent<Engine::RectTransform>();
     AddImage(UiElement(world, "Logo", &canvas, {{0.5f, 0.5f}, {0, 80}, {256, 256}}), "Sprites/Squirrel:idle_0");
+    // The title is Latin: it is set in the proportional Latin face, with a soft light rim.
     AddLabel(world, "Title", canvas, {{0.5f, 0.5f}, {0, -100}, {600, 90}}, "Mimbleton",
-             {60, {0.45f, 0.25f, 0.1f, 1}, Engine::TextAnchor::MiddleCenter});
+             {64, {0.45f, 0.25f, 0.1f, 1}, Engine::TextAnchor::MiddleCenter})
+        .SetOutline({1, 0.97f, 0.88f, 1}, 5);
     // Takes the boot scene's Logger lines ("BootScene") in a development build.
     world.CreateObject("DebugLogWindow").AddComponent<Framework::Debugging::DebugLogWindow>();
     world.CreateObject("BootScene").AddComponent<BootScene>();

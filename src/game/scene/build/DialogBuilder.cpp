@@ -66,7 +66,7 @@ void AddTexts(TextDialog& dialog) {
                                 {30, kInk, Engine::TextAnchor::MiddleCenter})
                            .RefTo<Engine::Text>();
     dialog.messageText = AddLabel(world, "Message", frame, {{0.5f, 0.5f}, {0, kFrameTop - 64}, {500, 150}, {0.5f, 1}}, "",
-                                  {26, kInk, Engine::TextAnchor::UpperLeft})
+                                  {26, kInk, Engine::TextAnchor::MiddleCenter})
                              .RefTo<Engine::Text>();
 }
 

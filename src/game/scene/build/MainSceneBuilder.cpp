@@ -112,6 +112,8 @@ Common::FooterView& BuildFooter(Engine::World& world, Engine::GameObject& canvas
     footer.eatedCount = AddLabel(world, "EatedCount", bar, {{1, 1}, {-20, -30}, {430, 40}, {1, 0.5f}},
                                  Common::FooterView::DayEatText(1, 0), {22, kFooterInk, Engine::TextAnchor::MiddleRight})
                             .RefTo<Engine::Text>();
+    footer.infomationText->SetOutline({0.27f, 0.15f, 0.06f, 0.9f}, 3);  // reads on the leaves and the wood
+    footer.eatedCount->SetOutline({0.27f, 0.15f, 0.06f, 0.9f}, 3);
 
     const std::string button = "Sprites/UI:button";
     AddButton(world, "EatButton", bar, {{0.5f, 0}, {0, 92}, {150, 150}}, button, "Sprites/UI:icon_acorn")

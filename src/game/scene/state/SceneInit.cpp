@@ -120,10 +120,8 @@ SceneInit::Result SceneInit::ReportGrowth(std::int64_t growth) {
     if (!dialog) return Result::Normal;
     MainScene* scene = entity;
     scene->currentDialog = dialog->RefTo<Framework::View::IDialog>();
-    dialog->SetTextAnchor(Engine::TextAnchor::MiddleCenter);
     const double centimetres = static_cast<double>(growth) / GameConfig::HEIGHT_UNIT;
     dialog->Show("", fmt::format("前回から\n{:.5f}cm\n成長したよ！", centimetres), [scene] {
-        if (auto* open = scene->tutorialDialog.get()) open->SetTextAnchor(Engine::TextAnchor::UpperLeft);
         scene->currentDialog.Reset();
     });
     return Result::Normal;
