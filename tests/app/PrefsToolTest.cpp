@@ -212,7 +212,7 @@ TEST_F(PrefsToolTest, BadCommandLinesWriteNothing) {
         {{"raw-set", "k", "5", "--type", "long"}, "raw-set writes only"},
         {{"delete", "k", "--type", "int"}, "delete takes no --type"},
         {{"delete", ""}, "KEY must not be empty"},
-        {{"--clock-start", "later", "dump"}, "--clock-start"},
+        {{"--now", "later", "dump"}, "--now needs a whole number"},
     };
     for (const auto& [args, fragment] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
