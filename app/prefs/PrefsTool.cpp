@@ -69,7 +69,7 @@ constexpr TypeSpec kTypes[] = {
 struct Command {
     const VerbSpec* spec = nullptr;
     ValueType type = ValueType::String;
-    std::string key;
+    std::string key;   // KEY; the FILE of export and import
     std::string text;  // VALUE as given
     std::int32_t intValue = 0;
     float floatValue = 0.0f;
