@@ -57,7 +57,8 @@ TEST(BenchOutputTest, TheConsoleTableKeepsTheProgramsOwnLinesOnStdout) {
     ASSERT_EQ(console.status, 0) << console.err;
     EXPECT_NE(console.out.find("BM_PlatformGetInt/50"), std::string::npos) << console.out;
     EXPECT_NE(console.out.find(kOwnTable), std::string::npos) << console.out;
-    EXPECT_EQ(RunBench("--no-such-flag").status == 0, false);
+    // A flag the library does not know is still refused.
+    EXPECT_NE(RunBench("--no-such-flag").status, 0);
 }
 
 } // namespace
