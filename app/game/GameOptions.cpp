@@ -30,8 +30,8 @@ std::string ApplyGameOption(std::span<const std::string> rest, std::size_t& i, G
                             std::set<std::string, std::less<>>& seen) {
     const std::string& arg = rest[i];
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
-    const bool known = (name == "--headless" && name.size() == arg.size()) || name == "--now" ||
-                       name == "--run-seconds" || name == "--script";
+    const bool known =
+        (name == "--headless" && name.size() == arg.size()) || name == "--run-seconds" || name == "--script";
     if (!known) return "unknown option '" + arg + "'";
     if (!seen.emplace(name).second) return std::string(name) + " given twice";
     if (name == "--headless") {
@@ -40,15 +40,7 @@ std::string ApplyGameOption(std::span<const std::string> rest, std::size_t& i, G
     }
     auto value = ValueOf(rest, i, name);
     if (!value) return std::string(name) + " needs a value";
-    if (name == "--now") {
-        // Both set the same clock; which one should win is anybody's guess.
-        if (options.launch.clockStart) return "--now and --clock-start can't be given together";
-        auto seconds = ParseUnixSeconds(*value);
-        if (!seconds)
-            return "--now needs a whole number of Unix seconds from 0 to " + std::to_string(kLastUnixSecond) +
-                   ", not '" + *value + "'";
-        options.launch.clockStart = *seconds;
-    } else if (name == "--run-seconds") {
+    if (name == "--run-seconds") {
         // Bounded, so that the count of frames cannot overflow.
         auto seconds = Whole<double>(*value);
         if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > static_cast<double>(kLastUnixSecond))
@@ -94,15 +86,14 @@ std::string GameUsage() {
            "Options:\n"
            "  --headless             no window and no sound; frames run as fast as they can,\n"
            "                         1/60 s of game time each\n"
-           "  --now UNIX_SECONDS     the device clock starts at that second, 0 to 4294967295\n"
-           "                         (headless: it runs on with the frames)\n"
            "  --run-seconds S        headless: run S seconds of frames, then save and quit\n"
            "  --script FILE          play the script's steps, 'at SECONDS ACTION' a line\n" +
            LaunchOptionsHelp() +
            "\n"
-           "Each option may be given once.\n"
-           "Script actions: click PATH, tap X Y, key back, type TEXT, pause, resume,\n"
-           "advance-clock SECONDS, screenshot FILE, dump FILE, tap-pet ID, close-ad, quit.\n"
+           "Each option may be given once. Headless, the clock moves with the frames.\n"
+           "Script actions: click PATH, tap X Y (canvas pixels from the top left), key back,\n"
+           "type TEXT, pause, resume, advance-clock SECONDS, screenshot FILE, dump FILE,\n"
+           "tap-pet ID, close-ad, quit.\n"
            "Exit status: 0 fine, 1 a bad settings file, 2 a bad command line or script.\n";
 }
 

@@ -1,5 +1,5 @@
-// The game's command line: the options every program shares, and the game's own
-// (--headless, --now, --run-seconds, --script).
+// The game's command line: the options every program shares (--now among them), and the
+// game's own (--headless, --run-seconds, --script).
 #pragma once
 
 #include "launch/LaunchOptions.h"

@@ -16,7 +16,7 @@ struct ScriptStep {
     double at = 0.0;
     ScriptAction action = ScriptAction::Quit;
     std::string text;  // click: the path end; type: the text; screenshot, dump: the file
-    double x = 0.0, y = 0.0;  // tap: canvas pixels; advance-clock: x is the seconds
+    double x = 0.0, y = 0.0;  // tap: canvas pixels from the top left; advance-clock: x is the seconds
     std::int32_t petId = 0;   // tap-pet
     int line = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/ads/MobileAds.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/World.h"
@@ -80,12 +81,13 @@ void ScriptPlayer::Present() {
 }
 
 Engine::Vector2 ScriptPlayer::CanvasToScreen(Engine::Vector2 canvas) const {
+    // Script points count from the top left, as screenshots do; the layout's y grows upwards.
     for (const Engine::Canvas* root : runtime_.world().FindObjectsOfType<Engine::Canvas>()) {
         if (!root->isRootCanvas()) continue;
         const Engine::RectFrame frame = root->rootFrame();
-        return frame.ToScreen({frame.rect.x + canvas.x, frame.rect.y + canvas.y});
+        return frame.ToScreen({frame.rect.x + canvas.x, frame.rect.y + frame.rect.height - canvas.y});
     }
-    return canvas;
+    return {canvas.x, static_cast<float>(Engine::Screen::height()) - canvas.y};
 }
 
 void ScriptPlayer::Press(Engine::Vector2 screen) {

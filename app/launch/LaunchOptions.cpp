@@ -26,7 +26,7 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--data-dir", Takes::Value},   {"--settings", Takes::Value}, {"--clock-start", Takes::Value},
+    {"--data-dir", Takes::Value},   {"--settings", Takes::Value}, {"--now", Takes::Value},
     {"--development", Takes::Nothing}, {"--release", Takes::Nothing}, {"--help", Takes::Nothing},
     {"--version", Takes::Nothing},
 };
@@ -46,10 +46,10 @@ std::string Apply(std::string_view name, const std::string& value, LaunchOptions
         if (value.empty()) return "--settings needs a file";
         options.settingsFile = value;
         options.settingsGiven = true;
-    } else if (name == "--clock-start") {
+    } else if (name == "--now") {
         const auto seconds = ParseUnixSeconds(value);
         if (!seconds)
-            return "--clock-start needs a whole number of Unix seconds from 0 to " + std::to_string(kLastUnixSecond) +
+            return "--now needs a whole number of Unix seconds from 0 to " + std::to_string(kLastUnixSecond) +
                    ", not '" + value + "'";
         options.clockStart = *seconds;
     } else if (name == "--development") {
@@ -92,6 +92,12 @@ ParsedLaunchOptions ParseLaunchOptions(std::span<const std::string> args) {
         const auto equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
         const OptionSpec* spec = arg.starts_with("--") ? FindOption(name) : nullptr;
+        // The old name of --now, said plainly rather than as an unknown option.
+        if (name == "--clock-start") {
+            fail("--clock-start is gone: --now UNIX_SECONDS sets the clock");
+            if (equals == std::string::npos && i + 1 < args.size()) ++i;
+            continue;
+        }
         if (!spec) {
             options.rest.push_back(arg);
             continue;
@@ -151,7 +157,8 @@ std::string LaunchOptionsHelp() {
            ", may be missing)\n"
            "  --development          run as a development build (debug logs on)\n"
            "  --release              run as a release build (debug logs off)\n"
-           "  --clock-start SECONDS  start the game clock at this Unix time (0 to 4294967295)\n"
+           "  --now UNIX_SECONDS     the device clock starts at that second, 0 to 4294967295,\n"
+           "                         and runs on from there\n"
            "  -h, --help             show this help and exit\n"
            "  --version              show the version and exit\n";
 }

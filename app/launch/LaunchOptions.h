@@ -1,5 +1,5 @@
 // The command-line options every Mimbleton program shares (data folder, settings file,
-// build kind, clock start, --help, --version) and the launch step that puts them in force.
+// build kind, --now, --help, --version) and the launch step that puts them in force.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,8 @@ struct LaunchOptions {
     bool settingsGiven = false;
     // Unset: the build's own flag stays.
     std::optional<bool> development;
+    // --now: the device clock starts at that second and runs on (headless, the game moves it
+    // with its frames instead). Unset: the system's clock.
     std::optional<std::int64_t> clockStart;
     bool help = false;
     bool version = false;
@@ -61,8 +63,8 @@ struct ParsedLaunchOptions {
 // wrong, so that help is always reachable.
 ParsedLaunchOptions ParseLaunchOptions(std::span<const std::string> args);
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
-// A whole number of Unix seconds within the game's time range, for --clock-start and the
-// like; nothing when the text is anything else.
+// A whole number of Unix seconds within the game's time range, for --now and the like;
+// nothing when the text is anything else.
 std::optional<std::int64_t> ParseUnixSeconds(std::string_view text);
 
 // Prints the usage or the version when the line asks for one, and gives the exit code;

@@ -15,23 +15,31 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <optional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace App {
 namespace {
 
 constexpr std::string_view kProgram = "mimbleton-prefs";
 
-enum class Verb { Dump, Get, Set, RawSet, Delete, Clear, Verify };
+enum class Verb { Dump, Get, Set, RawSet, Delete, Clear, Verify, Export, Import };
 enum class ValueType { Int, Float, String, Long, List };
 
 struct VerbSpec {
     std::string_view name;
     Verb verb;
-    int operands;  // KEY, VALUE
+    int operands;  // KEY, VALUE; or FILE
     bool typed;
     // Reads only look: they run beside a running game, and never create, move or change a file.
     bool reads;
@@ -41,8 +49,11 @@ constexpr VerbSpec kVerbs[] = {
     {"dump", Verb::Dump, 0, false, true},         {"get", Verb::Get, 1, true, true},
     {"set", Verb::Set, 2, true, false},           {"raw-set", Verb::RawSet, 2, true, false},
     {"delete", Verb::Delete, 1, false, false},    {"clear", Verb::Clear, 0, false, false},
-    {"verify", Verb::Verify, 0, false, true},
+    {"verify", Verb::Verify, 0, false, true},     {"export", Verb::Export, 1, false, true},
+    {"import", Verb::Import, 1, false, false},
 };
+
+bool TakesFile(Verb verb) { return verb == Verb::Export || verb == Verb::Import; }
 
 struct TypeSpec {
     std::string_view name;
@@ -58,7 +69,7 @@ constexpr TypeSpec kTypes[] = {
 struct Command {
     const VerbSpec* spec = nullptr;
     ValueType type = ValueType::String;
-    std::string key;
+    std::string key;   // KEY; the FILE of export and import
     std::string text;  // VALUE as given
     std::int32_t intValue = 0;
     float floatValue = 0.0f;
@@ -84,10 +95,16 @@ std::string Usage() {
            "  delete KEY                  remove KEY and its check entries\n"
            "  clear                       remove every entry\n"
            "  verify                      list the keys whose check fails (exit 1 if any)\n"
+           "  export FILE                 write every entry, check entries included, to FILE\n"
+           "                              as JSON (the form dump prints)\n"
+           "  import FILE                 check FILE whole, keep the store aside as\n"
+           "                              prefs.db.before-import-N, then replace the store\n"
+           "                              with FILE's entries in one transaction\n"
            "\n"
            "TYPE is int (32-bit), float, string, long (64-bit) or list (a JSON array).\n"
            "Use -- before a VALUE that starts with --.\n"
-           "dump, get and verify only read: they work while the game runs and change nothing;\n"
+           "dump, get, verify and export only read: they work while the game runs and change\n"
+           "nothing in the data folder;\n"
            "the other commands refuse to run while the game (or another write) uses the folder.\n"
            "\n"
            "Options:\n"
@@ -95,7 +112,8 @@ std::string Usage() {
            LaunchOptionsHelp() +
            "\n"
            "Exit status: 0 fine, 1 a store fault (missing, corrupt, not writable, in use), a bad\n"
-           "settings file or a failed check, 2 a bad command line.\n";
+           "settings file, a failed check or a file to import that is not a whole store, 2 a bad\n"
+           "command line.\n";
 }
 
 template <class T>
@@ -180,13 +198,14 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Com
     const std::string name(spec.name);
 
     const auto given = static_cast<int>(operands.size()) - 1;
+    const bool file = TakesFile(spec.verb);
     if (given < spec.operands)
-        return UsageError{name + " needs " + (spec.operands == 2 ? "a KEY and a VALUE" : "a KEY")};
+        return UsageError{name + " needs " + (file ? "a FILE" : spec.operands == 2 ? "a KEY and a VALUE" : "a KEY")};
     if (given > spec.operands)
         return UsageError{"unexpected argument '" + operands[static_cast<std::size_t>(spec.operands) + 1] + "'"};
     if (spec.operands >= 1) {
         command.key = operands[1];
-        if (command.key.empty()) return UsageError{"KEY must not be empty"};
+        if (command.key.empty()) return UsageError{file ? "FILE must not be empty" : "KEY must not be empty"};
     }
     if (spec.operands >= 2) command.text = operands[2];
 
@@ -218,16 +237,216 @@ int AfterWrite(std::ostream& err) {
     return Fail(err, "could not save to " + Engine::PlayerPrefs::Store().file().string());
 }
 
-int Dump(std::ostream& out) {
+// JSON has no NaN or infinities: a float that holds one is written as its name.
+constexpr std::pair<std::string_view, float> kFloatNames[] = {
+    {"NaN", std::numeric_limits<float>::quiet_NaN()},
+    {"Infinity", std::numeric_limits<float>::infinity()},
+    {"-Infinity", -std::numeric_limits<float>::infinity()},
+};
+
+nlohmann::json StoredFloatJson(float value) {
+    if (std::isnan(value)) return kFloatNames[0].first;
+    if (std::isinf(value)) return value > 0 ? kFloatNames[1].first : kFloatNames[2].first;
+    return FloatJson(value);
+}
+
+// Every entry of the store as key -> {"type", "value"}: what dump prints and export writes.
+nlohmann::json StoreJson() {
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : Engine::PlayerPrefs::Store().entries()) {
         nlohmann::json entry;
         if (const auto* i = std::get_if<std::int32_t>(&value)) entry = {{"type", "int"}, {"value", *i}};
-        else if (const auto* f = std::get_if<float>(&value)) entry = {{"type", "float"}, {"value", FloatJson(*f)}};
+        else if (const auto* f = std::get_if<float>(&value)) entry = {{"type", "float"}, {"value", StoredFloatJson(*f)}};
         else entry = {{"type", "string"}, {"value", std::get<std::string>(value)}};
         root[key] = std::move(entry);
     }
-    out << JsonText(root, 2) << '\n';
+    return root;
+}
+
+int Dump(std::ostream& out) {
+    out << JsonText(StoreJson(), 2) << '\n';
+    return kExitOk;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// The file is written beside its place and renamed there, so a failed export leaves
+// whatever was at FILE before.
+int Export(const Command& command, std::ostream& err) {
+    const std::filesystem::path file = command.key;
+    std::string text;
+    try {
+        // A copy must be exact: text that is not UTF-8 can't go into JSON unchanged.
+        text = StoreJson().dump(2) + '\n';
+    } catch (const nlohmann::json::type_error&) {
+        for (const auto& [key, value] : Engine::PlayerPrefs::Store().entries()) {
+            try {
+                (void)nlohmann::json(key).dump();
+                if (const auto* string = std::get_if<std::string>(&value)) (void)nlohmann::json(*string).dump();
+            } catch (const nlohmann::json::type_error&) {
+                return Fail(err, "the entry '" + JsonText(key, -1) +
+                                     "' holds text that is not UTF-8 and can't be exported as JSON; nothing written");
+            }
+        }
+        return Fail(err, "the store can't be exported as JSON; nothing written");
+    }
+    std::filesystem::path part = file;
+    part += ".part-" + std::to_string(::getpid());
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(part, ignored);
+            return Fail(err, "could not write " + Quoted(file));
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(part, file, renamed);
+    if (renamed) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        return Fail(err, "could not write " + Quoted(file) + " (" + renamed.message() + ")");
+    }
+    err << kProgram << ": " << Engine::PlayerPrefs::Store().entries().size() << " entries written to " << Quoted(file)
+        << '\n';
+    return kExitOk;
+}
+
+struct ImportEntry {
+    std::string key;
+    Engine::KeyValueStore::Value value;
+};
+
+// One entry of a file to import, or what is wrong with it.
+std::optional<std::string> ReadImportEntry(const nlohmann::json& entry, Engine::KeyValueStore::Value& value) {
+    if (!entry.is_object() || entry.size() != 2 || !entry.contains("type") || !entry.contains("value"))
+        return std::string(R"(must be {"type": ..., "value": ...})");
+    const nlohmann::json& type = entry["type"];
+    const nlohmann::json& given = entry["value"];
+    if (type == "int") {
+        if (!given.is_number_integer()) return std::string("an int value must be a whole number");
+        if (given.is_number_unsigned() ? given.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()
+                                       : given.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+                                             given.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())
+            return std::string("an int value must be from -2147483648 to 2147483647");
+        value = static_cast<std::int32_t>(given.get<std::int64_t>());
+    } else if (type == "float") {
+        if (given.is_string()) {
+            for (const auto& [name, special] : kFloatNames)
+                if (given.get<std::string>() == name) value = special;
+            if (!std::holds_alternative<float>(value)) return std::string("a float value must be a number");
+        } else if (!given.is_number()) {
+            return std::string("a float value must be a number");
+        } else {
+            const double number = given.get<double>();
+            if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+                return std::string("a float value must fit a 32-bit float");
+            value = static_cast<float>(number);
+        }
+    } else if (type == "string") {
+        if (!given.is_string()) return std::string("a string value must be a JSON string");
+        value = given.get<std::string>();
+    } else {
+        return "unknown type " + JsonText(type, -1) + " (int, float or string)";
+    }
+    return std::nullopt;
+}
+
+// Reads and checks the whole file before anything is opened: one bad entry refuses it all.
+std::optional<std::string> ReadImport(const std::filesystem::path& file, std::vector<ImportEntry>& entries) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return Quoted(file) + " is a folder, not a file";
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) return "could not read " + Quoted(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return "could not read " + Quoted(file);
+
+    // The parser keeps the last of two equal keys without a word: a key given twice is
+    // refused instead, as it can't be said which value was meant.
+    std::vector<std::set<std::string>> open;
+    std::string repeated;
+    auto watch = [&](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) open.emplace_back();
+        else if (event == Event::object_end && !open.empty()) open.pop_back();
+        else if (event == Event::key && open.size() == 1 && !open.back().insert(parsed.get<std::string>()).second &&
+                 repeated.empty())
+            repeated = parsed.get<std::string>();
+        return true;
+    };
+    const nlohmann::json root = nlohmann::json::parse(text.str(), watch, false);
+    if (root.is_discarded()) return Quoted(file) + " is not valid JSON";
+    if (!root.is_object()) return Quoted(file) + R"( must hold one JSON object: key -> {"type", "value"})";
+    if (!repeated.empty()) return Quoted(file) + ": the key '" + repeated + "' is given twice";
+    for (const auto& [key, entry] : root.items()) {
+        Engine::KeyValueStore::Value value;
+        if (key.empty()) return Quoted(file) + ": a key must not be empty";
+        if (auto problem = ReadImportEntry(entry, value)) return Quoted(file) + ": the key '" + key + "': " + *problem;
+        entries.push_back({key, std::move(value)});
+    }
+    return std::nullopt;
+}
+
+// The first free prefs.db.before-import-N beside the store.
+std::filesystem::path AsideFile(const std::filesystem::path& store) {
+    for (int n = 1;; ++n) {
+        std::filesystem::path aside = store;
+        aside += ".before-import-" + std::to_string(n);
+        std::error_code error;
+        if (!std::filesystem::exists(aside, error) && !error) return aside;
+    }
+}
+
+void RemoveStoreFiles(const std::filesystem::path& file) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path part = file;
+        part += suffix;
+        std::filesystem::remove(part, ignored);
+    }
+}
+
+// A copy of every entry of the store as it is, in a store file of its own.
+bool KeepAside(const std::filesystem::path& aside) {
+    Engine::KeyValueStore copy(aside);
+    if (copy.status() != Engine::KeyValueStore::Status::Writable) return false;
+    for (const auto& [key, value] : Engine::PlayerPrefs::Store().entries()) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) copy.SetInt(key, *i);
+        else if (const auto* f = std::get_if<float>(&value)) copy.SetFloat(key, *f);
+        else copy.SetString(key, std::get<std::string>(value));
+    }
+    return copy.Flush() && copy.pendingChanges() == 0;
+}
+
+int Import(const std::vector<ImportEntry>& entries, std::ostream& err) {
+    auto& store = Engine::PlayerPrefs::Store();
+    if (!store.entries().empty()) {
+        const auto aside = AsideFile(store.file());
+        if (!KeepAside(aside)) {
+            RemoveStoreFiles(aside);
+            return Fail(err, "could not keep the store aside as " + Quoted(aside) + "; nothing imported");
+        }
+        err << kProgram << ": the store before the import is kept as " << Quoted(aside) << '\n';
+    }
+    // Everything in one flush, and so in one transaction: the old entries the file does not
+    // hold go, the file's entries come.
+    std::set<std::string, std::less<>> incoming;
+    for (const auto& entry : entries) incoming.insert(entry.key);
+    std::vector<std::string> leaving;
+    for (const auto& [key, value] : store.entries())
+        if (!incoming.contains(key)) leaving.push_back(key);
+    for (const auto& key : leaving) store.DeleteKey(key);
+    for (const auto& [key, value] : entries) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) store.SetInt(key, *i);
+        else if (const auto* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+        else store.SetString(key, std::get<std::string>(value));
+    }
+    store.Flush();
+    if (store.pendingChanges() != 0) return Fail(err, "could not save to " + store.file().string() + "; the store is as it was");
+    err << kProgram << ": " << entries.size() << " entries imported\n";
     return kExitOk;
 }
 
@@ -302,9 +521,11 @@ int Verify(std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-int Run(const Command& command, std::ostream& out, std::ostream& err) {
+int Run(const Command& command, const std::vector<ImportEntry>& imported, std::ostream& out, std::ostream& err) {
     switch (command.spec->verb) {
     case Verb::Dump: return Dump(out);
+    case Verb::Export: return Export(command, err);
+    case Verb::Import: return Import(imported, err);
     case Verb::Get: return Get(command, out);
     case Verb::Set: return Set(command, err);
     case Verb::RawSet: return RawSet(command, err);
@@ -337,11 +558,17 @@ int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream&
     Command command;
     if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, problem->message);
 
+    // A file to import is checked whole before the store is even opened: a bad one creates,
+    // locks and changes nothing.
+    std::vector<ImportEntry> imported;
+    if (command.spec->verb == Verb::Import)
+        if (auto problem = ReadImport(command.key, imported)) return Fail(err, *problem + "; nothing imported");
+
     ToolStore store;
     try {
         const StoreAccess access = command.spec->reads ? StoreAccess::ReadOnly : StoreAccess::Exclusive;
         if (auto failed = store.Open(options, access, kProgram, err)) return *failed;
-        return Run(command, out, err);
+        return Run(command, imported, out, err);
     } catch (const std::exception& e) {
         return Fail(err, e.what());
     }

@@ -1,9 +1,14 @@
-// A console reporter that also keeps each benchmark's mean time, for the side-by-side
-// tables and ratios the benchmark programs print after their run.
+// A display reporter that keeps each benchmark's mean time, for the side-by-side tables and
+// ratios the benchmark programs print after their run, and otherwise leaves the output to
+// Google Benchmark's own reporter (--benchmark_format=console|json|csv).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 #include <map>
 #include <string>
 #include <utility>
@@ -11,10 +16,13 @@
 
 namespace Bench {
 
-// Prints as usual, and keeps each benchmark's mean time per iteration, so that a
-// program can print its side-by-side table after the run.
-class KeepingReporter : public benchmark::ConsoleReporter {
+// Passes everything on to the reporter the command line asks for (the library's default
+// display reporter, made after Initialize has read the flags), and keeps each benchmark's
+// mean time per iteration.
+class KeepingReporter : public benchmark::BenchmarkReporter {
 public:
+    bool ReportContext(const Context& context) override { return Display().ReportContext(context); }
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
@@ -23,8 +31,10 @@ public:
                    benchmark::GetTimeUnitMultiplier(run.time_unit);
             ++count;
         }
-        ConsoleReporter::ReportRuns(runs);
+        Display().ReportRuns(runs);
     }
+
+    void Finalize() override { Display().Finalize(); }
 
     // Mean microseconds per iteration, or a negative number when the benchmark didn't run.
     double Micros(const std::string& name) const {
@@ -32,17 +42,34 @@ public:
         return found == times_.end() ? -1.0 : found->second.first / found->second.second;
     }
 
+    // Whether the output is the console table for people (not JSON or CSV for programs).
+    bool ForPeople() { return dynamic_cast<benchmark::ConsoleReporter*>(&Display()) != nullptr; }
+
 private:
+    // The library keeps its default reporter for the whole process.
+    benchmark::BenchmarkReporter& Display() {
+        if (!display_) display_ = benchmark::CreateDefaultDisplayReporter();
+        return *display_;
+    }
+
+    benchmark::BenchmarkReporter* display_ = nullptr;
     std::map<std::string, std::pair<double, int>> times_;
 };
 
-// Runs the benchmarks the command line selects, keeping their times in the reporter.
-// False when the command line had arguments the library does not know.
+// Runs the benchmarks the command line selects (every --benchmark_* flag of the library
+// counts), keeping their times in the reporter. False when the command line had arguments
+// the library does not know. When the output is JSON or CSV, what the program prints after
+// the run (its own tables and ratios) goes to stderr, so that stdout stays one document.
 inline bool RunKeeping(int& argc, char** argv, KeepingReporter& reporter) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (!reporter.ForPeople()) {
+        std::cout.flush();
+        std::fflush(stdout);
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
     return true;
 }
 

@@ -70,16 +70,16 @@ TEST_F(LaunchOptionsTest, ParsesBothFormsAndLeavesTheRest) {
         {{"--settings=/s.json"}, {}, "/s.json", {}, {}, {}},
         {{"--release"}, {}, {}, false, {}, {}},
         {{"--development"}, {}, {}, true, {}, {}},
-        {{"--clock-start", "1767225600"}, {}, {}, {}, 1767225600, {}},
+        {{"--now", "1767225600"}, {}, {}, {}, 1767225600, {}},
         // The game's time range: unsigned 32-bit Unix seconds.
-        {{"--clock-start=0"}, {}, {}, {}, 0, {}},
-        {{"--clock-start=4294967295"}, {}, {}, {}, 4294967295, {}},
+        {{"--now=0"}, {}, {}, {}, 0, {}},
+        {{"--now=4294967295"}, {}, {}, {}, 4294967295, {}},
         {{"get", "k", "--type", "int", "--frobnicate=1", "-v"}, {}, {}, {}, {}, {"get", "k", "--type", "int", "--frobnicate=1", "-v"}},
         {{"set", "--data-dir", "/d", "k"}, "/d", {}, {}, {}, {"set", "k"}},
         // After "--" nothing is an option, not even ours.
         {{"--", "--release", "x"}, {}, {}, {}, {}, {"--", "--release", "x"}},
         // Help stays reachable from a command line with faults in it.
-        {{"--clock-start", "soon", "--help"}, {}, {}, {}, {}, {}, true},
+        {{"--now", "soon", "--help"}, {}, {}, {}, {}, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -102,13 +102,16 @@ TEST_F(LaunchOptionsTest, RefusesMissingAndBadValues) {
     const std::pair<Strings, std::string> cases[] = {
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--settings="}, "--settings needs a file"},
-        {{"dump", "--clock-start"}, "--clock-start needs a value"},
-        {{"--clock-start", "soon"}, "'soon'"},
-        {{"--clock-start=12.5"}, "'12.5'"},
-        {{"--clock-start", "99999999999999999999"}, "Unix seconds"},
+        {{"dump", "--now"}, "--now needs a value"},
+        {{"--now", "soon"}, "'soon'"},
+        {{"--now=12.5"}, "'12.5'"},
+        {{"--now", "99999999999999999999"}, "Unix seconds"},
         {{"--release=yes"}, "--release takes no value"},
-        {{"--clock-start=-5"}, "from 0 to 4294967295, not '-5'"},
-        {{"--clock-start", "4294967296"}, "from 0 to 4294967295"},
+        {{"--now=-5"}, "from 0 to 4294967295, not '-5'"},
+        {{"--now", "4294967296"}, "from 0 to 4294967295"},
+        // The old name of --now is refused by name, in both forms.
+        {{"--clock-start", "1767225600", "dump"}, "--clock-start is gone: --now UNIX_SECONDS"},
+        {{"--clock-start=1767225600"}, "--clock-start is gone"},
     };
     for (const auto& [args, fragment] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -123,7 +126,7 @@ TEST_F(LaunchOptionsTest, RefusesRepeatsAndContradictions) {
         {{"--data-dir", "/a", "--data-dir", "/b"}, "--data-dir given twice"},
         {{"--data-dir=/a", "get", "k", "--data-dir=/a"}, "--data-dir given twice"},
         {{"--settings", "/a.json", "--settings=/b.json"}, "--settings given twice"},
-        {{"--clock-start", "1", "--clock-start", "1"}, "--clock-start given twice"},
+        {{"--now", "1", "--now", "1"}, "--now given twice"},
         {{"--release", "--release"}, "--release given twice"},
         {{"--development", "--development"}, "--development given twice"},
         {{"--development", "--release"}, "--development and --release"},

@@ -2,6 +2,8 @@
 // store file, and the command lines it must refuse without touching anything.
 #include "prefs/PrefsTool.h"
 
+#include "game/GameMain.h"
+
 #include "config/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/storage/DataFolderLock.h"
@@ -14,6 +16,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -63,8 +66,9 @@ protected:
     }
 
     // Runs the tool on the test's data folder, as a fresh process would start.
-    Outcome Run(Strings args) {
-        args.insert(args.begin(), {"--data-dir", data_.string()});
+    Outcome Run(Strings args) { return RunIn(data_, std::move(args)); }
+    Outcome RunIn(const fs::path& data, Strings args) {
+        args.insert(args.begin(), {"--data-dir", data.string()});
         std::ostringstream out, err;
         Outcome outcome;
         outcome.code = App::RunPrefsTool(args, out, err);
@@ -78,8 +82,8 @@ protected:
         ASSERT_EQ(outcome.code, 0) << ::testing::PrintToString(args) << ": " << outcome.err;
     }
 
-    nlohmann::json Dump() {
-        const auto outcome = Run({"dump"});
+    nlohmann::json Dump(const fs::path& data = {}) {
+        const auto outcome = RunIn(data.empty() ? data_ : data, {"dump"});
         EXPECT_EQ(outcome.code, 0) << outcome.err;
         return nlohmann::json::parse(outcome.out);
     }
@@ -212,7 +216,7 @@ TEST_F(PrefsToolTest, BadCommandLinesWriteNothing) {
         {{"raw-set", "k", "5", "--type", "long"}, "raw-set writes only"},
         {{"delete", "k", "--type", "int"}, "delete takes no --type"},
         {{"delete", ""}, "KEY must not be empty"},
-        {{"--clock-start", "later", "dump"}, "--clock-start"},
+        {{"--now", "later", "dump"}, "--now needs a whole number"},
     };
     for (const auto& [args, fragment] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -295,7 +299,9 @@ TEST_F(PrefsToolTest, ReadCommandsChangeNothing) {
         {"a folder in its place", [](const fs::path& file) { fs::create_directories(file); }, 1, "is corrupt"},
         {"an intact store", [this](const fs::path&) { Ok({"set", "coins", "5", "--type", "int"}); }, 0, ""},
     };
-    const Strings commands[] = {{"dump"}, {"get", "coins", "--type", "int"}, {"verify"}};
+    Testing::TempDir elsewhere;
+    const auto exported = elsewhere / "herd.json";
+    const Strings commands[] = {{"dump"}, {"get", "coins", "--type", "int"}, {"verify"}, {"export", exported.string()}};
     for (const auto& c : cases) {
         for (const auto& command : commands) {
             SCOPED_TRACE(std::string(c.name) + ": " + command.front());
@@ -310,6 +316,8 @@ TEST_F(PrefsToolTest, ReadCommandsChangeNothing) {
                 EXPECT_NE(outcome.err.find((data_ / "prefs.db").string()), std::string::npos) << outcome.err;
             }
             EXPECT_TRUE(Snapshot(dir_.path()) == before) << "a read command changed the data folder";
+            EXPECT_EQ(fs::exists(exported), command.front() == "export" && c.code == 0);
+            fs::remove(exported);
         }
     }
 }
@@ -333,10 +341,149 @@ TEST_F(PrefsToolTest, WritesAreRefusedWhileTheGameRunsAndReadsStillWork) {
     EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "5\n");
     EXPECT_EQ(Run({"verify"}).code, 0);
     EXPECT_TRUE(Dump().contains("coins"));
+    // Moving a herd: export only reads; import writes, and waits for the game to end.
+    const auto file = dir_ / "herd.json";
+    Ok({"export", file.string()});
+    const auto import = Run({"import", file.string()});
+    EXPECT_EQ(import.code, 1);
+    EXPECT_NE(import.err.find("the game is already running with the data folder"), std::string::npos) << import.err;
+    EXPECT_TRUE(Snapshot(data_) == before) << "a refused import changed the data folder";
 
     game.Release();
     Ok({"set", "coins", "6", "--type", "int"});
     EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "6\n");
+}
+
+// Moving a herd: export writes every entry exactly, import into another folder gives the
+// same store, and the game started on it plays the same herd.
+TEST_F(PrefsToolTest, AnExportedHerdImportedElsewherePlaysTheSame) {
+    constexpr std::int64_t now = 1798761600;
+    for (const std::string id : {"0", "1"}) {
+        Ok({"set", "ActorModelName" + id, "くるみ" + id, "--type", "string"});
+        Ok({"set", "ActorModelHungry" + id, "9000000", "--type", "int"});
+        Ok({"set", "ActorModelHeight" + id, "1500000", "--type", "int"});
+        Ok({"set", "ActorModelBone" + id, "0", "--type", "int"});
+        Ok({"set", "ActorModelStress" + id, "0", "--type", "int"});
+        Ok({"set", "LastUpdateTime" + id, std::to_string(now - 60), "--type", "int"});
+    }
+    Ok({"set", "IdList", "0,1", "--type", "string"});
+    Ok({"set", "TutorialName", "1", "--type", "int"});
+    {
+        // The edges of each type, as another writer may leave them.
+        Engine::KeyValueStore store(data_ / "prefs.db");
+        store.SetInt("Lowest", std::numeric_limits<std::int32_t>::min());
+        store.SetInt("Highest", std::numeric_limits<std::int32_t>::max());
+        store.SetFloat("Tenth", 0.1f);
+        store.SetFloat("Beyond", -std::numeric_limits<float>::infinity());
+        store.SetString("Empty", "");
+    }
+    const auto file = dir_ / "herd.json";
+    const auto exported = Run({"export", file.string()});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_EQ(exported.out, "");
+
+    const auto moved = dir_ / "other";
+    const auto imported = RunIn(moved, {"import", file.string()});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(imported.err.find("kept as"), std::string::npos) << "an empty folder has nothing to keep aside";
+    EXPECT_EQ(Dump(moved), Dump());
+    // Under the same settings every guarded value still passes its check; only the raw ones fail.
+    EXPECT_EQ(RunIn(moved, {"verify"}).out, "Beyond\nEmpty\nHighest\nLowest\nTenth\n");
+
+    // The game on the new folder finds both pets, names and all, and keeps them.
+    const auto tree = dir_ / "tree.json";
+    const auto script = dir_ / "look.txt";
+    std::ofstream(script) << "at 3 dump " << tree.string() << "\nat 3.5 quit\n";
+    std::ostringstream out, err;
+    ASSERT_EQ(App::RunGame({"--headless", "--now", std::to_string(now), "--data-dir", moved.string(), "--script",
+                            script.string()},
+                           out, err),
+              0)
+        << err.str();
+    Engine::Application::ClearQuitRequest();
+    Engine::Application::SetDevelopmentBuild(true);
+    std::ifstream in(tree);
+    const std::string dump((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dump.find("\"くるみ0\""), std::string::npos);
+    EXPECT_NE(dump.find("\"くるみ1\""), std::string::npos);
+    EXPECT_EQ(RunIn(moved, {"get", "IdList", "--type", "string"}).out, "0,1\n");
+    EXPECT_EQ(RunIn(moved, {"get", "ActorModelName1", "--type", "string"}).out, "くるみ1\n");
+}
+
+TEST_F(PrefsToolTest, ImportKeepsTheOldStoreAsideAndReplacesItWhole) {
+    Ok({"set", "coins", "5", "--type", "int"});
+    Ok({"set", "old", "gone soon", "--type", "string"});
+    const auto old = Dump();
+    const auto file = dir_ / "new.json";
+    std::ofstream(file) << R"({"coins": {"type": "int", "value": 7}, "speed": {"type": "float", "value": 1.5}})";
+    const auto imported = Run({"import", file.string()});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    const auto aside = data_ / "prefs.db.before-import-1";
+    EXPECT_NE(imported.err.find("the store before the import is kept as '" + aside.string() + "'"), std::string::npos)
+        << imported.err;
+    EXPECT_EQ(Dump(), nlohmann::json::parse(R"({"coins": {"type": "int", "value": 7},
+                                               "speed": {"type": "float", "value": 1.5}})"));
+    // The copy aside is a store of its own, with every old entry.
+    fs::create_directories(dir_ / "aside");
+    fs::copy_file(aside, dir_ / "aside" / "prefs.db");
+    EXPECT_EQ(Dump(dir_ / "aside"), old);
+
+    // A second import keeps the first one's result under the next number.
+    ASSERT_EQ(Run({"import", file.string()}).code, 0);
+    EXPECT_TRUE(fs::exists(data_ / "prefs.db.before-import-1"));
+    EXPECT_TRUE(fs::exists(data_ / "prefs.db.before-import-2"));
+}
+
+// A file that is not a whole, well-typed store changes nothing at all, and creates no folder.
+TEST_F(PrefsToolTest, AFileThatIsNotAWholeStoreImportsNothing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const std::string good = R"("coins": {"type": "int", "value": 1})";
+    const Case cases[] = {
+        {"not JSON", "{" + good + ",", "is not valid JSON"},
+        {"not UTF-8", "{\"name\": {\"type\": \"string\", \"value\": \"\xff\"}}", "is not valid JSON"},
+        {"an array", "[]", "must hold one JSON object"},
+        {"a bare entry", "{" + good + R"(, "x": 5})", "the key 'x': must be {\"type\""},
+        {"no value", "{" + good + R"(, "x": {"type": "int"}})", "the key 'x': must be"},
+        {"more than type and value", "{" + good + R"(, "x": {"type": "int", "value": 1, "check": 2}})", "must be"},
+        {"unknown type", "{" + good + R"(, "x": {"type": "long", "value": 1}})", "the key 'x': unknown type \"long\""},
+        {"a type that is no text", "{" + good + R"(, "x": {"type": 1, "value": 1}})", "unknown type 1"},
+        {"an int as text", "{" + good + R"(, "x": {"type": "int", "value": "1"}})", "must be a whole number"},
+        {"an int with a fraction", "{" + good + R"(, "x": {"type": "int", "value": 1.5}})", "must be a whole number"},
+        {"an int too large", "{" + good + R"(, "x": {"type": "int", "value": 2147483648}})", "from -2147483648"},
+        {"an int too small", "{" + good + R"(, "x": {"type": "int", "value": -2147483649}})", "from -2147483648"},
+        {"a float as a word", "{" + good + R"(, "x": {"type": "float", "value": "fast"}})", "must be a number"},
+        {"a float too large", "{" + good + R"(, "x": {"type": "float", "value": 1e39}})", "fit a 32-bit float"},
+        {"a string as a number", "{" + good + R"(, "x": {"type": "string", "value": 5}})", "must be a JSON string"},
+        {"a key twice", "{" + good + "," + good + "}", "the key 'coins' is given twice"},
+        {"an empty key", "{" + good + R"(, "": {"type": "int", "value": 1}})", "a key must not be empty"},
+    };
+    Ok({"set", "coins", "5", "--type", "int"});
+    const auto before = Snapshot(data_);
+    const auto file = dir_ / "bad.json";
+    const auto fresh = dir_ / "fresh";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        for (const auto& data : {data_, fresh}) {
+            const auto outcome = RunIn(data, {"import", file.string()});
+            EXPECT_EQ(outcome.code, 1);
+            EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+            EXPECT_NE(outcome.err.find("nothing imported"), std::string::npos) << outcome.err;
+        }
+        EXPECT_TRUE(Snapshot(data_) == before) << "a refused import changed the data folder";
+        EXPECT_FALSE(fs::exists(fresh));
+    }
+    for (const auto& missing : {dir_ / "missing.json", dir_.path()}) {
+        EXPECT_EQ(Run({"import", missing.string()}).code, 1) << missing;
+        EXPECT_TRUE(Snapshot(data_) == before);
+    }
+    const auto usage = Run({"import"});
+    EXPECT_EQ(usage.code, 2);
+    EXPECT_NE(usage.err.find("import needs a FILE"), std::string::npos) << usage.err;
 }
 
 } // namespace

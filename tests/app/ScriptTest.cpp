@@ -1,16 +1,27 @@
-// Script lines: every action's form, the lines that are refused with their place, and the
-// clock kept inside the game's time range as the script plays.
+// Script lines: every action's form, the lines that are refused with their place, the clock
+// kept inside the game's time range as the script plays, taps placed as screenshots count,
+// and the scene dump's rectangles.
+#include "game/SceneDump.h"
 #include "game/Script.h"
 #include "game/ScriptPlayer.h"
 
 #include "engine/ads/AdUnits.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Clock.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Harness.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <fstream>
 
 namespace {
 
@@ -158,6 +169,104 @@ TEST_F(ScriptClockTest, CloseAdClosesTheAdvertOnTheScreenAndSaysWhenThereIsNone)
     EXPECT_FALSE(console.Contains("no advert"));
     Engine::Ads::MobileAds::Shutdown();  // raises what was queued
     EXPECT_EQ(closed, 1);
+}
+
+// A canvas with a button at each of two corners, and a sprite seen by a flat camera whose
+// world units are screen pixels.
+class ScriptLayoutTest : public ScriptClockTest {
+protected:
+    ScriptLayoutTest() {
+        Engine::World& world = harness.world();
+        world.CreateObject("EventSystem").AddComponent<Engine::EventSystem>();
+        canvas = &world.CreateObject("Canvas");
+        canvas->AddComponent<Engine::Canvas>();
+        canvas->AddComponent<Engine::RectTransform>();
+        top = &Corner("TopButton", {0, 1}, {20, -30}, {100, 50});
+        bottom = &Corner("BottomButton", {1, 0}, {-10, 40}, {80, 60});
+
+        Engine::GameObject& eye = world.CreateObject("Camera");
+        eye.SetTag("MainCamera");
+        eye.transform().SetLocalPosition({0, 0, -10});
+        auto& camera = eye.AddComponent<Engine::Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = 568;  // half the screen's 1136 pixels: a unit a pixel
+        camera.nearClipPlane = 1;
+        sprite = &world.CreateObject("Acorn");
+        sprite->transform().SetLocalPosition({100, 200, 0});
+        sprite->AddComponent<Engine::SpriteRenderer>().SetSprite(std::make_shared<Engine::Sprite>(
+            "acorn", Engine::Texture::Solid(64, 32, Engine::Color::White()), Engine::Rect{0, 0, 64, 32}));
+    }
+
+    // A button anchored and pivoted at a corner of the canvas (fractions from bottom-left).
+    Engine::GameObject& Corner(const std::string& name, Engine::Vector2 corner, Engine::Vector2 offset,
+                               Engine::Vector2 size) {
+        Engine::GameObject& object = harness.world().CreateObject(name);
+        object.SetParent(canvas, false);
+        auto& rect = object.AddComponent<Engine::RectTransform>();
+        rect.SetAnchorMin(corner);
+        rect.SetAnchorMax(corner);
+        rect.SetPivot(corner);
+        rect.SetAnchoredPosition(offset);
+        rect.SetSizeDelta(size);
+        object.AddComponent<Engine::Image>();
+        object.AddComponent<Engine::Button>().onClick.AddListener([this, &object] { clicked.push_back(object.name()); });
+        return object;
+    }
+
+    nlohmann::json RectOf(const nlohmann::json& dump, const std::string& path) {
+        for (const auto& entry : dump)
+            if (entry["path"] == path) return entry.contains("rect") ? entry["rect"] : nlohmann::json();
+        ADD_FAILURE() << "no " << path << " in the dump";
+        return {};
+    }
+
+    Engine::GameObject* canvas;
+    Engine::GameObject* top;
+    Engine::GameObject* bottom;
+    Engine::GameObject* sprite;
+    std::vector<std::string> clicked;
+};
+
+// Script points count from the top left of the canvas, as the pixels of a screenshot do.
+TEST_F(ScriptLayoutTest, TapCountsFromTheTopLeftAsScreenshotsDo) {
+    struct Case { const char* line; const char* hits; };
+    const Case cases[] = {
+        {"at 0 tap 70 55\n", "TopButton"},       // 20..120 across, 30..80 down
+        {"at 0 tap 590 1066\n", "BottomButton"}, // 550..630 across, 1036..1096 down
+        {"at 0 tap 70 1081\n", ""},              // the top button's place, counted from the bottom
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        clicked.clear();
+        Play(c.line);
+        harness.RunFrames(2);
+        EXPECT_EQ(clicked, (std::string(c.hits).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.hits}));
+    }
+}
+
+TEST_F(ScriptLayoutTest, TheDumpGivesWhatIsDrawnItsRectangleInCanvasPixelsFromTheTopLeft) {
+    bottom->transform().SetLocalScale({0.5f, 0.5f, 1});  // scaled about its pivot, the bottom-right corner
+    Testing::TempDir dir;
+    const auto file = dir / "tree.json";
+    Play("at 0 dump " + file.string() + "\n");
+    std::ifstream in(file);
+    const auto dump = nlohmann::json::parse(in);
+    EXPECT_EQ(RectOf(dump, "Canvas"), nlohmann::json::parse("[0, 0, 640, 1136]"));
+    EXPECT_EQ(RectOf(dump, "Canvas/TopButton"), nlohmann::json::parse("[20, 30, 100, 50]"));
+    EXPECT_EQ(RectOf(dump, "Canvas/BottomButton"), nlohmann::json::parse("[590, 1066, 40, 30]"));
+    // The sprite's centre is 100 right of and 200 above the screen's middle (320, 568).
+    EXPECT_EQ(RectOf(dump, "Acorn"), nlohmann::json::parse("[388, 352, 64, 32]"));
+    // Nothing on the screen: no rectangle.
+    EXPECT_TRUE(RectOf(dump, "EventSystem").is_null());
+    EXPECT_TRUE(RectOf(dump, "Camera").is_null());
+
+    // What is not drawn has none: an inactive element, a transparent sprite.
+    top->SetActive(false);
+    sprite->GetComponent<Engine::SpriteRenderer>()->SetColor({1, 1, 1, 0});
+    const auto hidden = nlohmann::json::parse(App::DumpScene(harness.world()));
+    EXPECT_TRUE(RectOf(hidden, "Canvas/TopButton").is_null());
+    EXPECT_TRUE(RectOf(hidden, "Acorn").is_null());
+    EXPECT_FALSE(RectOf(hidden, "Canvas/BottomButton").is_null());
 }
 
 } // namespace
