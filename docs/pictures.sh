@@ -22,11 +22,11 @@ at 4.7 quit
 SCRIPT
 game --data-dir "$work/first" --script "$work/tutorial.txt"
 
-# A herd of five, last seen an hour ago, with their labels.
-names=(くるみ どんぐり まつぼっくり もみじ 名無しのリス)
-heights=(1850000 1420000 1130000 760000 540000)
-hungers=(9200000 6400000 8100000 4300000 7000000)
-for id in 0 1 2 3 4; do
+# A full herd of eight, last seen an hour ago, with their labels: some fed, some about to leave.
+names=(くるみ どんぐり まつぼっくり もみじ あんず こむぎ もなか 名無しのリス)
+heights=(1850000 1420000 1130000 760000 980000 620000 1300000 540000)
+hungers=(9200000 6400000 2600000 4300000 8100000 1200000 7000000 600000)
+for id in 0 1 2 3 4 5 6 7; do
   prefs set "ActorModelName$id" "${names[$id]}" --type string
   prefs set "ActorModelHungry$id" "${hungers[$id]}" --type int
   prefs set "ActorModelHeight$id" "${heights[$id]}" --type int
@@ -34,7 +34,7 @@ for id in 0 1 2 3 4; do
   prefs set "ActorModelStress$id" 0 --type int
   prefs set "LastUpdateTime$id" $((now - 3600)) --type int
 done
-prefs set IdList 0,1,2,3,4 --type string
+prefs set IdList 0,1,2,3,4,5,6,7 --type string
 prefs set TutorialName 1 --type int
 cat >"$work/herd.txt" <<SCRIPT
 at 2.4 click MessageDialog/OkButton
