@@ -40,6 +40,11 @@ protected:
         return object;
     }
 
+    Rect Find(const std::string& name) {
+        return harness.FindEndingWith(name)->GetComponent<RectTransform>()->screenRect();
+    }
+    static Vector2 Middle(const Rect& area) { return {area.x + area.width / 2, area.y + area.height / 2}; }
+
     Harness harness;
     EventSystem* events;
     GameObject* canvas;
@@ -113,6 +118,45 @@ TEST_F(ControlsTest, AToggleFlipsShowsItsCheckmarkAndTellsItsListeners) {
     toggle.SetIsOn(true, false);
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
     EXPECT_EQ(seenOnClick, (std::vector<bool>{false, true}));
+}
+
+// Asked from behind the UI, as the pets' hit test asks, before or after the event system's
+// own Update of the frame.
+class PressWatcher : public Component {
+public:
+    std::vector<bool> seen;
+
+protected:
+    void Update() override {
+        if (Input::Main().GetMouseButtonDown(0) || Input::Main().GetMouseButton(0) || Input::Main().GetMouseButtonUp(0))
+            seen.push_back(EventSystem::PressOnControl());
+    }
+};
+
+TEST_F(ControlsTest, APressThatBeginsOnAControlIsTheControlsUntilItsRelease) {
+    Element("Button", {0, 0}, {100, 100}).AddComponent<Button>().SetInteractable(false);
+    Element("Picture", {0, -300}, {100, 100});
+    auto& early = harness.world().CreateObject("Early").AddComponent<PressWatcher>();
+    auto& late = harness.world().CreateObject("Late").AddComponent<PressWatcher>();
+    events->gameObject().SetParent(&early.gameObject(), false);  // the watcher above updates first
+    const Rect button = Find("Button"), picture = Find("Picture");
+    struct Case {
+        Rect down, up;
+        bool onControl;
+    };
+    for (const Case& c : {Case{button, picture, true}, Case{picture, button, false}}) {
+        early.seen.clear();
+        late.seen.clear();
+        harness.input().MouseDown(0, Middle(c.down));
+        harness.RunFrames(2);
+        harness.input().MouseUp(0, Middle(c.up));
+        harness.RunFrames(1);
+        const std::vector<bool> expected(3, c.onControl);
+        EXPECT_EQ(early.seen, expected);
+        EXPECT_EQ(late.seen, expected);
+        harness.RunFrames(1);
+        EXPECT_FALSE(EventSystem::PressOnControl()) << "no press, no control";
+    }
 }
 
 class InputFieldTest : public ControlsTest {
