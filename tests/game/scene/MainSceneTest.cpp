@@ -232,6 +232,7 @@ TEST_F(MainSceneTest, EscapeWhileTypingANameEndsTheEditAndOnlyThenQuits) {
     harness.RunSeconds(0.5f);
     ASSERT_TRUE(Shown("InputTextDialog"));
     Click("InputTextDialog/InputField", 0.1f);
+    harness.PressKey(SDLK_RIGHT);  // past the old name, which the click selected
     harness.Type("ちゃん");
     harness.PressKey(SDLK_ESCAPE);
     harness.RunFrames(3);
