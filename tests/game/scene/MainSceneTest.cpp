@@ -10,6 +10,8 @@
 #include "engine/core/Application.h"
 #include "engine/input/InputInjector.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 #include <SDL_keycode.h>
 
@@ -273,6 +275,34 @@ TEST_F(MainSceneTest, TheRenamingTipShowsOnceEvenAfterARestart) {
     CloseMessage();
     Click("NameToggle");
     EXPECT_FALSE(Shown("MessageDialog"));
+}
+
+// The width on the screen of the pictures drawn for a control and its parts.
+float DrawnWidth(const Engine::GameObject& object) {
+    float left = 1e9f, right = -1e9f;
+    auto visit = [&](auto& self, const Engine::GameObject& at) -> void {
+        if (!at.activeInHierarchy()) return;
+        const auto* image = at.GetComponent<Engine::Image>();
+        if (image && image->sprite() && image->color().a > 0) {
+            const Engine::Rect area = at.GetComponent<Engine::RectTransform>()->screenRect();
+            left = std::min(left, area.x);
+            right = std::max(right, area.x + area.width);
+        }
+        for (const auto& child : at.children()) self(self, *child);
+    };
+    visit(visit, object);
+    return right - left;
+}
+
+TEST_F(MainSceneTest, TheMusicToggleHasOneSizeInBothStates) {
+    StorePet(0, 1200000, kFull, 0);
+    Start();
+    CloseMessage();
+    const float playing = DrawnWidth(*Object("BGMToggle"));
+    EXPECT_GT(playing, 0.0f);
+    Click("BGMToggle");
+    ASSERT_EQ(PlayerPrefsEx::GetInt("BGMMute", 0), 1);
+    EXPECT_FLOAT_EQ(DrawnWidth(*Object("BGMToggle")), playing);
 }
 
 TEST_F(MainSceneTest, ResetAsksTwiceAndANoAtTheSecondQuestionKeepsTheGame) {
