@@ -224,6 +224,22 @@ TEST_F(MainSceneTest, RenamingStoresWhatWasTypedAndAnEmptyEntryKeepsTheName) {
     EXPECT_EQ(CharactorParamModel::Load(0)->name, "<b>もも</b>'; DROP");
 }
 
+TEST_F(MainSceneTest, TypingOverTheSelectedOldNameReplacesItAndALongNameIsKeptWhole) {
+    StorePet(0, 1200000, kFull, 0);
+    PlayerPrefsEx::SetInt("TutorialName", 1);
+    Start();
+    CloseMessage();
+    Click("NameToggle");
+    TapPet(0);
+    harness.RunSeconds(0.5f);
+    Click("InputTextDialog/InputField", 0.1f);
+    const std::string name = "ももたろうとそのなかまたちのいちばんのおともだち";
+    harness.Type(name);
+    EXPECT_NE(TextOf("InputTextDialog/InputField/Text"), name) << "the box shows the end that fits";
+    Click("InputTextDialog/DecideButton");
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, name);
+}
+
 TEST_F(MainSceneTest, EscapeWhileTypingANameEndsTheEditAndOnlyThenQuits) {
     StorePet(0, 1200000, kFull, 0);
     PlayerPrefsEx::SetInt("TutorialName", 1);
