@@ -109,9 +109,9 @@ TEST_F(MainSceneTest, APetWhoseGaugeReachesExactlyZeroLeaves) {
 
 TEST_F(MainSceneTest, AcornsThrownBeforeTheFirstMessageClosesCountButCannotEndTheTutorial) {
     Start();
-    Scene().OnClickedEatButton();
+    // The player's own presses on the acorn, under the open message.
     for (int i = 0; i < 3; ++i) {
-        Scene().OnClickedEatButton();
+        ASSERT_TRUE(harness.Click("EatButton"));
         harness.RunSeconds(4.0f);
     }
     EXPECT_EQ(Message(), kTutorialFirst);
