@@ -4,6 +4,8 @@
 #include "game/scene/build/MainSceneBuilder.h"
 #include "launch/LaunchOptions.h"
 
+#include <SDL_keycode.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace App {
 namespace {
@@ -71,9 +74,17 @@ std::optional<std::string> ReadArguments(std::string_view verb, std::string_view
     if (verb == "quit") return none(ScriptAction::Quit);
     if (verb == "close-ad") return none(ScriptAction::CloseAd);
     if (verb == "key") {
-        step.action = ScriptAction::KeyBack;
-        if (rest != "back") return "key knows only 'back'";
-        return std::nullopt;
+        step.action = ScriptAction::Key;
+        // The keys a player edits a field with; "back" is the phone's back key, Escape here.
+        static constexpr std::pair<std::string_view, SDL_Keycode> kKeys[] = {
+            {"backspace", SDLK_BACKSPACE}, {"return", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
+            {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},   {"back", SDLK_ESCAPE}};
+        for (const auto& [name, key] : kKeys)
+            if (rest == name) {
+                step.key = key;
+                return std::nullopt;
+            }
+        return "key takes backspace, return, escape, left, right or back";
     }
     if (verb == "tap") {
         step.action = ScriptAction::Tap;

@@ -10,7 +10,7 @@
 
 namespace App {
 
-enum class ScriptAction { Click, Tap, KeyBack, Type, Pause, Resume, AdvanceClock, Screenshot, Dump, TapPet, Quit, CloseAd };
+enum class ScriptAction { Click, Tap, Key, Type, Pause, Resume, AdvanceClock, Screenshot, Dump, TapPet, Quit, CloseAd };
 
 struct ScriptStep {
     double at = 0.0;
@@ -18,6 +18,7 @@ struct ScriptStep {
     std::string text;  // click: the path end; type: the text; screenshot, dump: the file
     double x = 0.0, y = 0.0;  // tap: canvas pixels from the top left; advance-clock: x is the seconds
     std::int32_t petId = 0;   // tap-pet
+    std::int32_t key = 0;     // key: the SDL keycode
     int line = 0;
 };
 

@@ -68,7 +68,7 @@ ScriptPlayer::ScriptPlayer(Engine::Runtime& runtime, std::vector<ScriptStep> ste
 void ScriptPlayer::BeforeUpdate() {
     // A tap's release goes in the frame after its press.
     for (Engine::Vector2 point : std::exchange(releases_, {})) injector_.MouseUp(0, point);
-    if (std::exchange(releaseBack_, false)) injector_.KeyUp(SDLK_ESCAPE);
+    for (std::int32_t key : std::exchange(releaseKeys_, {})) injector_.KeyUp(key);
     elapsed_ = Engine::Time::Main().time();
     while (next_ < steps_.size() && steps_[next_].at <= elapsed_ + 1e-9) Run(steps_[next_++]);
 }
@@ -111,9 +111,9 @@ void ScriptPlayer::Run(const ScriptStep& step) {
     switch (step.action) {
     case ScriptAction::Click: Click(step); break;
     case ScriptAction::Tap: Press(CanvasToScreen({static_cast<float>(step.x), static_cast<float>(step.y)})); break;
-    case ScriptAction::KeyBack:
-        injector_.KeyDown(SDLK_ESCAPE);
-        releaseBack_ = true;
+    case ScriptAction::Key:
+        injector_.KeyDown(step.key);
+        releaseKeys_.push_back(step.key);
         break;
     case ScriptAction::Type: injector_.Text(step.text); break;
     case ScriptAction::Pause: runtime_.loop().SetPaused(true); break;

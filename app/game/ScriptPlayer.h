@@ -53,7 +53,7 @@ private:
     std::size_t next_ = 0;
     double elapsed_ = 0.0;
     std::vector<Engine::Vector2> releases_;
-    bool releaseBack_ = false;
+    std::vector<std::int32_t> releaseKeys_;  // pressed this frame, released the next
     std::vector<const ScriptStep*> afterDraw_;
 };
 

@@ -47,6 +47,7 @@ void Input::BeginFrame() {
     mouseButtons_.BeginFrame();
     mouseAtFrameStart_ = mousePosition_;
     keys_.BeginFrame();
+    keyPresses_.clear();
     touches_.BeginFrame();
     inputString_.clear();
     quitRequested_ = false;
@@ -117,8 +118,12 @@ void Input::ApplyFinger(const SDL_TouchFingerEvent& event, TouchTracker::EventKi
 }
 
 void Input::ApplyKey(const SDL_KeyboardEvent& event) {
-    if (event.type == SDL_KEYDOWN) keys_.Press(event.keysym.sym);
-    else keys_.Release(event.keysym.sym);
+    if (event.type == SDL_KEYDOWN) {
+        keys_.Press(event.keysym.sym);
+        keyPresses_.push_back({event.keysym.sym, event.repeat != 0, inputString_.size()});
+    } else {
+        keys_.Release(event.keysym.sym);
+    }
 }
 
 void Input::ApplyWindow(const SDL_WindowEvent& event) {

@@ -23,6 +23,14 @@ struct TextComposition {
     int selectionLength = 0;  // characters selected from the cursor on
 };
 
+// A key going down, or repeating while held, in the order of the frame's events.
+struct KeyPress {
+    SDL_Keycode key = SDLK_UNKNOWN;
+    bool repeat = false;
+    // How many bytes of the frame's committed text came before it.
+    std::size_t textBefore = 0;
+};
+
 class Input {
 public:
     static constexpr int kLeftButton = 0;
@@ -64,6 +72,9 @@ public:
     // of the frame see no press.
     void UseKeyDown(SDL_Keycode key) { keys_.Use(key); }
     bool GetKeyUp(SDL_Keycode key) const { return keys_.cameUp(key); }
+    // Every press and repeat of this frame, in order; GetKeyDown sees one edge a frame, a
+    // text field needs them all (four quick Backspaces erase four characters).
+    const std::vector<KeyPress>& keyPresses() const { return keyPresses_; }
 
     // Text typing, for name entry. Tells SDL when its video part is running.
     void StartTextInput();
@@ -96,6 +107,7 @@ private:
     Vector2 mouseAtFrameStart_;
     TouchTracker touches_;
     ButtonStates keys_;
+    std::vector<KeyPress> keyPresses_;
     bool textInputActive_ = false;
     std::string inputString_;
     TextComposition composition_;

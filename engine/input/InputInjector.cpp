@@ -56,7 +56,7 @@ void InputInjector::TouchCancel(std::int64_t fingerId, Vector2 pos) {
     Finger(Input::TouchCancelEventType(), fingerId, pos);
 }
 
-void InputInjector::KeyDown(SDL_Keycode key) { Key(SDL_KEYDOWN, key); }
+void InputInjector::KeyDown(SDL_Keycode key, bool repeat) { Key(SDL_KEYDOWN, key, repeat); }
 void InputInjector::KeyUp(SDL_Keycode key) { Key(SDL_KEYUP, key); }
 
 void InputInjector::Text(std::string_view utf8) {
@@ -105,9 +105,10 @@ void InputInjector::Finger(Uint32 type, std::int64_t fingerId, Vector2 pos) {
     input_.Queue(event);
 }
 
-void InputInjector::Key(Uint32 type, SDL_Keycode key) {
+void InputInjector::Key(Uint32 type, SDL_Keycode key, bool repeat) {
     SDL_Event event{};
     event.key.type = type;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     input_.Queue(event);

@@ -25,7 +25,8 @@ public:
     void TouchEnd(std::int64_t fingerId, Vector2 pos);
     void TouchCancel(std::int64_t fingerId, Vector2 pos);
 
-    void KeyDown(SDL_Keycode key);
+    // A repeat is the press the system sends again while the key is held.
+    void KeyDown(SDL_Keycode key, bool repeat = false);
     void KeyUp(SDL_Keycode key);
     // Committed text; long text is sent in pieces, as SDL does, cut between characters.
     void Text(std::string_view utf8);
@@ -36,7 +37,7 @@ public:
 private:
     void Button(Uint32 type, int button, Vector2 pos);
     void Finger(Uint32 type, std::int64_t fingerId, Vector2 pos);
-    void Key(Uint32 type, SDL_Keycode key);
+    void Key(Uint32 type, SDL_Keycode key, bool repeat = false);
 
     Input& input_;
 };

@@ -88,6 +88,14 @@ void Harness::PressKey(SDL_Keycode key) {
     RunFrames(1);
 }
 
+void Harness::PressKeys(std::initializer_list<SDL_Keycode> keys) {
+    for (SDL_Keycode key : keys) {
+        injector_.KeyDown(key);
+        injector_.KeyUp(key);
+    }
+    RunFrames(1);
+}
+
 Color Harness::Pixel(int x, int y) const {
     const Display& display = runtime_.display();
     SurfacePtr frame = display.ReadPixels();

@@ -7,6 +7,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 
 namespace Engine {
@@ -43,6 +44,9 @@ public:
     void Type(std::string_view utf8);
     // A key press and release, each followed by a frame.
     void PressKey(SDL_Keycode key);
+    // Each key pressed and released in turn within one frame, as a fast typist does,
+    // followed by that frame.
+    void PressKeys(std::initializer_list<SDL_Keycode> keys);
 
     // A pixel of the last drawn frame (origin bottom-left); transparent black outside it.
     Color Pixel(int x, int y) const;

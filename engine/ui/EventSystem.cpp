@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -45,6 +46,27 @@ GameObject* EventSystem::RaycastTopmost(Vector2 screen) {
 
 IPointerHandler* EventSystem::HandlerAt(Vector2 screen) { return HandlerOf(RaycastTopmost(screen)); }
 
+bool EventSystem::PressOnControl() {
+    EventSystem* events = current();
+    return events && events->FollowPress();
+}
+
+bool EventSystem::FollowPress() {
+    const std::int64_t frame = Time::Main().frameCount();
+    if (followedFrame_ == frame) return pressOnControl_;
+    followedFrame_ = frame;
+    const Input& input = Input::Main();
+    if (input.touchCount() > 0) {
+        const Touch& touch = input.GetTouch(0);
+        if (touch.phase == TouchPhase::Began) pressOnControl_ = HandlerAt(touch.position) != nullptr;
+    } else if (input.GetMouseButtonDown(Input::kLeftButton)) {
+        pressOnControl_ = HandlerAt(input.mousePosition()) != nullptr;
+    } else if (!input.GetMouseButton(Input::kLeftButton) && !input.GetMouseButtonUp(Input::kLeftButton)) {
+        pressOnControl_ = false;  // no press at all this frame
+    }
+    return pressOnControl_;
+}
+
 InputField* EventSystem::selected() const { return selected_.get(); }
 
 void EventSystem::Select(InputField* field) {
@@ -55,6 +77,7 @@ void EventSystem::Select(InputField* field) {
 }
 
 void EventSystem::Update() {
+    FollowPress();
     const Input& input = Input::Main();
     if (input.touchCount() > 0) {
         const Touch& touch = input.GetTouch(0);

@@ -8,6 +8,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+#include <cstdint>
+
 namespace Engine {
 
 class GameObject;
@@ -37,6 +39,11 @@ public:
     // topmost picture; nullptr when nothing, or a picture without a control, is there.
     static IPointerHandler* HandlerAt(Vector2 screen);
 
+    // Whether the pointer's present press, from the frame it went down to the frame it
+    // came up, began on a control (a disabled one too). Such a press is the control's
+    // alone: what lies behind the UI (the pets) leaves it be. False with no event system.
+    static bool PressOnControl();
+
     // The text field that has the keyboard, or nullptr.
     InputField* selected() const;
     void Select(InputField* field);
@@ -49,8 +56,13 @@ protected:
 private:
     void Press(Vector2 screen);
     void Release(Vector2 screen);
+    // Once a frame, whoever asks first (this Update or a hit test behind the UI): notes
+    // whether a press beginning now lands on a control.
+    bool FollowPress();
 
     Ref<Component> pressed_;
+    bool pressOnControl_ = false;
+    std::int64_t followedFrame_ = -1;
     Ref<InputField> selected_;
 };
 

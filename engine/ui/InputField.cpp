@@ -1,35 +1,113 @@
+// Editing a one-line field: the caret and the selection over whole characters, the frame's
+// typed text and keys in their order, and the window of the text that fits the box.
 #include "engine/ui/InputField.h"
 
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
 namespace {
 
+const Color kSelectionTint{0.35f, 0.55f, 0.95f, 0.45f};
+constexpr float kCaretWidth = 2.0f;
+
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte offset where each character starts, and the text's length after the last.
+std::vector<std::size_t> CharacterStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!IsContinuationByte(text[i])) starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
+int CharacterCount(std::string_view text) { return static_cast<int>(CharacterStarts(text).size()) - 1; }
+
+// Characters [from, to) of the text.
+std::string Characters(std::string_view text, int from, int to) {
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    const int count = static_cast<int>(starts.size()) - 1;
+    from = std::clamp(from, 0, count);
+    to = std::clamp(to, from, count);
+    return std::string(text.substr(starts[static_cast<std::size_t>(from)],
+                                   starts[static_cast<std::size_t>(to)] - starts[static_cast<std::size_t>(from)]));
+}
 
 // The first `characters` characters of the text, never cutting one in half.
 std::string FirstCharacters(const std::string& text, std::size_t characters) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsContinuationByte(text[i])) {
-            if (seen == characters) return text.substr(0, i);
-            ++seen;
-        }
+    return Characters(text, 0, static_cast<int>(characters));
+}
+
+// A font of our own for measuring: the renderer's is out of reach of the scene, and the
+// widths are the same for the same face and size.
+FontLibrary& MeasuringFonts() {
+    static FontLibrary fonts;
+    return fonts;
+}
+
+// Widths of text in the label's canvas units, as the canvas draws it.
+class LabelMeasure {
+public:
+    explicit LabelMeasure(const Text& label) {
+        for (const GameObject* up = &label.gameObject(); up; up = up->parent())
+            if (const auto* canvas = up->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+                unit_ = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+                break;
+            }
+        const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize()) * unit_)));
+        font_ = MeasuringFonts().Get(pixels);
+        lineHeight_ = font_ ? static_cast<float>(TTF_FontHeight(font_)) / unit_ : static_cast<float>(label.fontSize()) * 1.2f;
     }
-    return text;
+
+    float Width(const std::string& text) const {
+        if (!font_ || text.empty()) return 0.0f;
+        int width = 0, height = 0;
+        return TTF_SizeUTF8(font_, text.c_str(), &width, &height) == 0 ? static_cast<float>(width) / unit_ : 0.0f;
+    }
+    float lineHeight() const { return lineHeight_; }
+
+private:
+    float unit_ = 1.0f;
+    TTF_Font* font_ = nullptr;
+    float lineHeight_ = 0.0f;
+};
+
+// 0 left, 0.5 centre, 1 right: where the drawn line sits in the slack of its box.
+float HorizontalShare(TextAnchor anchor) {
+    switch (static_cast<int>(anchor) % 3) {
+    case 1: return 0.5f;
+    case 2: return 1.0f;
+    default: return 0.0f;
+    }
 }
 
 } // namespace
 
 void InputField::SetText(std::string text) {
     text_ = characterLimit_ > 0 ? FirstCharacters(text, static_cast<std::size_t>(characterLimit_)) : std::move(text);
+    caret_ = anchor_ = CharacterCount(text_);
+    scroll_ = 0;
     Show();
 }
 
 void InputField::SetTextComponent(Text* text) {
     textComponent_ = text ? text->RefTo<Text>() : Ref<Text>();
+    // One line: the field scrolls what does not fit instead of wrapping it out of the box.
+    if (text) text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     Show();
 }
 
@@ -38,16 +116,26 @@ void InputField::SetPlaceholder(Text* placeholder) {
     Show();
 }
 
+std::string InputField::selectedText() const {
+    return Characters(text_, std::min(caret_, anchor_), std::max(caret_, anchor_));
+}
+
 void InputField::ActivateInputField() {
     if (focused_) return;
     focused_ = true;
+    // The whole text selected: typing replaces it, Backspace clears it.
+    anchor_ = 0;
+    caret_ = CharacterCount(text_);
     Input::Main().StartTextInput();
     if (EventSystem* events = EventSystem::current()) events->Select(this);
+    Show();
 }
 
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    anchor_ = caret_;
+    scroll_ = 0;
     Input::Main().StopTextInput();
     if (EventSystem* events = EventSystem::current(); events && events->selected() == this) events->Select(nullptr);
     Show();
@@ -64,39 +152,164 @@ void InputField::OnDestroy() {
 void InputField::Update() {
     if (!focused_) return;
     Input& input = Input::Main();
-    if (!input.inputString().empty()) Append(input.inputString());
-    if (input.GetKeyDown(SDLK_BACKSPACE)) EraseLastCharacter();
-    if (input.GetKeyDown(SDLK_RETURN) || input.GetKeyDown(SDLK_KP_ENTER) || input.GetKeyDown(SDLK_ESCAPE)) {
-        // The field's Escape ends the edit and nothing else: not the game's back key.
-        input.UseKeyDown(SDLK_ESCAPE);
-        DeactivateInputField();
-        return;
+    const std::string& typed = input.inputString();
+    std::size_t used = 0;
+    for (const KeyPress& press : input.keyPresses()) {
+        if (press.textBefore > used) {
+            Insert(typed.substr(used, press.textBefore - used));
+            used = press.textBefore;
+        }
+        if (ApplyKey(press.key)) return;
     }
+    if (used < typed.size()) Insert(typed.substr(used));
     Show();
 }
 
-void InputField::Append(const std::string& typed) {
-    std::string next = text_ + typed;
-    if (characterLimit_ > 0) next = FirstCharacters(next, static_cast<std::size_t>(characterLimit_));
-    if (next == text_) return;
-    text_ = std::move(next);
-    onValueChanged.Invoke(text_);
+bool InputField::ApplyKey(SDL_Keycode key) {
+    Input& input = Input::Main();
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) {
+        // The field's Escape ends the edit and nothing else: not the game's back key.
+        input.UseKeyDown(SDLK_ESCAPE);
+        DeactivateInputField();
+        return true;
+    }
+    // While the input method composes, the editing keys are its own.
+    if (!input.composition().text.empty()) return false;
+    const int from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
+    switch (key) {
+    case SDLK_BACKSPACE: Erase(true); break;
+    case SDLK_DELETE: Erase(false); break;
+    case SDLK_LEFT: MoveCaret(from != to ? from : caret_ - 1); break;
+    case SDLK_RIGHT: MoveCaret(from != to ? to : caret_ + 1); break;
+    case SDLK_HOME: MoveCaret(0); break;
+    case SDLK_END: MoveCaret(CharacterCount(text_)); break;
+    default: break;
+    }
+    return false;
 }
 
-void InputField::EraseLastCharacter() {
-    if (text_.empty()) return;
-    std::size_t cut = text_.size() - 1;
-    while (cut > 0 && IsContinuationByte(text_[cut])) --cut;
-    text_.erase(cut);
-    onValueChanged.Invoke(text_);
+void InputField::Insert(const std::string& typed) {
+    if (typed.empty()) return;
+    const int from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
+    const int count = CharacterCount(text_);
+    std::string piece = typed;
+    if (characterLimit_ > 0) {
+        const int room = std::max(0, characterLimit_ - (count - (to - from)));
+        piece = FirstCharacters(typed, static_cast<std::size_t>(room));
+    }
+    if (piece.empty() && from == to) return;
+    text_ = Characters(text_, 0, from) + piece + Characters(text_, to, count);
+    caret_ = anchor_ = from + CharacterCount(piece);
+    Changed();
 }
+
+void InputField::Erase(bool backwards) {
+    int from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
+    const int count = CharacterCount(text_);
+    if (from == to) {
+        if (backwards) from = std::max(0, caret_ - 1);
+        else to = std::min(count, caret_ + 1);
+    }
+    if (from == to) return;
+    text_ = Characters(text_, 0, from) + Characters(text_, to, count);
+    caret_ = anchor_ = from;
+    Changed();
+}
+
+void InputField::MoveCaret(int to) { caret_ = anchor_ = std::clamp(to, 0, CharacterCount(text_)); }
+
+void InputField::Changed() { onValueChanged.Invoke(text_); }
 
 void InputField::Show() {
-    // The composition in progress shows after the committed text until the IME commits it.
+    // The composition in progress shows at the caret, over the selection it will replace,
+    // until the input method commits it.
     const std::string composing = focused_ ? Input::Main().composition().text : std::string();
-    const std::string shown = text_ + composing;
-    if (Text* label = textComponent_.get()) label->SetText(shown);
-    if (Text* placeholder = placeholder_.get()) placeholder->gameObject().SetActive(shown.empty());
+    const int count = CharacterCount(text_);
+    const int from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
+    std::string full = text_;
+    int caretShown = focused_ ? caret_ : 0;
+    int selectionFrom = from, selectionTo = to;
+    if (!composing.empty()) {
+        full = Characters(text_, 0, from) + composing + Characters(text_, to, count);
+        caretShown = from + std::clamp(Input::Main().composition().cursor, 0, CharacterCount(composing));
+        selectionFrom = selectionTo = 0;
+    }
+    if (Text* placeholder = placeholder_.get()) placeholder->gameObject().SetActive(full.empty());
+    Text* label = textComponent_.get();
+    if (!label) {
+        shown_ = full;
+        return;
+    }
+    // The window of whole characters that fits the box, with the caret inside it.
+    const LabelMeasure measure(*label);
+    const float box = RectTransform::FrameOf(label->gameObject()).rect.width;
+    const int length = CharacterCount(full);
+    auto width = [&](int a, int b) { return measure.Width(Characters(full, a, b)); };
+    int start = 0, end = length;
+    if (box > 0.0f) {
+        start = std::clamp(focused_ ? scroll_ : 0, 0, std::max(caretShown, 0));
+        while (start < caretShown && width(start, caretShown) > box) ++start;
+        while (start > 0 && width(start - 1, length) <= box) --start;
+        end = start;
+        while (end < length && width(start, end + 1) <= box) ++end;
+        end = std::max(end, caretShown);
+    }
+    if (focused_) scroll_ = start;
+    shown_ = Characters(full, start, end);
+    label->SetText(shown_);
+    PlaceMarks(start, caretShown, selectionFrom, selectionTo, shown_);
+}
+
+void InputField::PlaceMarks(int windowStart, int caretShown, int selectionFrom, int selectionTo, const std::string& shown) {
+    Text* label = textComponent_.get();
+    GameObject* caret = focused_ ? Mark(caretMark_, "Caret") : caretMark_.get();
+    GameObject* selection = focused_ ? Mark(selectionMark_, "Selection") : selectionMark_.get();
+    const bool selecting = selectionFrom != selectionTo;
+    if (caret) caret->SetActive(focused_ && !selecting);
+    if (selection) selection->SetActive(focused_ && selecting);
+    if (!focused_ || !label) return;
+
+    const LabelMeasure measure(*label);
+    const Rect box = RectTransform::FrameOf(label->gameObject()).rect;
+    const float drawn = measure.Width(shown);
+    const float left = HorizontalShare(label->alignment()) * (box.width - drawn);
+    // The line's middle: at the top, middle or bottom of the box as the label aligns it.
+    const int vertical = static_cast<int>(label->alignment()) / 3;
+    const float slack = std::max(0.0f, box.height - measure.lineHeight()) / 2;
+    const float middle = vertical == 0 ? slack : vertical == 2 ? -slack : 0.0f;
+    const int shownCount = CharacterCount(shown);
+    auto offset = [&](int at) {
+        return left + measure.Width(Characters(shown, 0, std::clamp(at - windowStart, 0, shownCount)));
+    };
+    auto place = [&](GameObject* mark, float x, float width) {
+        auto* rect = mark->GetComponent<RectTransform>();
+        rect->SetAnchoredPosition({x, middle});
+        rect->SetSizeDelta({width, measure.lineHeight()});
+    };
+    if (selecting && selection) {
+        const float a = offset(selectionFrom), b = offset(selectionTo);
+        place(selection, a, std::max(b - a, kCaretWidth));
+    } else if (caret) {
+        place(caret, offset(caretShown) - kCaretWidth / 2, kCaretWidth);
+        if (Image* image = caret->GetComponent<Image>()) image->SetColor(label->color());
+    }
+}
+
+GameObject* InputField::Mark(Ref<GameObject>& mark, const char* name) {
+    if (GameObject* made = mark.get()) return made;
+    Text* label = textComponent_.get();
+    if (!label) return nullptr;
+    GameObject& object = gameObject().world().CreateObject(name);
+    object.SetParent(&label->gameObject(), false);
+    auto& rect = object.AddComponent<RectTransform>();
+    rect.SetAnchorMin({0, 0.5f});
+    rect.SetAnchorMax({0, 0.5f});
+    rect.SetPivot({0, 0.5f});
+    auto& image = object.AddComponent<Image>();
+    image.raycastTarget = false;
+    image.SetColor(std::string_view(name) == "Selection" ? kSelectionTint : label->color());
+    mark = object.ref();
+    return &object;
 }
 
 } // namespace Engine

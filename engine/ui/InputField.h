@@ -1,6 +1,9 @@
-// A one-line text field. A click gives it the keyboard; typed text (Japanese through the
-// system's input method, the composition shown as it is made) is kept exactly as typed and
-// never interpreted. Enter, Escape or a press elsewhere ends the edit.
+// A one-line text field. A click gives it the keyboard and selects its whole text, so that
+// typing replaces it; typed text (Japanese through the system's input method, the
+// composition shown at the caret as it is made) is kept exactly as typed and never
+// interpreted. A caret shows where typing goes; Left, Right, Home and End move it, Backspace
+// and Delete erase. A text too long for the box scrolls inside it, the caret kept in view.
+// Enter, Escape or a press elsewhere ends the edit.
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -8,10 +11,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiEvent.h"
 
+#include <SDL_keycode.h>
+
 #include <string>
 
 namespace Engine {
 
+class GameObject;
 class Text;
 
 class InputField : public Component, public IPointerHandler {
@@ -20,18 +26,29 @@ public:
     UiEvent<const std::string&> onEndEdit;
 
     const std::string& text() const { return text_; }
-    // Sets the text (cut to the limit) without telling the listeners.
+    // Sets the text (cut to the limit) without telling the listeners; the caret goes to
+    // its end.
     void SetText(std::string text);
     // Most characters (not bytes) the field holds; 0 for no limit.
     int characterLimit() const { return characterLimit_; }
     void SetCharacterLimit(int limit) { characterLimit_ = limit < 0 ? 0 : limit; }
 
-    // The label that shows the text, and the one shown while the field is empty.
+    // The label that shows the text, and the one shown while the field is empty. The label
+    // is kept to one line: what does not fit its width scrolls out of it.
     void SetTextComponent(Text* text);
     void SetPlaceholder(Text* placeholder);
 
+    // In characters from the start of the text. The selection runs between the anchor and
+    // the caret; empty when they meet.
+    int caretPosition() const { return caret_; }
+    int selectionAnchor() const { return anchor_; }
+    // The selected text, empty when nothing is selected.
+    std::string selectedText() const;
+    // What the label shows now: the part of the text (with the composition) that fits.
+    const std::string& shownText() const { return shown_; }
+
     bool isFocused() const { return focused_; }
-    // Takes the keyboard (text input on).
+    // Takes the keyboard (text input on) and selects the whole text.
     void ActivateInputField();
     // Gives the keyboard back and tells the end-edit listeners.
     void DeactivateInputField();
@@ -41,21 +58,35 @@ public:
     void OnPointerClick() override { ActivateInputField(); }
 
 protected:
-    // While focused, every frame: take the typed text and the editing keys.
+    // While focused, every frame: the typed text and every key press, in their order.
     void Update() override;
     void OnDestroy() override;
 
 private:
-    void Append(const std::string& typed);
-    void EraseLastCharacter();
+    // Whether the key ended the edit.
+    bool ApplyKey(SDL_Keycode key);
+    void Insert(const std::string& typed);
+    // Erases the selection, or else the character before (backwards) or after the caret.
+    void Erase(bool backwards);
+    void MoveCaret(int to);
+    void Changed();
     void Show();
+    // The caret and the selection marks, children of the label, made when first needed.
+    void PlaceMarks(int windowStart, int caretShown, int selectionFrom, int selectionTo, const std::string& shown);
+    GameObject* Mark(Ref<GameObject>& mark, const char* name);
 
     std::string text_;
+    int caret_ = 0;
+    int anchor_ = 0;
+    int scroll_ = 0;  // the first character shown
+    std::string shown_;
     int characterLimit_ = 0;
     bool focused_ = false;
     bool interactable_ = true;
     Ref<Text> textComponent_;
     Ref<Text> placeholder_;
+    Ref<GameObject> caretMark_;
+    Ref<GameObject> selectionMark_;
 };
 
 } // namespace Engine

@@ -47,6 +47,7 @@ constexpr const char* kSession =
     "at 3 click NameToggle\n"
     "at 4 tap-pet 0\n"
     "at 5 click InputTextDialog/InputField\n"
+    "at 5.2 key right\n"
     "at 5.5 type ちゃん\n"
     "at 6 click InputTextDialog/DecideButton\n"
     "at 7 click EatButton\n"

@@ -15,13 +15,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <SDL_keycode.h>
+
 #include <atomic>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -44,7 +49,8 @@ TEST(ScriptTest, EveryActionReadsItsArguments) {
     EXPECT_EQ(script.steps[0].text, "MessageDialog/OkButton");
     EXPECT_EQ(script.steps[1].x, 320);
     EXPECT_EQ(script.steps[1].y, 100);
-    EXPECT_EQ(script.steps[2].action, ScriptAction::KeyBack);
+    EXPECT_EQ(script.steps[2].action, ScriptAction::Key);
+    EXPECT_EQ(script.steps[2].key, SDLK_ESCAPE);
     EXPECT_EQ(script.steps[3].text, "名無しの ポチ");
     EXPECT_EQ(script.steps[6].x, 86400);
     EXPECT_EQ(script.steps[9].petId, 3);
@@ -69,7 +75,8 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheFileAndLine) {
         {"at 1 jump", "unknown action 'jump'"},
         {"at 1 click", "click needs"},
         {"at 1 tap 10", "tap needs X and Y"},
-        {"at 1 key home", "key knows only 'back'"},
+        {"at 1 key home", "key takes backspace, return, escape, left, right or back"},
+        {"at 1 key", "key takes backspace"},
         {"at 1 quit now", "quit takes no arguments"},
         {"at 1 advance-clock -5", "advance-clock needs"},
         {"at 1 tap-pet cat", "tap-pet needs a pet id"},
@@ -140,6 +147,41 @@ TEST_F(ScriptClockTest, AdvanceClockStopsAtTheEndOfTheGamesTime) {
     Engine::Clock::Main().Freeze(kStartTime);
     Play("at 0 advance-clock 86400\n");
     EXPECT_EQ(Engine::Clock::Main().UnixSeconds(), kStartTime + 86400);
+}
+
+TEST(ScriptTest, KeyNamesTheKeysAFieldIsEditedWith) {
+    const std::pair<const char*, SDL_Keycode> keys[] = {{"backspace", SDLK_BACKSPACE}, {"return", SDLK_RETURN},
+                                                        {"escape", SDLK_ESCAPE},       {"left", SDLK_LEFT},
+                                                        {"right", SDLK_RIGHT},         {"back", SDLK_ESCAPE}};
+    for (const auto& [name, key] : keys) {
+        auto script = ParseScript(std::string("at 1 key ") + name + "\n", "s");
+        ASSERT_TRUE(script.ok()) << name << ": " << script.error;
+        EXPECT_EQ(script.steps[0].action, ScriptAction::Key) << name;
+        EXPECT_EQ(script.steps[0].key, key) << name;
+    }
+}
+
+TEST_F(ScriptClockTest, KeysEditAFieldAsAPlayerDoes) {
+    harness.world().CreateObject("EventSystem").AddComponent<Engine::EventSystem>();
+    auto& canvas = harness.world().CreateObject("Canvas");
+    canvas.AddComponent<Engine::Canvas>();
+    canvas.AddComponent<Engine::RectTransform>();
+    auto& box = harness.world().CreateObject("InputField");
+    box.SetParent(&canvas, false);
+    box.AddComponent<Engine::RectTransform>().SetSizeDelta({400, 60});
+    box.AddComponent<Engine::Image>();
+    auto& field = box.AddComponent<Engine::InputField>();
+    field.SetText("くるみ");
+    auto script = ParseScript("at 0 click InputField\nat 0.1 key right\nat 0.2 type ちゃ\nat 0.3 key left\n"
+                              "at 0.4 key backspace\nat 0.5 key return\n",
+                              "s");
+    ASSERT_TRUE(script.ok()) << script.error;
+    App::ScriptPlayer player(harness.runtime(), script.steps, {});
+    harness.runtime().loop().AddSystem(player);
+    harness.RunSeconds(0.7f);
+    harness.runtime().loop().RemoveSystem(player);
+    EXPECT_EQ(field.text(), "くるみゃ");
+    EXPECT_FALSE(field.isFocused());
 }
 
 TEST(ScriptTest, CloseAdTakesNoArguments) {

@@ -162,7 +162,12 @@ void InputTextDialog::SetTitle(const std::string& title) {
 }
 
 std::string InputTextDialog::GetInputText() {
-    if (inputTextField && !inputTextField->text().empty()) return inputTextField->text();
+    // The field's own text: its label shows only the part of a long entry that fits.
+    if (inputField) {
+        if (!inputField->text().empty()) return inputField->text();
+    } else if (inputTextField && !inputTextField->text().empty()) {
+        return inputTextField->text();
+    }
     return defaultTextField ? defaultTextField->text() : std::string();
 }
 

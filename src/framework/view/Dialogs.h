@@ -104,7 +104,8 @@ public:
     // The placeholder and the field's content both become the text.
     void SetDefaultText(const std::string& text);
     void SetTitle(const std::string& title);
-    // What the player typed, or the placeholder (the opening value) when that is empty.
+    // What the player typed (the whole entry, not only the part its label shows), or the
+    // placeholder (the opening value) when that is empty.
     std::string GetInputText();
     // Bound to the field's change event; the text is read only on decide.
     void OnTextChange();

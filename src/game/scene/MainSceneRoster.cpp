@@ -11,6 +11,8 @@
 #include "framework/core/ObjectPool.h"
 #include "framework/core/Utility.h"
 #include "framework/view/Dialogs.h"
+
+#include "engine/ui/EventSystem.h"
 #include "log/Debug.h"
 #include "save/PlayerPrefsEx.h"
 
@@ -104,7 +106,10 @@ CatActor* MainScene::SpawnCat(std::shared_ptr<CharactorParamModel> model, std::s
     Engine::Transform* labels = uiRoot ? &uiRoot->transform() : nullptr;
     cat->Initialize(std::move(model), std::move(time), root, labels);
     cat->gameObject().SetActive(true);
-    cat->onTouched = [this](CatActor& touched) { OnTouchedActor(touched); };
+    // A press that landed on a button or toggle is the control's, not the pet's behind it.
+    cat->onTouched = [this](CatActor& touched) {
+        if (!Engine::EventSystem::PressOnControl()) OnTouchedActor(touched);
+    };
     cat->UpdateHeight(cat->GetCurrentHeight());
     return cat;
 }

@@ -116,6 +116,30 @@ TEST_F(InputTest, KeysHaveEdgesAndARepeatIsNoNewPress) {
     EXPECT_EQ(Key(SDLK_LSHIFT), (Edges{false, false, true}));
 }
 
+TEST_F(InputTest, EveryPressAndRepeatOfAFrameIsListedInOrderWithTheTextBeforeIt) {
+    inject.KeyDown(SDLK_BACKSPACE);
+    inject.KeyUp(SDLK_BACKSPACE);
+    inject.Text("も");
+    inject.KeyDown(SDLK_LEFT);
+    inject.KeyDown(SDLK_LEFT, true);
+    inject.KeyUp(SDLK_LEFT);
+    inject.KeyDown(SDLK_BACKSPACE);
+    Frame();
+    const auto& presses = input.keyPresses();
+    ASSERT_EQ(presses.size(), 4u);
+    const SDL_Keycode keys[] = {SDLK_BACKSPACE, SDLK_LEFT, SDLK_LEFT, SDLK_BACKSPACE};
+    const bool repeats[] = {false, false, true, false};
+    const std::size_t before[] = {0, 3, 3, 3};  // "も" is three bytes
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        EXPECT_EQ(presses[i].key, keys[i]) << i;
+        EXPECT_EQ(presses[i].repeat, repeats[i]) << i;
+        EXPECT_EQ(presses[i].textBefore, before[i]) << i;
+    }
+    EXPECT_TRUE(input.GetKeyDown(SDLK_LEFT));
+    Frame();
+    EXPECT_TRUE(input.keyPresses().empty()) << "the list lasts one frame";
+}
+
 TEST_F(InputTest, AReleaseNeverSeenGoingDownIsIgnored) {
     inject.KeyUp(SDLK_b);
     inject.MouseUp(1, {0, 0});

@@ -40,6 +40,11 @@ protected:
         return object;
     }
 
+    Rect Find(const std::string& name) {
+        return harness.FindEndingWith(name)->GetComponent<RectTransform>()->screenRect();
+    }
+    static Vector2 Middle(const Rect& area) { return {area.x + area.width / 2, area.y + area.height / 2}; }
+
     Harness harness;
     EventSystem* events;
     GameObject* canvas;
@@ -115,13 +120,56 @@ TEST_F(ControlsTest, AToggleFlipsShowsItsCheckmarkAndTellsItsListeners) {
     EXPECT_EQ(seenOnClick, (std::vector<bool>{false, true}));
 }
 
+// Asked from behind the UI, as the pets' hit test asks, before or after the event system's
+// own Update of the frame.
+class PressWatcher : public Component {
+public:
+    std::vector<bool> seen;
+
+protected:
+    void Update() override {
+        if (Input::Main().GetMouseButtonDown(0) || Input::Main().GetMouseButton(0) || Input::Main().GetMouseButtonUp(0))
+            seen.push_back(EventSystem::PressOnControl());
+    }
+};
+
+TEST_F(ControlsTest, APressThatBeginsOnAControlIsTheControlsUntilItsRelease) {
+    Element("Button", {0, 0}, {100, 100}).AddComponent<Button>().SetInteractable(false);
+    Element("Picture", {0, -300}, {100, 100});
+    auto& early = harness.world().CreateObject("Early").AddComponent<PressWatcher>();
+    auto& late = harness.world().CreateObject("Late").AddComponent<PressWatcher>();
+    events->gameObject().SetParent(&early.gameObject(), false);  // the watcher above updates first
+    const Rect button = Find("Button"), picture = Find("Picture");
+    struct Case {
+        Rect down, up;
+        bool onControl;
+    };
+    for (const Case& c : {Case{button, picture, true}, Case{picture, button, false}}) {
+        early.seen.clear();
+        late.seen.clear();
+        harness.input().MouseDown(0, Middle(c.down));
+        harness.RunFrames(2);
+        harness.input().MouseUp(0, Middle(c.up));
+        harness.RunFrames(1);
+        const std::vector<bool> expected(3, c.onControl);
+        EXPECT_EQ(early.seen, expected);
+        EXPECT_EQ(late.seen, expected);
+        harness.RunFrames(1);
+        EXPECT_FALSE(EventSystem::PressOnControl()) << "no press, no control";
+    }
+}
+
 class InputFieldTest : public ControlsTest {
 protected:
     InputFieldTest() {
         auto& object = Element("InputField", {0, 0}, {400, 60});
         auto& label = harness.world().CreateObject("Text");
         label.SetParent(&object, false);
-        label.AddComponent<RectTransform>();
+        // As wide as the field, as a field's label is.
+        auto& area = label.AddComponent<RectTransform>();
+        area.SetAnchorMin({0, 0});
+        area.SetAnchorMax({1, 1});
+        area.SetSizeDelta({0, 0});
         text = &label.AddComponent<Text>();
         auto& hint = harness.world().CreateObject("Placeholder");
         hint.SetParent(&object, false);
@@ -166,6 +214,97 @@ TEST_F(InputFieldTest, BackspaceRemovesWholeCharactersAndTheCompositionShowsUnti
     harness.input().Composition("", 0);
     harness.Type("ス");
     EXPECT_EQ(field->text(), "リス");
+}
+
+TEST_F(InputFieldTest, EveryKeyPressAndRepeatOfAFrameReachesTheFieldInOrder) {
+    harness.Click("InputField");
+    harness.Type("ももんがリス");
+    harness.PressKeys({SDLK_BACKSPACE, SDLK_BACKSPACE, SDLK_BACKSPACE, SDLK_BACKSPACE});
+    EXPECT_EQ(field->text(), "もも");
+    harness.input().KeyDown(SDLK_BACKSPACE);
+    harness.input().KeyDown(SDLK_BACKSPACE, true);  // held: the system repeats it
+    harness.input().KeyUp(SDLK_BACKSPACE);
+    harness.RunFrames(1);
+    EXPECT_EQ(field->text(), "");
+    // Typed text and keys of one frame in the order they came.
+    harness.input().Text("くり");
+    harness.input().KeyDown(SDLK_BACKSPACE);
+    harness.input().KeyUp(SDLK_BACKSPACE);
+    harness.input().Text("す");
+    harness.RunFrames(1);
+    EXPECT_EQ(field->text(), "くす");
+}
+
+TEST_F(InputFieldTest, TheOldTextIsSelectedOnFocusAndTheArrowsMoveTheCaret) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Keycode> keys;
+        const char* typed;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"typing replaces the selected text", {}, "くり", "くり"},
+        {"Backspace clears it", {SDLK_BACKSPACE}, "", ""},
+        {"Right ends the selection at the end", {SDLK_RIGHT}, "ちゃん", "名無しのリスちゃん"},
+        {"Left ends it at the start", {SDLK_LEFT}, "お", "お名無しのリス"},
+        {"the caret moves by whole characters", {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_BACKSPACE}, "", "名無しリス"},
+        {"Home and Delete", {SDLK_HOME, SDLK_DELETE}, "", "無しのリス"},
+    };
+    for (const Case& c : cases) {
+        field->SetText("名無しのリス");
+        harness.Click("InputField");
+        ASSERT_TRUE(field->isFocused()) << c.name;
+        EXPECT_EQ(field->selectedText(), "名無しのリス") << c.name;
+        for (SDL_Keycode key : c.keys) harness.PressKey(key);
+        if (*c.typed) harness.Type(c.typed);
+        EXPECT_EQ(field->text(), c.result) << c.name;
+        EXPECT_EQ(field->selectedText(), "") << c.name;
+        harness.PressKey(SDLK_RETURN);
+    }
+}
+
+TEST_F(InputFieldTest, TheCaretShowsWhereTypingGoesAndTheSelectionOverTheText) {
+    field->SetText("りす");
+    harness.Click("InputField");
+    GameObject* selection = harness.FindEndingWith("InputField/Text/Selection");
+    ASSERT_NE(selection, nullptr);
+    EXPECT_TRUE(selection->activeInHierarchy());
+    const Rect label = text->gameObject().GetComponent<RectTransform>()->screenRect();
+    const Rect marked = selection->GetComponent<RectTransform>()->screenRect();
+    EXPECT_NEAR(marked.x, label.x, 1.0f) << "from the first character";
+    EXPECT_GT(marked.width, 10.0f);
+    harness.PressKey(SDLK_LEFT);
+    GameObject* caret = harness.FindEndingWith("InputField/Text/Caret");
+    ASSERT_NE(caret, nullptr);
+    EXPECT_TRUE(caret->activeInHierarchy());
+    EXPECT_FALSE(selection->activeInHierarchy());
+    const float atStart = caret->GetComponent<RectTransform>()->screenRect().x;
+    harness.PressKey(SDLK_RIGHT);
+    const float afterOne = caret->GetComponent<RectTransform>()->screenRect().x;
+    EXPECT_GT(afterOne, atStart + 5.0f) << "one character on";
+    harness.PressKey(SDLK_RETURN);
+    EXPECT_FALSE(caret->activeInHierarchy()) << "no caret without the keyboard";
+}
+
+TEST_F(InputFieldTest, ALongEntryScrollsInsideTheBoxAndKeepsTheCaretInView) {
+    text->SetFontSize(30);
+    harness.Click("InputField");
+    const std::string entry = "とてもながいなまえのリスとそのなかまたちのいちぞく";  // far wider than 400
+    harness.Type(entry);
+    EXPECT_EQ(field->text(), entry) << "kept whole";
+    const std::string& shown = text->text();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.size(), entry.size()) << "only what fits shows";
+    EXPECT_EQ(entry.substr(entry.size() - shown.size()), shown) << "the end, where the caret is";
+    EXPECT_EQ(text->horizontalOverflow(), HorizontalWrapMode::Overflow) << "one line, never wrapped";
+    const Rect box = field->gameObject().GetComponent<RectTransform>()->screenRect();
+    const Rect caret = harness.FindEndingWith("InputField/Text/Caret")->GetComponent<RectTransform>()->screenRect();
+    EXPECT_LE(caret.x + caret.width, box.x + box.width + 1.0f) << "the caret stays in the box";
+
+    harness.PressKey(SDLK_HOME);
+    EXPECT_EQ(entry.substr(0, text->text().size()), text->text()) << "back at the start";
+    harness.PressKey(SDLK_RETURN);
+    EXPECT_EQ(field->text(), entry);
 }
 
 TEST_F(InputFieldTest, ALimitCountsCharactersAndAPressElsewhereEndsTheEdit) {

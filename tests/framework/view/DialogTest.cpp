@@ -283,6 +283,18 @@ TEST_F(InputTextDialogTest, DecideWithAnEmptyFieldPassesTheOpeningValue) {
     EXPECT_EQ(heard, std::vector<std::string>{"Pochi"});
 }
 
+TEST_F(InputTextDialogTest, ALongEntryIsPassedWholeThoughOnlyItsEndShows) {
+    dialog.inputTextField->SetFontSize(30);
+    dialog.Show("Pochi", [&](const std::string& name) { heard.push_back(name); });
+    harness.RunSeconds(0.3f);
+    ASSERT_TRUE(harness.Click("InputField"));
+    const std::string entry = "とてもながいなまえのリスとそのなかまたちのいちぞくのおさ";
+    harness.Type(entry);
+    ASSERT_NE(dialog.inputTextField->text(), entry) << "the field shows only what fits";
+    ASSERT_TRUE(harness.Click("DecideButton"));
+    EXPECT_EQ(heard, std::vector<std::string>{entry});
+}
+
 TEST_F(InputTextDialogTest, CancelRunsTheNoCallbackAndHides) {
     int closed = 0;
     dialog.onClosed = [&] { ++closed; };

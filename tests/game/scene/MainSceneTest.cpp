@@ -10,6 +10,8 @@
 #include "engine/core/Application.h"
 #include "engine/input/InputInjector.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 #include <SDL_keycode.h>
 
@@ -107,9 +109,9 @@ TEST_F(MainSceneTest, APetWhoseGaugeReachesExactlyZeroLeaves) {
 
 TEST_F(MainSceneTest, AcornsThrownBeforeTheFirstMessageClosesCountButCannotEndTheTutorial) {
     Start();
-    Scene().OnClickedEatButton();
+    // The player's own presses on the acorn, under the open message.
     for (int i = 0; i < 3; ++i) {
-        Scene().OnClickedEatButton();
+        ASSERT_TRUE(harness.Click("EatButton"));
         harness.RunSeconds(4.0f);
     }
     EXPECT_EQ(Message(), kTutorialFirst);
@@ -222,6 +224,22 @@ TEST_F(MainSceneTest, RenamingStoresWhatWasTypedAndAnEmptyEntryKeepsTheName) {
     EXPECT_EQ(CharactorParamModel::Load(0)->name, "<b>もも</b>'; DROP");
 }
 
+TEST_F(MainSceneTest, TypingOverTheSelectedOldNameReplacesItAndALongNameIsKeptWhole) {
+    StorePet(0, 1200000, kFull, 0);
+    PlayerPrefsEx::SetInt("TutorialName", 1);
+    Start();
+    CloseMessage();
+    Click("NameToggle");
+    TapPet(0);
+    harness.RunSeconds(0.5f);
+    Click("InputTextDialog/InputField", 0.1f);
+    const std::string name = "ももたろうとそのなかまたちのいちばんのおともだち";
+    harness.Type(name);
+    EXPECT_NE(TextOf("InputTextDialog/InputField/Text"), name) << "the box shows the end that fits";
+    Click("InputTextDialog/DecideButton");
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, name);
+}
+
 TEST_F(MainSceneTest, EscapeWhileTypingANameEndsTheEditAndOnlyThenQuits) {
     StorePet(0, 1200000, kFull, 0);
     PlayerPrefsEx::SetInt("TutorialName", 1);
@@ -232,6 +250,7 @@ TEST_F(MainSceneTest, EscapeWhileTypingANameEndsTheEditAndOnlyThenQuits) {
     harness.RunSeconds(0.5f);
     ASSERT_TRUE(Shown("InputTextDialog"));
     Click("InputTextDialog/InputField", 0.1f);
+    harness.PressKey(SDLK_RIGHT);  // past the old name, which the click selected
     harness.Type("ちゃん");
     harness.PressKey(SDLK_ESCAPE);
     harness.RunFrames(3);
@@ -272,6 +291,34 @@ TEST_F(MainSceneTest, TheRenamingTipShowsOnceEvenAfterARestart) {
     CloseMessage();
     Click("NameToggle");
     EXPECT_FALSE(Shown("MessageDialog"));
+}
+
+// The width on the screen of the pictures drawn for a control and its parts.
+float DrawnWidth(const Engine::GameObject& object) {
+    float left = 1e9f, right = -1e9f;
+    auto visit = [&](auto& self, const Engine::GameObject& at) -> void {
+        if (!at.activeInHierarchy()) return;
+        const auto* image = at.GetComponent<Engine::Image>();
+        if (image && image->sprite() && image->color().a > 0) {
+            const Engine::Rect area = at.GetComponent<Engine::RectTransform>()->screenRect();
+            left = std::min(left, area.x);
+            right = std::max(right, area.x + area.width);
+        }
+        for (const auto& child : at.children()) self(self, *child);
+    };
+    visit(visit, object);
+    return right - left;
+}
+
+TEST_F(MainSceneTest, TheMusicToggleHasOneSizeInBothStates) {
+    StorePet(0, 1200000, kFull, 0);
+    Start();
+    CloseMessage();
+    const float playing = DrawnWidth(*Object("BGMToggle"));
+    EXPECT_GT(playing, 0.0f);
+    Click("BGMToggle");
+    ASSERT_EQ(PlayerPrefsEx::GetInt("BGMMute", 0), 1);
+    EXPECT_FLOAT_EQ(DrawnWidth(*Object("BGMToggle")), playing);
 }
 
 TEST_F(MainSceneTest, ResetAsksTwiceAndANoAtTheSecondQuestionKeepsTheGame) {

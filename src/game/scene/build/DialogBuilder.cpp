@@ -36,12 +36,14 @@ std::shared_ptr<const Engine::AnimatorController> DialogController() {
     return controller;
 }
 
-// A dimmed cover over the screen that catches taps, holding the panel in its middle.
+// A dimmed cover over the screen, holding the panel in its middle. The dim is only a
+// picture: presses go through it, since the footer and the music toggle keep working while
+// a message is open (the tutorial counts acorns thrown under its first message).
 template <class Dialog>
 Dialog& Panel(Engine::GameObject& canvas, const std::string& name) {
     Engine::World& world = canvas.world();
     Engine::GameObject& cover = UiFill(world, name, &canvas);
-    AddImage(cover, "", {0, 0, 0, 0.35f});
+    AddImage(cover, "", {0, 0, 0, 0.35f}).raycastTarget = false;
     Engine::GameObject& frame = UiElement(world, "Frame", &cover, {{0.5f, 0.5f}, {0, 60}, kPanelSize});
     AddImage(frame, "Sprites/UI:panel");
     cover.AddComponent<Engine::Animator>().SetController(DialogController());

@@ -60,10 +60,13 @@ Engine::Text& AddLabel(Engine::World& world, const std::string& name, Engine::Ga
 
 namespace {
 
+// An icon sits square in the middle of its control, a quarter smaller than it.
+float IconSide(const Place& place) { return std::min(place.size.x, place.size.y) * 0.75f; }
+
 void AddIconAndCaption(Engine::World& world, Engine::GameObject& control, const Place& place, const std::string& icon,
                        const std::string& caption) {
     if (!icon.empty()) {
-        const float side = std::min(place.size.x, place.size.y) * 0.75f;
+        const float side = IconSide(place);
         AddImage(UiElement(world, "Icon", &control, {{0.5f, 0.5f}, {0, 0}, {side, side}}), icon);
     }
     if (!caption.empty())
@@ -87,7 +90,12 @@ Engine::Toggle& AddToggle(Engine::World& world, const std::string& name, Engine:
     // With no background of its own the toggle still needs a surface that takes taps.
     AddImage(object, background, background.empty() ? Engine::Color{1, 1, 1, 0} : Engine::Color::White());
     AddIconAndCaption(world, object, place, icon, {});
-    Engine::GameObject& mark = UiFill(world, "Checkmark", &object);
+    // On a button the mark rings it; a bare icon (the music toggle) is replaced by the mark
+    // in its place, so that both states have one size.
+    const bool bareIcon = background.empty() && !icon.empty();
+    const float side = IconSide(place);
+    Engine::GameObject& mark = bareIcon ? UiElement(world, "Checkmark", &object, {{0.5f, 0.5f}, {0, 0}, {side, side}})
+                                        : UiFill(world, "Checkmark", &object);
     AddImage(mark, onMark);
     auto& toggle = object.AddComponent<Engine::Toggle>();
     toggle.SetCheckmark(&mark);

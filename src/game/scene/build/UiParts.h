@@ -49,7 +49,8 @@ Engine::Text& AddLabel(Engine::World& world, const std::string& name, Engine::Ga
 // A button with a background picture, an optional icon, and an optional caption.
 Engine::Button& AddButton(Engine::World& world, const std::string& name, Engine::GameObject& parent, const Place& place,
                           const std::string& background, const std::string& icon = {}, const std::string& caption = {});
-// A toggle drawn as a button, with a ring that shows while it is on.
+// A toggle drawn as a button, with a ring that shows while it is on; with no background,
+// the on picture takes the icon's place and size instead.
 Engine::Toggle& AddToggle(Engine::World& world, const std::string& name, Engine::GameObject& parent, const Place& place,
                           const std::string& background, const std::string& icon, const std::string& onMark);
 

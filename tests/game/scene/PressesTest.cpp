@@ -1,0 +1,97 @@
+// Where the player's presses go while the main screen shows a message: the footer and the
+// music toggle under the dim keep working, and a press on a button is the button's alone,
+// never the pet's that stands behind it.
+#include "MainSceneFixture.h"
+
+#include "game/controller/state/FSMManager.h"
+#include "game/view/CatView.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using Client::Game::Actor::ObjectManager;
+using Testing::MainSceneTest;
+
+constexpr const char* kTutorialFirst = "リスがお腹がすかせているみたい。餌をあげてみましょう！";
+constexpr const char* kNameTip = "リスをタップすると名前を変更できるよ！";
+
+bool InState(Client::Game::Actor::CatActor& cat, const char* name) {
+    return cat.state && cat.state == Client::Game::Controller::State::FSMManager::Instance().GetState(name);
+}
+
+class PressesTest : public MainSceneTest {
+protected:
+    // Stands the pet, idle and staying so, with the middle of its body under the middle of
+    // the control: a press on the control also lands on the pet.
+    void StandPetBehind(CatActor& cat, const std::string& control) {
+        Engine::GameObject* object = Object(control);
+        ASSERT_NE(object, nullptr) << control;
+        const Engine::Rect area = object->GetComponent<Engine::RectTransform>()->screenRect();
+        const Engine::Vector2 middle{area.x + area.width / 2, area.y + area.height / 2};
+        Engine::Camera* camera = Engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        Engine::Vector3 body;
+        for (const auto& child : cat.gameObject().children())
+            if (const auto* box = child->GetComponent<Engine::BoxCollider>())
+                body = child->transform().TransformPoint(box->center) - cat.gameObject().transform().position();
+        const Engine::Ray ray = camera->ScreenPointToRay({middle.x, middle.y, 0});
+        const Engine::Vector3 at = ray.GetPoint((body.y - ray.origin.y) / ray.direction.y) - body;
+        cat.gameObject().transform().SetLocalPosition({at.x, 0, at.z});
+        cat.idleTime = 1000;
+        cat.animationEnd = false;
+        harness.RunFrames(1);
+        auto where = Client::Game::View::PetScreenPoint(cat.ParamModel()->id);
+        ASSERT_TRUE(where);
+        ASSERT_TRUE(area.Contains(where->x, where->y)) << "the pet is not behind " << control;
+        ASSERT_TRUE(InState(cat, "CatIdle"));
+    }
+};
+
+TEST_F(PressesTest, TheFooterAndTheMusicToggleWorkWhileTheFirstMessageIsOpen) {
+    Start();
+    ASSERT_EQ(Message(), kTutorialFirst);
+    Click("EatButton");
+    auto* acorns = ObjectManager::Instance().GetActorList(ObjectManager::ActorType::Food);
+    ASSERT_NE(acorns, nullptr) << "the acorn was not thrown";
+    EXPECT_EQ(acorns->size(), 1u);
+
+    Click("NameToggle");
+    EXPECT_TRUE(Herd()[0]->IsDispName());
+    EXPECT_EQ(Message(), kTutorialFirst) << "the renaming tip waits: a message is open";
+    EXPECT_EQ(PlayerPrefsEx::GetInt("TutorialName", 0), 0);
+    Click("ParamToggle");
+    EXPECT_TRUE(Herd()[0]->catView->IsDispHungry());
+    EXPECT_FALSE(Herd()[0]->IsDispName());
+
+    Click("BGMToggle");
+    EXPECT_EQ(PlayerPrefsEx::GetInt("BGMMute", 0), 1);
+    EXPECT_TRUE(Shown("MessageDialog"));
+    EXPECT_EQ(StateName(), "Tutorial");
+}
+
+TEST_F(PressesTest, ThePetBehindTheOkButtonNeitherReactsNorOpensItsRenaming) {
+    StorePet(0, 1200000, 9000000, 0);
+    Start();
+    ASSERT_TRUE(Shown("MessageDialog"));
+    CatActor& cat = *Herd()[0];
+    StandPetBehind(cat, "MessageDialog/OkButton");
+    Click("MessageDialog/OkButton", 0.1f);
+    EXPECT_FALSE(InState(cat, "CatTouch")) << "the press was the button's";
+    harness.RunSeconds(0.6f);
+
+    Click("NameToggle");
+    ASSERT_EQ(Message(), kNameTip);
+    StandPetBehind(cat, "MessageDialog/OkButton");
+    Click("MessageDialog/OkButton");
+    EXPECT_FALSE(Shown("MessageDialog"));
+    EXPECT_FALSE(Shown("InputTextDialog")) << "the press was the button's";
+
+    TapPet(0);  // away from any control, the pet takes the press
+    harness.RunSeconds(0.5f);
+    EXPECT_TRUE(Shown("InputTextDialog"));
+}
+
+} // namespace
