@@ -91,9 +91,9 @@ std::string GameUsage() {
            LaunchOptionsHelp() +
            "\n"
            "Each option may be given once. Headless, the clock moves with the frames.\n"
-           "Script actions: click PATH, tap X Y (canvas pixels from the top left), key back,\n"
-           "type TEXT, pause, resume, advance-clock SECONDS, screenshot FILE, dump FILE,\n"
-           "tap-pet ID, close-ad, quit.\n"
+           "Script actions: click PATH, tap X Y (canvas pixels from the top left),\n"
+           "key backspace|return|escape|left|right|back, type TEXT, pause, resume,\n"
+           "advance-clock SECONDS, screenshot FILE, dump FILE, tap-pet ID, close-ad, quit.\n"
            "Exit status: 0 fine, 1 a bad settings file, 2 a bad command line or script.\n";
 }
 
