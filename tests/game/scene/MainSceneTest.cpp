@@ -224,14 +224,22 @@ TEST_F(MainSceneTest, RenamingStoresWhatWasTypedAndAnEmptyEntryKeepsTheName) {
     EXPECT_EQ(CharactorParamModel::Load(0)->name, "<b>もも</b>'; DROP");
 }
 
-TEST_F(MainSceneTest, TypingOverTheSelectedOldNameReplacesItAndALongNameIsKeptWhole) {
-    StorePet(0, 1200000, kFull, 0);
-    PlayerPrefsEx::SetInt("TutorialName", 1);
-    Start();
-    CloseMessage();
-    Click("NameToggle");
-    TapPet(0);
-    harness.RunSeconds(0.5f);
+// One pet with its names on, its rename dialog opened by a tap.
+class RenamingTest : public MainSceneTest {
+protected:
+    void OpenTheRenamingOfOnePet() {
+        StorePet(0, 1200000, kFull, 0);
+        PlayerPrefsEx::SetInt("TutorialName", 1);
+        Start();
+        CloseMessage();
+        Click("NameToggle");
+        TapPet(0);
+        harness.RunSeconds(0.5f);
+    }
+};
+
+TEST_F(RenamingTest, TypingOverTheSelectedOldNameReplacesItAndALongNameIsKeptWhole) {
+    OpenTheRenamingOfOnePet();
     Click("InputTextDialog/InputField", 0.1f);
     const std::string name = "ももたろうとそのなかまたちのいちばんのおともだち";
     harness.Type(name);
@@ -240,14 +248,8 @@ TEST_F(MainSceneTest, TypingOverTheSelectedOldNameReplacesItAndALongNameIsKeptWh
     EXPECT_EQ(CharactorParamModel::Load(0)->name, name);
 }
 
-TEST_F(MainSceneTest, EscapeWhileTypingANameEndsTheEditAndOnlyThenQuits) {
-    StorePet(0, 1200000, kFull, 0);
-    PlayerPrefsEx::SetInt("TutorialName", 1);
-    Start();
-    CloseMessage();
-    Click("NameToggle");
-    TapPet(0);
-    harness.RunSeconds(0.5f);
+TEST_F(RenamingTest, EscapeWhileTypingANameEndsTheEditAndOnlyThenQuits) {
+    OpenTheRenamingOfOnePet();
     ASSERT_TRUE(Shown("InputTextDialog"));
     Click("InputTextDialog/InputField", 0.1f);
     harness.PressKey(SDLK_RIGHT);  // past the old name, which the click selected
