@@ -8,6 +8,8 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace Engine {
 namespace {
@@ -15,6 +17,14 @@ namespace {
 // A frame that took longer than this (a stall, a debugger) counts as this long, so that
 // animations and waits don't leap.
 constexpr float kLongestFrame = 0.1f;
+
+bool DrawsEveryFrame(const RuntimeOptions& options, bool headless) {
+    if (options.drawEveryFrame) return *options.drawEveryFrame;
+    const char* forced = std::getenv("MIMBLETON_DRAW_EVERY_FRAME");
+    if (forced && std::string_view(forced) == "1") return true;
+    // Nobody watches a headless run: only what is captured needs drawing.
+    return !headless;
+}
 
 } // namespace
 
@@ -33,9 +43,11 @@ Runtime::Runtime(const RuntimeOptions& options)
     loop_.AddSystem(animation_);
     loop_.AddSystem(*renderer_);
     if (gui_) loop_.AddSystem(*gui_);
+    loop_.SetDrawEveryFrame(DrawsEveryFrame(options, headless()));
     if (options.audio && !headless()) audio_ = Audio::Open();
-    // The game's captures read this screen; a run without a window opens nothing on the desktop.
-    ScreenCapture::SetScreen(display_.get());
+    // The game's captures read this screen, drawn on demand; a run without a window opens
+    // nothing on the desktop.
+    ScreenCapture::SetScreen(display_.get(), [this] { loop_.DrawIfNotDrawn(); });
     Application::SetHeadless(headless());
 }
 
@@ -100,8 +112,12 @@ void Runtime::RunFrames(int frames, float frameTime) {
     }
 }
 
-bool Runtime::Capture(const std::filesystem::path& file) const {
-    return ScreenCapture::CaptureScreenshot(*display_, file);
+const Display& Runtime::DrawnDisplay() const {
+    // Drawing on demand only brings the picture up to date; nothing of the game changes.
+    const_cast<FrameLoop&>(loop_).DrawIfNotDrawn();
+    return *display_;
 }
+
+bool Runtime::Capture(const std::filesystem::path& file) const { return ScreenCapture::CaptureScreenshot(DrawnDisplay(), file); }
 
 } // namespace Engine
