@@ -63,6 +63,39 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
+void World::Register(std::shared_ptr<Component> component) {
+    AddToLists(*component);
+    components_.push_back(std::move(component));
+}
+
+World::TypeList& World::MakeList(std::type_index type, void* (*cast)(Component&)) const {
+    TypeList& list = typeLists_[type];
+    list.cast = cast;
+    if (usedBits_ < 64) list.bit = std::uint64_t{1} << usedBits_++;
+    for (const auto& component : components_) {
+        if (component->removed_) continue;
+        if (void* typed = cast(*component)) {
+            list.live.emplace_back(component.get(), typed);
+            component->kinds_ |= list.bit;
+        }
+    }
+    return list;
+}
+
+void World::AddToLists(Component& component) const {
+    for (auto& [type, list] : typeLists_) {
+        if (void* typed = list.cast(component)) {
+            list.live.emplace_back(&component, typed);
+            component.kinds_ |= list.bit;
+        }
+    }
+}
+
+void World::DropRemovedFromLists() {
+    for (auto& [type, list] : typeLists_)
+        std::erase_if(list.live, [](const auto& entry) { return entry.first->removed_; });
+}
+
 void World::RegisterScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
 
 void World::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
@@ -131,6 +164,7 @@ void World::RemoveObject(GameObject& object) {
 }
 
 void World::ApplyDestroys() {
+    if (pendingObjects_.empty() && pendingComponents_.empty()) return;
     // OnDestroy hooks may ask for more destroys; those are applied in the same pass.
     while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
         auto components = std::exchange(pendingComponents_, {});
@@ -150,6 +184,8 @@ void World::ApplyDestroys() {
             object->DetachFromOwner();
         }
     }
+    // The lists first: their pointers are kept alive by components_.
+    DropRemovedFromLists();
     std::erase_if(components_, [](const auto& component) { return component->removed_; });
 }
 
@@ -181,6 +217,7 @@ void World::Clear() {
     for (auto& root : active_->roots_) markRemoved(*root, markRemoved);
     for (auto& root : persistent_.roots_) markRemoved(*root, markRemoved);
     routines_.Clear();
+    for (auto& [type, list] : typeLists_) list.live.clear();
     components_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();

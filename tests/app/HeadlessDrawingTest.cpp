@@ -4,6 +4,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +19,21 @@ std::string Bytes(const std::filesystem::path& file) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// A dump's entries (path, active, text). Dumps are compared as sets of entries: the order
+// in which the objects that survive scene loads are made follows the advert service's
+// worker thread, from one run to the next, whatever the drawing.
+std::vector<std::string> DumpEntries(const std::filesystem::path& file) {
+    const auto dump = nlohmann::json::parse(Bytes(file));
+    std::vector<std::string> entries;
+    for (const auto& entry : dump) entries.push_back(entry.dump());
+    return entries;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> entries) {
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 class HeadlessDrawingTest : public ::testing::Test {
@@ -61,12 +79,17 @@ protected:
 TEST_F(HeadlessDrawingTest, PicturesAndDumpsAreTheSameAsWithEveryFrameDrawn) {
     Play("every", true);
     Play("onDemand", false);
-    for (const char* file : {"flight.png", "eaten.png", "tweet.png", "end.png", "flight.json", "end.json",
-                             "data/screenshot.png"}) {
+    for (const char* file : {"flight.png", "eaten.png", "tweet.png", "end.png", "data/screenshot.png"}) {
         SCOPED_TRACE(file);
         const std::string every = Bytes(dir / "every" / file);
         ASSERT_FALSE(every.empty());
         EXPECT_TRUE(every == Bytes(dir / "onDemand" / file));
+    }
+    for (const char* file : {"flight.json", "end.json"}) {
+        SCOPED_TRACE(file);
+        const auto every = DumpEntries(dir / "every" / file);
+        ASSERT_FALSE(every.empty());
+        EXPECT_EQ(Sorted(every), Sorted(DumpEntries(dir / "onDemand" / file)));
     }
     // Pictures differ from one moment to the next: the comparison is not of blank frames.
     EXPECT_NE(Bytes(dir / "every" / "flight.png"), Bytes(dir / "every" / "end.png"));
