@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FramePacing.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/World.h"
 
@@ -90,18 +91,34 @@ void Runtime::Frame(float frameTime) {
 }
 
 void Runtime::Run() {
-    const std::int64_t frameMicros = 1'000'000 / framesPerSecond_;
+    const FramePacing pacing(framesPerSecond_);
+    const bool drawEveryFrame = loop_.drawsEveryFrame();
     std::int64_t last = Clock::SteadyMicroseconds();
     while (!Application::quitRequested()) {
+        const Input& input = Input::Main();
+        const PaceDecision pace = pacing.Decide({input.inBackground(), input.focused()});
+        if (!pace.runFrame) {
+            // Minimised: sleep until the window system has something to say; a frame then
+            // hands it to input (a restore resumes the game). Quit signals are looked at
+            // between waits.
+            if (SDL_WaitEventTimeout(nullptr, pace.waitMillis) == 0) {
+                ActOnWindowRequests();
+                continue;
+            }
+        }
         PumpEvents();
         const std::int64_t now = Clock::SteadyMicroseconds();
         const float delta = std::min(kLongestFrame, static_cast<float>(now - last) / 1e6f);
         last = now;
+        // Nothing of a minimised window is seen: its frames are not drawn.
+        loop_.SetDrawEveryFrame(drawEveryFrame && pace.runFrame);
         Frame(delta);
+        if (!pace.runFrame) continue;
         // Sleep off what is left of this frame's share of the second.
-        const std::int64_t spent = Clock::SteadyMicroseconds() - now;
-        if (spent < frameMicros - 1000) SDL_Delay(static_cast<Uint32>((frameMicros - spent) / 1000));
+        const int sleep = FramePacing::SleepMillis(pace.frameMicros, Clock::SteadyMicroseconds() - now);
+        if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
     }
+    loop_.SetDrawEveryFrame(drawEveryFrame);
 }
 
 void Runtime::RunFrames(int frames, float frameTime) {

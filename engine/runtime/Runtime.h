@@ -53,7 +53,9 @@ public:
     // One frame of the given length, then quit and pause requests are acted on (a closed
     // window, or SIGTERM, SIGINT or SIGHUP).
     void Frame(float frameTime);
-    // Frames in real time, paced to the frame rate, until the application quits.
+    // Frames in real time, paced to the frame rate, until the application quits: at most
+    // 30 a second while the window has no focus, and none while it is minimised, when the
+    // loop waits for the window system's events (see FramePacing).
     void Run();
     // Frames of fixed length (game time), as fast as the machine allows; a frozen clock
     // advances with them. Injected input reaches the frame after it was given.
