@@ -113,6 +113,7 @@ void World::Invoke(Component& component, const char* hookName, Hook&& hook) {
 
 void World::Wake(Component& component) {
     component.awoken_ = true;
+    if (!component.started_) ++awakeUnstarted_;
     Invoke(component, "Awake", [&] { component.Awake(); });
 }
 
@@ -120,12 +121,15 @@ void World::Wake(Component& component) {
 // get their turn in the next frame. The shared_ptr copy keeps a component alive while
 // its own hook runs.
 void World::RunStarts() {
+    // Most frames start nothing: no pass over every component for them.
+    if (awakeUnstarted_ == 0) return;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         auto component = components_[i];
         if (!component->awoken_ || component->started_ || component->destroyRequested_) continue;
         if (!component->isActiveAndEnabled()) continue;
         component->started_ = true;
+        --awakeUnstarted_;
         Invoke(*component, "Start", [&] { component->Start(); });
     }
 }
@@ -152,11 +156,17 @@ void World::NotifyPause(bool paused) {
     ForEachRunning("OnApplicationPause", [paused](Component& component) { component.OnApplicationPause(paused); });
 }
 
+void World::MarkRemoved(Component& component) {
+    if (component.removed_) return;
+    component.removed_ = true;
+    if (component.awoken_ && !component.started_) --awakeUnstarted_;
+}
+
 void World::RemoveObject(GameObject& object) {
     for (auto& component : object.components_) {
         if (component->removed_) continue;
         if (component->awoken_) Invoke(*component, "OnDestroy", [&] { component->OnDestroy(); });
-        component->removed_ = true;
+        MarkRemoved(*component);
     }
     auto children = object.children_;
     for (auto& child : children) RemoveObject(*child);
@@ -172,7 +182,7 @@ void World::ApplyDestroys() {
             auto component = weak.lock();
             if (!component || component->removed_) continue;
             if (component->awoken_) Invoke(*component, "OnDestroy", [&] { component->OnDestroy(); });
-            component->removed_ = true;
+            MarkRemoved(*component);
             auto& siblings = component->owner_->components_;
             std::erase(siblings, component);
         }
@@ -217,6 +227,7 @@ void World::Clear() {
     for (auto& root : active_->roots_) markRemoved(*root, markRemoved);
     for (auto& root : persistent_.roots_) markRemoved(*root, markRemoved);
     routines_.Clear();
+    awakeUnstarted_ = 0;
     for (auto& [type, list] : typeLists_) list.live.clear();
     components_.clear();
     pendingObjects_.clear();

@@ -110,6 +110,7 @@ private:
     // Calls the hook of every started, active component that existed when the pass began.
     template <class Call>
     void ForEachRunning(const char* hookName, Call&& call);
+    void MarkRemoved(Component& component);
     void RemoveObject(GameObject& object);
     void DestroyScene(Scene& scene);
 
@@ -122,6 +123,8 @@ private:
     std::optional<std::string> pendingScene_;
     RoutineScheduler routines_;
     int lastInstanceId_ = 0;
+    // Components that woke and have not started (nor gone): RunStarts has work.
+    int awakeUnstarted_ = 0;
     // Made on a type's first look-up; the map's nodes stay put, so the lists can be held.
     mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     mutable int usedBits_ = 0;

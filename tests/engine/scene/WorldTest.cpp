@@ -49,6 +49,26 @@ TEST_F(WorldTest, WakesOnAddAndStartsOnceBeforeTheFirstUpdate) {
     EXPECT_EQ(g_events, (Events{"a.Awake", "a.Start", "a.Update", "a.Update"}));
 }
 
+TEST_F(WorldTest, ComponentsStillStartAfterOthersWentOrWereShelvedUnstarted) {
+    // One that woke and went before its first frame, one that woke and was put away.
+    auto& gone = world.CreateObject("gone");
+    gone.AddComponent<Probe>("g");
+    world.Destroy(gone);
+    auto& shelved = world.CreateObject("shelved");
+    shelved.AddComponent<Probe>("s");
+    shelved.SetActive(false);
+    RunFrames(1);
+    world.CreateObject("late").AddComponent<Probe>("l");
+    RunFrames(1);
+    shelved.SetActive(true);
+    RunFrames(1);
+    world.Clear();
+    world.CreateObject("after").AddComponent<Probe>("a");
+    RunFrames(1);
+    EXPECT_EQ(g_events, (Events{"g.Awake", "s.Awake", "g.OnDestroy", "l.Awake", "l.Start", "l.Update", "s.Start",
+                                "s.Update", "l.Update", "a.Awake", "a.Start", "a.Update"}));
+}
+
 TEST_F(WorldTest, InactiveObjectsRunNoHooksUntilActivated) {
     auto& parent = world.CreateObject("parent");
     auto& child = world.CreateObject("child");
