@@ -58,6 +58,8 @@ private:
     GameObject* owner_ = nullptr;
     // One bit for each of the world's type lists that the component is on.
     std::uint64_t kinds_ = 0;
+    // The world's number for it: the order in which components were added.
+    std::uint64_t sequence_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyRequested_ = false;

@@ -64,6 +64,7 @@ GameObject* World::Find(std::string_view path) const {
 }
 
 void World::Register(std::shared_ptr<Component> component) {
+    component->sequence_ = ++lastSequence_;
     AddToLists(*component);
     components_.push_back(std::move(component));
 }
@@ -113,7 +114,7 @@ void World::Invoke(Component& component, const char* hookName, Hook&& hook) {
 
 void World::Wake(Component& component) {
     component.awoken_ = true;
-    if (!component.started_) ++awakeUnstarted_;
+    if (!component.started_) toStart_.emplace(component.sequence_, &component);
     Invoke(component, "Awake", [&] { component.Awake(); });
 }
 
@@ -121,15 +122,19 @@ void World::Wake(Component& component) {
 // get their turn in the next frame. The shared_ptr copy keeps a component alive while
 // its own hook runs.
 void World::RunStarts() {
-    // Most frames start nothing: no pass over every component for them.
-    if (awakeUnstarted_ == 0) return;
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto component = components_[i];
-        if (!component->awoken_ || component->started_ || component->destroyRequested_) continue;
-        if (!component->isActiveAndEnabled()) continue;
+    // Only the components waiting for their start are visited, in creation order, as a
+    // pass over every component would meet them: those that existed when the pass began,
+    // including one woken by a Start hook further on.
+    const std::uint64_t end = lastSequence_;
+    std::uint64_t after = 0;
+    for (auto next = toStart_.lower_bound({after + 1, nullptr}); next != toStart_.end() && next->first <= end;
+         next = toStart_.lower_bound({after + 1, nullptr})) {
+        after = next->first;
+        Component* waiting = next->second;
+        if (waiting->destroyRequested_ || !waiting->isActiveAndEnabled()) continue;
+        toStart_.erase(next);
+        auto component = waiting->shared_from_this();
         component->started_ = true;
-        --awakeUnstarted_;
         Invoke(*component, "Start", [&] { component->Start(); });
     }
 }
@@ -159,7 +164,7 @@ void World::NotifyPause(bool paused) {
 void World::MarkRemoved(Component& component) {
     if (component.removed_) return;
     component.removed_ = true;
-    if (component.awoken_ && !component.started_) --awakeUnstarted_;
+    if (component.awoken_ && !component.started_) toStart_.erase({component.sequence_, &component});
 }
 
 void World::RemoveObject(GameObject& object) {
@@ -227,7 +232,7 @@ void World::Clear() {
     for (auto& root : active_->roots_) markRemoved(*root, markRemoved);
     for (auto& root : persistent_.roots_) markRemoved(*root, markRemoved);
     routines_.Clear();
-    awakeUnstarted_ = 0;
+    toStart_.clear();
     for (auto& [type, list] : typeLists_) list.live.clear();
     components_.clear();
     pendingObjects_.clear();

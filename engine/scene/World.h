@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -123,8 +124,10 @@ private:
     std::optional<std::string> pendingScene_;
     RoutineScheduler routines_;
     int lastInstanceId_ = 0;
-    // Components that woke and have not started (nor gone): RunStarts has work.
-    int awakeUnstarted_ = 0;
+    // Components are numbered as they are added; those that woke and have not started
+    // (nor gone) wait here in that order.
+    std::uint64_t lastSequence_ = 0;
+    std::set<std::pair<std::uint64_t, Component*>> toStart_;
     // Made on a type's first look-up; the map's nodes stay put, so the lists can be held.
     mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     mutable int usedBits_ = 0;

@@ -42,7 +42,11 @@ protected:
     // drawn or not; each run is a process of its own, as a player's would be.
     void Play(const std::string& name, bool everyFrame) {
         const auto folder = dir / name;
-        std::filesystem::create_directories(folder / "config");
+        std::filesystem::create_directories(folder / "config" / "mimbleton");
+        // No advert ever fills: the advert service answers from its own thread in real time,
+        // and with frames far faster than real time a busy machine would let its banner come
+        // up a few frames later in one run than in the other.
+        std::ofstream(folder / "config" / "mimbleton" / "settings.json") << R"({"adsFillRate": 0})";
         std::string script;
         for (std::string step : kScript) {
             if (const auto at = step.find("OUT/"); at != std::string::npos) step.replace(at, 4, (folder / "").string());
