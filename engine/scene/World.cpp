@@ -143,8 +143,10 @@ template <class Call>
 void World::ForEachRunning(const char* hookName, Call&& call) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        const Component& candidate = *components_[i];
+        if (!candidate.started_ || candidate.destroyRequested_ || !candidate.isActiveAndEnabled()) continue;
+        // Only for a component whose hook runs: the copy's counting is not free.
         auto component = components_[i];
-        if (!component->started_ || component->destroyRequested_ || !component->isActiveAndEnabled()) continue;
         Invoke(*component, hookName, [&] { call(*component); });
     }
 }
