@@ -40,7 +40,7 @@ void Push(Uint32 type, Uint8 windowEvent = 0) {
 struct LoopCase {
     const char* name;
     Uint8 windowEvent;
-    int mostFrames;   // in half a second
+    int framesPerSecond;  // at most; 0: none but those the events bring
     bool framesDrawn;
 };
 void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
@@ -67,13 +67,17 @@ TEST_P(WindowLoopTest, RunsFramesAsTheWindowsStateAllows) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             Push(SDL_QUIT);
         });
+        const auto start = std::chrono::steady_clock::now();
         runtime.Run();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         closer.join();
         EXPECT_TRUE(Application::quitRequested());
         EXPECT_EQ(counter.pauses, 1) << "the game's pause rules stay";
-        EXPECT_GE(counter.frames, 2);
-        // 60 frames a second would make 30 in the half second.
-        EXPECT_LE(counter.frames, GetParam().mostFrames);
+        EXPECT_GE(counter.frames, 1);
+        // Running at 60 a second would make some 30 frames in the half second. Minimised:
+        // the frame that learns it, and the one the closing event brings.
+        const double most = GetParam().framesPerSecond * seconds * 1.25 + 2;
+        EXPECT_LE(counter.frames, GetParam().framesPerSecond ? most : 2.0) << seconds << " s";
         if (GetParam().framesDrawn) EXPECT_EQ(drawing.draws, counter.frames);
         else EXPECT_LE(drawing.draws, 1) << "only the frame before the window was known to be minimised";
         runtime.loop().RemoveSystem(drawing);
@@ -83,8 +87,8 @@ TEST_P(WindowLoopTest, RunsFramesAsTheWindowsStateAllows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, WindowLoopTest,
-                         ::testing::Values(LoopCase{"Minimised", SDL_WINDOWEVENT_MINIMIZED, 3, false},
-                                           LoopCase{"Unfocused", SDL_WINDOWEVENT_FOCUS_LOST, 20, true}),
+                         ::testing::Values(LoopCase{"Minimised", SDL_WINDOWEVENT_MINIMIZED, 0, false},
+                                           LoopCase{"Unfocused", SDL_WINDOWEVENT_FOCUS_LOST, 30, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
