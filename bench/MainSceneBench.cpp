@@ -40,6 +40,8 @@ std::unique_ptr<Engine::Runtime> HeadlessRuntime() {
     Engine::RuntimeOptions options;
     options.display = Engine::DisplayKind::Headless;
     options.audio = false;
+    // Headless runs draw only what is captured; these figures are of drawn frames.
+    options.drawEveryFrame = true;
     return std::make_unique<Engine::Runtime>(options);
 }
 

@@ -120,6 +120,10 @@ void ScriptPlayer::Run(const ScriptStep& step) {
     case ScriptAction::Resume: runtime_.loop().SetPaused(false); break;
     case ScriptAction::AdvanceClock: AdvanceClock(step); break;
     case ScriptAction::Screenshot:
+        // This frame is drawn in its drawing phase, as if every frame were.
+        runtime_.loop().RequestDraw();
+        afterDraw_.push_back(&step);
+        break;
     case ScriptAction::Dump: afterDraw_.push_back(&step); break;
     case ScriptAction::TapPet: {
         auto where = hooks_.petScreenPosition ? hooks_.petScreenPosition(step.petId) : std::nullopt;

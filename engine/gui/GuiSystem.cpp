@@ -129,7 +129,13 @@ void GuiSystem::EndGui() {
     // let ImGui's checks end the program.
     ImGui::ErrorCheckEndFrameRecover(ReportRecovery, nullptr);
     ImGui::Render();
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GuiSystem::DrawGui() {
+    if (!rendererBackend_) return;
+    ImGui::SetCurrentContext(context_);
+    // The pass last closed; its draw data lasts until the next one opens.
+    if (ImDrawData* data = ImGui::GetDrawData()) ImGui_ImplSDLRenderer_RenderDrawData(data);
 }
 
 } // namespace Engine

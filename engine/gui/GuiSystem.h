@@ -33,8 +33,10 @@ public:
 
     // Called by the frame loop before the components' OnGUI hooks: starts a GUI frame.
     void BeginGui() override;
-    // Called by the frame loop after the OnGUI hooks: draws the GUI frame.
+    // Called by the frame loop after the OnGUI hooks: closes the GUI frame.
     void EndGui() override;
+    // Called by the frame loop when the frame is drawn: draws the GUI frame last closed.
+    void DrawGui() override;
 
     ImGuiContext* context() const { return context_; }
 

@@ -31,16 +31,21 @@ void FrameLoop::RunSystems(Phase phase) {
 }
 
 void FrameLoop::Step(float unscaledDelta) {
+    frameDrawn_ = false;
     Time::Main().BeginFrame(unscaledDelta);
     RunSystems(&FrameSystem::BeforeUpdate);
     world_.RunStarts();
     world_.RunUpdates();
     world_.routines().Resume(RoutineScheduler::Phase::AfterUpdate);
     RunSystems(&FrameSystem::AfterUpdate);
-    RunSystems(&FrameSystem::Draw);
+    const bool drawn = drawEveryFrame_ || drawRequested_;
+    drawRequested_ = false;
+    if (drawn) RunSystems(&FrameSystem::Draw);
     RunSystems(&FrameSystem::BeginGui);
     world_.RunGui();
     RunSystems(&FrameSystem::EndGui);
+    if (drawn) RunSystems(&FrameSystem::DrawGui);
+    frameDrawn_ = drawn;
     RunSystems(&FrameSystem::Present);
     world_.routines().Resume(RoutineScheduler::Phase::EndOfFrame);
     world_.ApplyDestroys();
@@ -56,5 +61,12 @@ void FrameLoop::RunFrames(int frames, float frameTime) {
 }
 
 void FrameLoop::SetPaused(bool paused) { world_.NotifyPause(paused); }
+
+void FrameLoop::DrawIfNotDrawn() {
+    if (frameDrawn_ || drawEveryFrame_) return;
+    RunSystems(&FrameSystem::Draw);
+    RunSystems(&FrameSystem::DrawGui);
+    frameDrawn_ = true;
+}
 
 } // namespace Engine

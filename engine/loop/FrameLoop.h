@@ -28,12 +28,31 @@ public:
     // The application went to the background (true) or came back (false).
     void SetPaused(bool paused);
 
+    // Drawing is the dearest part of a frame and nothing else depends on it, so a loop that
+    // nobody watches (headless) may draw only the frames that are looked at. On (the
+    // default): every frame runs its drawing phases. Off: only frames asked for with
+    // RequestDraw, and pictures drawn on demand with DrawIfNotDrawn.
+    void SetDrawEveryFrame(bool everyFrame) { drawEveryFrame_ = everyFrame; }
+    bool drawsEveryFrame() const { return drawEveryFrame_; }
+    // The frame under way, or between frames the next one, is drawn in its drawing phase.
+    void RequestDraw() { drawRequested_ = true; }
+    // Whether the picture on the display is that of the frame under way (or, between
+    // frames, of the last one): it was drawn in its drawing phase or on demand since.
+    bool frameDrawn() const { return frameDrawn_; }
+    // For whatever reads the picture: when frames are drawn on request only and this one
+    // was not, draws the world as it is now (scene, UI and the last GUI pass) without
+    // showing it. Drawing every frame, the display keeps the last frame drawn, as it always did.
+    void DrawIfNotDrawn();
+
 private:
     template <class Phase>
     void RunSystems(Phase phase);
 
     World& world_;
     std::vector<FrameSystem*> systems_;
+    bool drawEveryFrame_ = true;
+    bool drawRequested_ = false;
+    bool frameDrawn_ = false;
 };
 
 } // namespace Engine

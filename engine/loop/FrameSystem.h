@@ -12,11 +12,15 @@ public:
     virtual void BeforeUpdate() {}
     // After the updates and routines: advance tweens and animations.
     virtual void AfterUpdate() {}
-    // Draw the scene.
+    // Draw the scene. Only in frames that are drawn (see FrameLoop::SetDrawEveryFrame), and
+    // again whenever a frame is drawn on demand.
     virtual void Draw() {}
     // Open the GUI pass (before the components' OnGUI hooks) and close it (after them).
+    // These run in every frame, drawn or not: the GUI's controls are read in them.
     virtual void BeginGui() {}
     virtual void EndGui() {}
+    // Draw the GUI pass just closed over the scene; with Draw, only when the frame is drawn.
+    virtual void DrawGui() {}
     // The frame is complete: show it.
     virtual void Present() {}
 };

@@ -13,6 +13,7 @@ namespace Engine {
 namespace {
 
 const Display* g_screen = nullptr;
+std::function<void()> g_drawOnDemand;
 
 bool SavePNG(SDL_Surface* surface, const std::filesystem::path& file) {
     if (IMG_SavePNG(surface, file.c_str()) != 0) {
@@ -39,10 +40,14 @@ bool ScreenCapture::CaptureScreenshot(const std::filesystem::path& file) {
         Console::Report(LogLevel::Error, "capture", "no screen to capture for " + target.string());
         return false;
     }
+    if (g_drawOnDemand) g_drawOnDemand();
     return CaptureScreenshot(*g_screen, target);
 }
 
-void ScreenCapture::SetScreen(const Display* display) { g_screen = display; }
+void ScreenCapture::SetScreen(const Display* display, std::function<void()> drawOnDemand) {
+    g_screen = display;
+    g_drawOnDemand = display ? std::move(drawOnDemand) : nullptr;
+}
 
 bool ScreenCapture::EncodeToPNG(const Sprite& sprite, const std::filesystem::path& file) {
     SDL_Surface* pixels = sprite.texture() ? sprite.texture()->surface() : nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 namespace Engine {
 
@@ -17,8 +18,9 @@ public:
     // The same for the running program's screen. A relative file name lands in the
     // application's persistent data folder. False, after a report, without a screen.
     static bool CaptureScreenshot(const std::filesystem::path& file);
-    // The screen that the one-argument capture reads; the runtime sets it for its life.
-    static void SetScreen(const Display* display);
+    // The screen that the one-argument capture reads, and what brings its picture up to
+    // date first (a frame loop that draws on demand); the runtime sets both for its life.
+    static void SetScreen(const Display* display, std::function<void()> drawOnDemand = {});
 
     // Writes the sprite's rectangle of its texture as a PNG. False after a report.
     static bool EncodeToPNG(const Sprite& sprite, const std::filesystem::path& file);

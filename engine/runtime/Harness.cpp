@@ -33,15 +33,16 @@ GameObject* FindInTree(GameObject& object, std::string_view end) {
 
 } // namespace
 
-RuntimeOptions Harness::Headless(const DisplayOptions& display) {
+RuntimeOptions Harness::Headless(const DisplayOptions& display, bool drawEveryFrame) {
     RuntimeOptions options;
+    options.drawEveryFrame = drawEveryFrame;
     options.display = DisplayKind::Headless;
     options.displayOptions = display;
     options.audio = false;
     return options;
 }
 
-Harness::Harness(const DisplayOptions& display) : runtime_(Headless(display)) {}
+Harness::Harness(const DisplayOptions& display, bool drawEveryFrame) : runtime_(Headless(display, drawEveryFrame)) {}
 
 void Harness::RunSeconds(float seconds) {
     RunFrames(static_cast<int>(std::ceil(seconds / kFrameTime - 1e-4f)));
@@ -97,7 +98,7 @@ void Harness::PressKeys(std::initializer_list<SDL_Keycode> keys) {
 }
 
 Color Harness::Pixel(int x, int y) const {
-    const Display& display = runtime_.display();
+    const Display& display = runtime_.DrawnDisplay();
     SurfacePtr frame = display.ReadPixels();
     if (!frame || x < 0 || y < 0 || x >= frame->w || y >= frame->h) return Color::Clear();
     const int row = frame->h - 1 - y;

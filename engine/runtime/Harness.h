@@ -18,7 +18,9 @@ class Harness {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
 
-    explicit Harness(const DisplayOptions& display = {});
+    // Every frame is drawn unless told otherwise, so that pixels read between frames show
+    // the last frame as it was drawn; drawing on demand, a read draws the world as it is.
+    explicit Harness(const DisplayOptions& display = {}, bool drawEveryFrame = true);
 
     Runtime& runtime() { return runtime_; }
     World& world() { return runtime_.world(); }
@@ -53,7 +55,7 @@ public:
     bool Capture(const std::filesystem::path& file) const { return runtime_.Capture(file); }
 
 private:
-    static RuntimeOptions Headless(const DisplayOptions& display);
+    static RuntimeOptions Headless(const DisplayOptions& display, bool drawEveryFrame);
 
     Runtime runtime_;
     InputInjector injector_;

@@ -4,10 +4,13 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FramePacing.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace Engine {
 namespace {
@@ -15,6 +18,14 @@ namespace {
 // A frame that took longer than this (a stall, a debugger) counts as this long, so that
 // animations and waits don't leap.
 constexpr float kLongestFrame = 0.1f;
+
+bool DrawsEveryFrame(const RuntimeOptions& options, bool headless) {
+    if (options.drawEveryFrame) return *options.drawEveryFrame;
+    const char* forced = std::getenv("MIMBLETON_DRAW_EVERY_FRAME");
+    if (forced && std::string_view(forced) == "1") return true;
+    // Nobody watches a headless run: only what is captured needs drawing.
+    return !headless;
+}
 
 } // namespace
 
@@ -33,9 +44,11 @@ Runtime::Runtime(const RuntimeOptions& options)
     loop_.AddSystem(animation_);
     loop_.AddSystem(*renderer_);
     if (gui_) loop_.AddSystem(*gui_);
+    loop_.SetDrawEveryFrame(DrawsEveryFrame(options, headless()));
     if (options.audio && !headless()) audio_ = Audio::Open();
-    // The game's captures read this screen; a run without a window opens nothing on the desktop.
-    ScreenCapture::SetScreen(display_.get());
+    // The game's captures read this screen, drawn on demand; a run without a window opens
+    // nothing on the desktop.
+    ScreenCapture::SetScreen(display_.get(), [this] { loop_.DrawIfNotDrawn(); });
     Application::SetHeadless(headless());
 }
 
@@ -78,18 +91,34 @@ void Runtime::Frame(float frameTime) {
 }
 
 void Runtime::Run() {
-    const std::int64_t frameMicros = 1'000'000 / framesPerSecond_;
+    const FramePacing pacing(framesPerSecond_);
+    const bool drawEveryFrame = loop_.drawsEveryFrame();
     std::int64_t last = Clock::SteadyMicroseconds();
     while (!Application::quitRequested()) {
+        const Input& input = Input::Main();
+        const PaceDecision pace = pacing.Decide({input.inBackground(), input.focused()});
+        if (!pace.runFrame) {
+            // Minimised: sleep until the window system has something to say; a frame then
+            // hands it to input (a restore resumes the game). Quit signals are looked at
+            // between waits.
+            if (SDL_WaitEventTimeout(nullptr, pace.waitMillis) == 0) {
+                ActOnWindowRequests();
+                continue;
+            }
+        }
         PumpEvents();
         const std::int64_t now = Clock::SteadyMicroseconds();
         const float delta = std::min(kLongestFrame, static_cast<float>(now - last) / 1e6f);
         last = now;
+        // Nothing of a minimised window is seen: its frames are not drawn.
+        loop_.SetDrawEveryFrame(drawEveryFrame && pace.runFrame);
         Frame(delta);
+        if (!pace.runFrame) continue;
         // Sleep off what is left of this frame's share of the second.
-        const std::int64_t spent = Clock::SteadyMicroseconds() - now;
-        if (spent < frameMicros - 1000) SDL_Delay(static_cast<Uint32>((frameMicros - spent) / 1000));
+        const int sleep = FramePacing::SleepMillis(pace.frameMicros, Clock::SteadyMicroseconds() - now);
+        if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
     }
+    loop_.SetDrawEveryFrame(drawEveryFrame);
 }
 
 void Runtime::RunFrames(int frames, float frameTime) {
@@ -100,8 +129,12 @@ void Runtime::RunFrames(int frames, float frameTime) {
     }
 }
 
-bool Runtime::Capture(const std::filesystem::path& file) const {
-    return ScreenCapture::CaptureScreenshot(*display_, file);
+const Display& Runtime::DrawnDisplay() const {
+    // Drawing on demand only brings the picture up to date; nothing of the game changes.
+    const_cast<FrameLoop&>(loop_).DrawIfNotDrawn();
+    return *display_;
 }
+
+bool Runtime::Capture(const std::filesystem::path& file) const { return ScreenCapture::CaptureScreenshot(DrawnDisplay(), file); }
 
 } // namespace Engine

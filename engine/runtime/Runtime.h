@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace Engine {
 
@@ -28,6 +29,10 @@ struct RuntimeOptions {
     bool gui = true;
     // Frames a second when running in real time.
     int framesPerSecond = 60;
+    // Draw every frame, or only the frames something looks at (a capture, a pixel read, a
+    // RequestDraw). Unset: every frame in a window; headless on demand, or every frame when
+    // the environment variable MIMBLETON_DRAW_EVERY_FRAME is 1 (to compare the two).
+    std::optional<bool> drawEveryFrame;
 };
 
 class Runtime {
@@ -48,14 +53,19 @@ public:
     // One frame of the given length, then quit and pause requests are acted on (a closed
     // window, or SIGTERM, SIGINT or SIGHUP).
     void Frame(float frameTime);
-    // Frames in real time, paced to the frame rate, until the application quits.
+    // Frames in real time, paced to the frame rate, until the application quits: at most
+    // 30 a second while the window has no focus, and none while it is minimised, when the
+    // loop waits for the window system's events (see FramePacing).
     void Run();
     // Frames of fixed length (game time), as fast as the machine allows; a frozen clock
     // advances with them. Injected input reaches the frame after it was given.
     void RunFrames(int frames, float frameTime = 1.0f / 60.0f);
 
-    // Writes the last drawn frame to a PNG file.
+    // Writes the frame to a PNG file: the last one drawn, or, drawing on demand, the frame
+    // under way drawn now if it was not.
     bool Capture(const std::filesystem::path& file) const;
+    // The display's picture of the frame, drawn now if need be (see FrameLoop::DrawIfNotDrawn).
+    const Display& DrawnDisplay() const;
 
 private:
     void ActOnWindowRequests();

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,10 @@ private:
     friend class World;
 
     GameObject* owner_ = nullptr;
+    // One bit for each of the world's type lists that the component is on.
+    std::uint64_t kinds_ = 0;
+    // The world's number for it: the order in which components were added.
+    std::uint64_t sequence_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyRequested_ = false;

@@ -63,6 +63,40 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
+void World::Register(std::shared_ptr<Component> component) {
+    component->sequence_ = ++lastSequence_;
+    AddToLists(*component);
+    components_.push_back(std::move(component));
+}
+
+World::TypeList& World::MakeList(std::type_index type, void* (*cast)(Component&)) const {
+    TypeList& list = typeLists_[type];
+    list.cast = cast;
+    if (usedBits_ < 64) list.bit = std::uint64_t{1} << usedBits_++;
+    for (const auto& component : components_) {
+        if (component->removed_) continue;
+        if (void* typed = cast(*component)) {
+            list.live.emplace_back(component.get(), typed);
+            component->kinds_ |= list.bit;
+        }
+    }
+    return list;
+}
+
+void World::AddToLists(Component& component) const {
+    for (auto& [type, list] : typeLists_) {
+        if (void* typed = list.cast(component)) {
+            list.live.emplace_back(&component, typed);
+            component.kinds_ |= list.bit;
+        }
+    }
+}
+
+void World::DropRemovedFromLists() {
+    for (auto& [type, list] : typeLists_)
+        std::erase_if(list.live, [](const auto& entry) { return entry.first->removed_; });
+}
+
 void World::RegisterScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
 
 void World::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
@@ -80,6 +114,7 @@ void World::Invoke(Component& component, const char* hookName, Hook&& hook) {
 
 void World::Wake(Component& component) {
     component.awoken_ = true;
+    if (!component.started_) toStart_.emplace(component.sequence_, &component);
     Invoke(component, "Awake", [&] { component.Awake(); });
 }
 
@@ -87,11 +122,18 @@ void World::Wake(Component& component) {
 // get their turn in the next frame. The shared_ptr copy keeps a component alive while
 // its own hook runs.
 void World::RunStarts() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto component = components_[i];
-        if (!component->awoken_ || component->started_ || component->destroyRequested_) continue;
-        if (!component->isActiveAndEnabled()) continue;
+    // Only the components waiting for their start are visited, in creation order, as a
+    // pass over every component would meet them: those that existed when the pass began,
+    // including one woken by a Start hook further on.
+    const std::uint64_t end = lastSequence_;
+    std::uint64_t after = 0;
+    for (auto next = toStart_.lower_bound({after + 1, nullptr}); next != toStart_.end() && next->first <= end;
+         next = toStart_.lower_bound({after + 1, nullptr})) {
+        after = next->first;
+        Component* waiting = next->second;
+        if (waiting->destroyRequested_ || !waiting->isActiveAndEnabled()) continue;
+        toStart_.erase(next);
+        auto component = waiting->shared_from_this();
         component->started_ = true;
         Invoke(*component, "Start", [&] { component->Start(); });
     }
@@ -101,8 +143,10 @@ template <class Call>
 void World::ForEachRunning(const char* hookName, Call&& call) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        const Component& candidate = *components_[i];
+        if (!candidate.started_ || candidate.destroyRequested_ || !candidate.isActiveAndEnabled()) continue;
+        // Only for a component whose hook runs: the copy's counting is not free.
         auto component = components_[i];
-        if (!component->started_ || component->destroyRequested_ || !component->isActiveAndEnabled()) continue;
         Invoke(*component, hookName, [&] { call(*component); });
     }
 }
@@ -119,11 +163,17 @@ void World::NotifyPause(bool paused) {
     ForEachRunning("OnApplicationPause", [paused](Component& component) { component.OnApplicationPause(paused); });
 }
 
+void World::MarkRemoved(Component& component) {
+    if (component.removed_) return;
+    component.removed_ = true;
+    if (component.awoken_ && !component.started_) toStart_.erase({component.sequence_, &component});
+}
+
 void World::RemoveObject(GameObject& object) {
     for (auto& component : object.components_) {
         if (component->removed_) continue;
         if (component->awoken_) Invoke(*component, "OnDestroy", [&] { component->OnDestroy(); });
-        component->removed_ = true;
+        MarkRemoved(*component);
     }
     auto children = object.children_;
     for (auto& child : children) RemoveObject(*child);
@@ -131,6 +181,7 @@ void World::RemoveObject(GameObject& object) {
 }
 
 void World::ApplyDestroys() {
+    if (pendingObjects_.empty() && pendingComponents_.empty()) return;
     // OnDestroy hooks may ask for more destroys; those are applied in the same pass.
     while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
         auto components = std::exchange(pendingComponents_, {});
@@ -138,7 +189,7 @@ void World::ApplyDestroys() {
             auto component = weak.lock();
             if (!component || component->removed_) continue;
             if (component->awoken_) Invoke(*component, "OnDestroy", [&] { component->OnDestroy(); });
-            component->removed_ = true;
+            MarkRemoved(*component);
             auto& siblings = component->owner_->components_;
             std::erase(siblings, component);
         }
@@ -150,6 +201,8 @@ void World::ApplyDestroys() {
             object->DetachFromOwner();
         }
     }
+    // The lists first: their pointers are kept alive by components_.
+    DropRemovedFromLists();
     std::erase_if(components_, [](const auto& component) { return component->removed_; });
 }
 
@@ -181,6 +234,8 @@ void World::Clear() {
     for (auto& root : active_->roots_) markRemoved(*root, markRemoved);
     for (auto& root : persistent_.roots_) markRemoved(*root, markRemoved);
     routines_.Clear();
+    toStart_.clear();
+    for (auto& [type, list] : typeLists_) list.live.clear();
     components_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();

@@ -7,12 +7,18 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -50,11 +56,17 @@ public:
     // active or not; nullptr when there is none.
     GameObject* Find(std::string_view path) const;
 
-    // Active components of type T in the loaded scenes, oldest first.
+    // Active components of type T in the loaded scenes, oldest first. Each type asked for
+    // gets a list of its live components, kept from then on as components come and go, so
+    // that a look-up costs the components of that type, not a cast of every component.
     template <class T>
     T* FindObjectOfType() const;
     template <class T>
     std::vector<T*> FindObjectsOfType() const;
+    // The component as a T, or nullptr: dynamic_cast's answer, read from the world's lists
+    // (for the drawing passes, which ask it of every element every frame).
+    template <class T>
+    T* As(Component& component) const;
 
     RoutineScheduler& routines() { return routines_; }
 
@@ -73,14 +85,33 @@ public:
 private:
     friend class GameObject;
 
+    // The live components of one type (or of its subtypes), oldest first, each with its
+    // pointer as that type; and the bit that marks them in Component::kinds_ (0 once the
+    // 64 bits are taken: those types are cast).
+    struct TypeList {
+        void* (*cast)(Component&);
+        std::uint64_t bit = 0;
+        std::vector<std::pair<Component*, void*>> live;
+    };
+    template <class T>
+    static void* CastTo(Component& component) {
+        return dynamic_cast<T*>(&component);
+    }
+    template <class T>
+    TypeList& ListOf() const;
+    TypeList& MakeList(std::type_index type, void* (*cast)(Component&)) const;
+    void AddToLists(Component& component) const;
+    void DropRemovedFromLists();
+
     int NextInstanceId() { return ++lastInstanceId_; }
-    void Register(std::shared_ptr<Component> component) { components_.push_back(std::move(component)); }
+    void Register(std::shared_ptr<Component> component);
     void Wake(Component& component);
     template <class Hook>
     void Invoke(Component& component, const char* hookName, Hook&& hook);
     // Calls the hook of every started, active component that existed when the pass began.
     template <class Call>
     void ForEachRunning(const char* hookName, Call&& call);
+    void MarkRemoved(Component& component);
     void RemoveObject(GameObject& object);
     void DestroyScene(Scene& scene);
 
@@ -93,22 +124,44 @@ private:
     std::optional<std::string> pendingScene_;
     RoutineScheduler routines_;
     int lastInstanceId_ = 0;
+    // Components are numbered as they are added; those that woke and have not started
+    // (nor gone) wait here in that order.
+    std::uint64_t lastSequence_ = 0;
+    std::set<std::pair<std::uint64_t, Component*>> toStart_;
+    // Made on a type's first look-up; the map's nodes stay put, so the lists can be held.
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+    mutable int usedBits_ = 0;
 };
 
 template <class T>
+World::TypeList& World::ListOf() const {
+    if (auto found = typeLists_.find(std::type_index(typeid(T))); found != typeLists_.end()) return found->second;
+    return MakeList(std::type_index(typeid(T)), &CastTo<T>);
+}
+
+template <class T>
 T* World::FindObjectOfType() const {
-    for (const auto& component : components_)
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && component->isActiveAndEnabled()) return typed;
+    for (const auto& [component, typed] : ListOf<T>().live)
+        if (component->isActiveAndEnabled()) return static_cast<T*>(typed);
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> found;
-    for (const auto& component : components_)
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && component->isActiveAndEnabled())
-            found.push_back(typed);
+    for (const auto& [component, typed] : ListOf<T>().live)
+        if (component->isActiveAndEnabled()) found.push_back(static_cast<T*>(typed));
     return found;
+}
+
+template <class T>
+T* World::As(Component& component) const {
+    const TypeList& list = ListOf<T>();
+    // A component of this world carries the bits of the lists it is on.
+    if constexpr (std::is_base_of_v<Component, T>)
+        if (list.bit && component.owner_ && &component.owner_->world_ == this)
+            return (component.kinds_ & list.bit) != 0 ? static_cast<T*>(&component) : nullptr;
+    return dynamic_cast<T*>(&component);
 }
 
 } // namespace Engine

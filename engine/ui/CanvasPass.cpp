@@ -59,6 +59,7 @@ int VerticalOf(TextAnchor anchor) { return static_cast<int>(anchor) / 3; }
 int CanvasPass::Draw(const World& world, int frameHeight) {
     frameHeight_ = frameHeight;
     drawn_ = 0;
+    world_ = &world;
     std::vector<Canvas*> canvases = world.FindObjectsOfType<Canvas>();
     std::erase_if(canvases, [](const Canvas* canvas) { return !canvas->isRootCanvas(); });
     std::stable_sort(canvases.begin(), canvases.end(),
@@ -77,8 +78,9 @@ void CanvasPass::DrawObject(const GameObject& object, const RectFrame& parent, b
     const RectFrame frame = placement ? placement->PlaceIn(parent) : parent;
     for (const auto& component : object.components()) {
         if (component->destroyed()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(component.get())) DrawImage(*image, frame);
-        else if (const auto* text = dynamic_cast<const Text*>(component.get())) DrawText(*text, frame);
+        // The world knows each component's types: no cast per element and frame.
+        if (const auto* image = world_->As<Image>(*component)) DrawImage(*image, frame);
+        else if (const auto* text = world_->As<Text>(*component)) DrawText(*text, frame);
     }
     for (const auto& child : object.children()) DrawObject(*child, frame, false);
 }

@@ -34,6 +34,7 @@ private:
     TextureCache& textures_;
     TextCache& texts_;
     GeometryBatch& batch_;
+    const World* world_ = nullptr;  // of the pass under way
     int frameHeight_ = 0;
     float canvasScale_ = 1.0f;  // of the canvas being drawn
     int drawn_ = 0;

@@ -5,12 +5,15 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Clock.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameSystem.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <stdexcept>
 
@@ -33,9 +36,24 @@ protected:
     void Update() override { throw std::runtime_error("broken"); }
 };
 
+// Counts the phases the loop runs.
+class PhaseProbe : public FrameSystem {
+public:
+    int draws = 0, guiPasses = 0, guiDraws = 0;
+    void Draw() override { ++draws; }
+    void EndGui() override { ++guiPasses; }
+    void DrawGui() override { ++guiDraws; }
+};
+
+// A green square at the top-left corner, drawn by the GUI pass.
+class GuiSquare : public Component {
+protected:
+    void OnGUI() override { ImGui::GetForegroundDrawList()->AddRectFilled({0, 0}, {40, 40}, IM_COL32(0, 255, 0, 255)); }
+};
+
 class HarnessTest : public Testing::EngineTest {
 protected:
-    HarnessTest() {
+    explicit HarnessTest(bool drawEveryFrame = true) : harness({}, drawEveryFrame) {
         auto& cameraObject = harness.world().CreateObject("Main Camera");
         cameraObject.SetTag("MainCamera");
         cameraObject.transform().SetLocalPosition({0, 0, -10});
@@ -89,6 +107,64 @@ TEST_F(HarnessTest, AFaultyComponentDoesNotStopTheFrames) {
     harness.RunFrames(3);
     EXPECT_TRUE(console.Contains("Update of 'Faulty' failed: broken"));
     EXPECT_GT(harness.Pixel(320, 568).r, 0.9f);
+}
+
+// Drawing on demand: frames run whole but draw nothing until something reads the picture.
+class OnDemandHarnessTest : public HarnessTest {
+protected:
+    OnDemandHarnessTest() : HarnessTest(false) { harness.runtime().loop().AddSystem(probe); }
+    ~OnDemandHarnessTest() override { harness.runtime().loop().RemoveSystem(probe); }
+    PhaseProbe probe;
+};
+
+TEST_F(OnDemandHarnessTest, FramesDrawOnlyWhenThePictureIsReadOrAskedFor) {
+    auto* pet = harness.Find("Field/Pet");
+    TweenManager::Shared().MoveLocal(*pet, {3, 0, 0}, 0.5f);
+    harness.RunSeconds(0.5f);
+    EXPECT_EQ(probe.draws, 0);
+    EXPECT_EQ(probe.guiPasses, 30) << "the GUI's controls are read every frame";
+    // The read draws the world as it is now: the pet has moved off the centre.
+    EXPECT_LT(harness.Pixel(320, 568).r, 0.1f);
+    EXPECT_EQ(probe.draws, 1);
+    EXPECT_EQ(probe.guiDraws, 1);
+    harness.Pixel(0, 0);
+    EXPECT_EQ(probe.draws, 1) << "one frame is drawn once";
+
+    harness.RunFrames(1);
+    Testing::TempDir dir;
+    EXPECT_TRUE(harness.Capture(dir / "runtime.png"));
+    EXPECT_TRUE(ScreenCapture::CaptureScreenshot(dir / "game.png"));  // the game's own capture
+    EXPECT_EQ(probe.draws, 2);
+    EXPECT_EQ(std::filesystem::file_size(dir / "runtime.png"), std::filesystem::file_size(dir / "game.png"));
+
+    // Asked for before its drawing phase, the frame is drawn there, and a read after it
+    // draws nothing more.
+    harness.runtime().loop().RequestDraw();
+    harness.RunFrames(1);
+    EXPECT_EQ(probe.draws, 3);
+    EXPECT_TRUE(harness.runtime().loop().frameDrawn());
+    harness.Pixel(0, 0);
+    EXPECT_EQ(probe.draws, 3);
+    harness.RunFrames(2);
+    EXPECT_EQ(probe.draws, 3) << "a request is for one frame";
+}
+
+TEST_F(OnDemandHarnessTest, APictureDrawnOnDemandCarriesTheGuiPass) {
+    harness.world().CreateObject("Square").AddComponent<GuiSquare>();
+    harness.RunFrames(2);
+    const Color square = harness.Pixel(10, 1136 - 10);
+    EXPECT_GT(square.g, 0.9f);
+    EXPECT_LT(square.r, 0.1f);
+    EXPECT_GT(harness.Pixel(320, 568).r, 0.9f) << "over the scene";
+}
+
+TEST_F(HarnessTest, DrawingEveryFrameReadsTheLastFrameAsDrawn) {
+    PhaseProbe probe;
+    harness.runtime().loop().AddSystem(probe);
+    harness.RunFrames(3);
+    harness.Pixel(0, 0);
+    EXPECT_EQ(probe.draws, 3);
+    harness.runtime().loop().RemoveSystem(probe);
 }
 
 } // namespace

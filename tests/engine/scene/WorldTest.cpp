@@ -49,6 +49,26 @@ TEST_F(WorldTest, WakesOnAddAndStartsOnceBeforeTheFirstUpdate) {
     EXPECT_EQ(g_events, (Events{"a.Awake", "a.Start", "a.Update", "a.Update"}));
 }
 
+TEST_F(WorldTest, ComponentsStillStartAfterOthersWentOrWereShelvedUnstarted) {
+    // One that woke and went before its first frame, one that woke and was put away.
+    auto& gone = world.CreateObject("gone");
+    gone.AddComponent<Probe>("g");
+    world.Destroy(gone);
+    auto& shelved = world.CreateObject("shelved");
+    shelved.AddComponent<Probe>("s");
+    shelved.SetActive(false);
+    RunFrames(1);
+    world.CreateObject("late").AddComponent<Probe>("l");
+    RunFrames(1);
+    shelved.SetActive(true);
+    RunFrames(1);
+    world.Clear();
+    world.CreateObject("after").AddComponent<Probe>("a");
+    RunFrames(1);
+    EXPECT_EQ(g_events, (Events{"g.Awake", "s.Awake", "g.OnDestroy", "l.Awake", "l.Start", "l.Update", "s.Start",
+                                "s.Update", "l.Update", "a.Awake", "a.Start", "a.Update"}));
+}
+
 TEST_F(WorldTest, InactiveObjectsRunNoHooksUntilActivated) {
     auto& parent = world.CreateObject("parent");
     auto& child = world.CreateObject("child");
@@ -155,6 +175,79 @@ TEST_F(WorldTest, FindSkipsInactiveObjectsAndReparentingRefusesCycles) {
     EXPECT_EQ(a.parent(), nullptr);
     EXPECT_EQ(b.parent(), &a);
     EXPECT_TRUE(console.Contains("descendant"));
+}
+
+} // namespace
+
+namespace {
+
+class Shape : public Engine::Component {};
+class Round : public Shape {};
+class Square : public Shape {};
+class Labelled {
+public:
+    virtual ~Labelled() = default;
+};
+class Badge : public Engine::Component, public Labelled {};
+
+template <int N>
+class Kind : public Engine::Component {};
+
+TEST_F(WorldTest, LooksUpComponentsByTypeOldestFirstAsTheyComeGoAndChangeActivity) {
+    auto& first = world.CreateObject("first").AddComponent<Round>();
+    auto& second = world.CreateObject("second").AddComponent<Square>();
+    using Shapes = std::vector<Shape*>;
+    EXPECT_EQ(world.FindObjectsOfType<Shape>(), (Shapes{&first, &second}));
+    // Added after the type's list was made, and under a parent.
+    auto& parent = world.CreateObject("parent");
+    auto& child = world.CreateObject("child");
+    child.SetParent(&parent);
+    auto& third = child.AddComponent<Round>();
+    auto& badge = world.CreateObject("badge").AddComponent<Badge>();
+    EXPECT_EQ(world.FindObjectsOfType<Shape>(), (Shapes{&first, &second, &third}));
+    EXPECT_EQ(world.FindObjectsOfType<Round>(), (std::vector<Round*>{&first, &third}));
+    EXPECT_EQ(world.FindObjectsOfType<Labelled>(), std::vector<Labelled*>{&badge});
+
+    parent.SetActive(false);
+    first.gameObject().SetActive(false);
+    EXPECT_EQ(world.FindObjectsOfType<Shape>(), Shapes{&second});
+    EXPECT_EQ(world.FindObjectOfType<Shape>(), &second);
+    parent.SetActive(true);
+    first.gameObject().SetActive(true);
+    EXPECT_EQ(world.FindObjectOfType<Shape>(), &first);
+
+    world.Destroy(first);
+    world.Destroy(parent);
+    world.ApplyDestroys();
+    EXPECT_EQ(world.FindObjectsOfType<Shape>(), Shapes{&second});
+    world.Clear();
+    EXPECT_EQ(world.FindObjectOfType<Shape>(), nullptr);
+    auto& fresh = world.CreateObject("fresh").AddComponent<Square>();
+    EXPECT_EQ(world.FindObjectsOfType<Shape>(), Shapes{&fresh});
+}
+
+template <int... N>
+void AskForKinds(Engine::World& world, std::integer_sequence<int, N...>) {
+    (world.FindObjectsOfType<Kind<N>>(), ...);
+}
+
+TEST_F(WorldTest, AsAnswersAsDynamicCastDoesForEveryComponentAndType) {
+    // A world of its own, whose lists outnumber the bits that mark them.
+    Engine::World own;
+    AskForKinds(own, std::make_integer_sequence<int, 70>{});
+    auto& object = own.CreateObject("object");
+    std::vector<Engine::Component*> components{&object.AddComponent<Round>(), &object.AddComponent<Square>(),
+                                               &object.AddComponent<Badge>(), &object.AddComponent<Kind<3>>(),
+                                               &object.AddComponent<Kind<69>>()};
+    for (Engine::Component* component : components) {
+        SCOPED_TRACE(typeid(*component).name());
+        EXPECT_EQ(own.As<Shape>(*component), dynamic_cast<Shape*>(component));
+        EXPECT_EQ(own.As<Round>(*component), dynamic_cast<Round*>(component));
+        EXPECT_EQ(own.As<Labelled>(*component), dynamic_cast<Labelled*>(component));
+        EXPECT_EQ(own.As<Kind<3>>(*component), dynamic_cast<Kind<3>*>(component));
+        EXPECT_EQ(own.As<Kind<69>>(*component), dynamic_cast<Kind<69>*>(component));
+    }
+    EXPECT_EQ(own.FindObjectsOfType<Kind<69>>().size(), 1u);
 }
 
 } // namespace

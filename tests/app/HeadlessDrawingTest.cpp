@@ -1,0 +1,102 @@
+// A headless game draws only the frames that are looked at: its pictures (the script's
+// screenshots and the tweet's capture) and its scene dumps are byte for byte those of the
+// same run with every frame drawn.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A dump's entries (path, active, text). Dumps are compared as sets of entries: the order
+// in which the objects that survive scene loads are made follows the advert service's
+// worker thread, from one run to the next, whatever the drawing.
+std::vector<std::string> DumpEntries(const std::filesystem::path& file) {
+    const auto dump = nlohmann::json::parse(Bytes(file));
+    std::vector<std::string> entries;
+    for (const auto& entry : dump) entries.push_back(entry.dump());
+    return entries;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> entries) {
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+class HeadlessDrawingTest : public ::testing::Test {
+protected:
+    // Plays the script with the real program in a fresh folder `name`, with every frame
+    // drawn or not; each run is a process of its own, as a player's would be.
+    void Play(const std::string& name, bool everyFrame) {
+        const auto folder = dir / name;
+        std::filesystem::create_directories(folder / "config" / "mimbleton");
+        // No advert ever fills: the advert service answers from its own thread in real time,
+        // and with frames far faster than real time a busy machine would let its banner come
+        // up a few frames later in one run than in the other.
+        std::ofstream(folder / "config" / "mimbleton" / "settings.json") << R"({"adsFillRate": 0})";
+        std::string script;
+        for (std::string step : kScript) {
+            if (const auto at = step.find("OUT/"); at != std::string::npos) step.replace(at, 4, (folder / "").string());
+            script += step + "\n";
+        }
+        std::ofstream(folder / "script.txt") << script;
+        const std::string command = "env " + std::string(everyFrame ? "MIMBLETON_DRAW_EVERY_FRAME=1" : "-u MIMBLETON_DRAW_EVERY_FRAME") +
+                                    " XDG_CONFIG_HOME='" + (folder / "config").string() + "' '" MIMBLETON_GAME_BINARY
+                                    "' --headless --release --now 1800000000 --data-dir '" + (folder / "data").string() +
+                                    "' --script '" + (folder / "script.txt").string() + "' 2>'" + (folder / "log.txt").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << Bytes(folder / "log.txt");
+    }
+
+    // A first start: the tutorial's acorns in flight and eaten, the tweet's capture of the
+    // screen, a dialog growing in.
+    static inline const std::vector<std::string> kScript{
+        "at 3 click MessageDialog/OkButton",
+        "at 4 click EatButton",
+        "at 4.3 screenshot OUT/flight.png",
+        "at 4.3 dump OUT/flight.json",
+        "at 6 click EatButton",
+        "at 8 click EatButton",
+        "at 9.5 screenshot OUT/eaten.png",
+        "at 10 click TweetButton",
+        "at 10.1 screenshot OUT/tweet.png",
+        "at 13 click NameToggle",
+        "at 13.4 screenshot OUT/end.png",
+        "at 13.4 dump OUT/end.json",
+        "at 14 quit",
+    };
+    Testing::TempDir dir;
+};
+
+TEST_F(HeadlessDrawingTest, PicturesAndDumpsAreTheSameAsWithEveryFrameDrawn) {
+    Play("every", true);
+    Play("onDemand", false);
+    for (const char* file : {"flight.png", "eaten.png", "tweet.png", "end.png", "data/screenshot.png"}) {
+        SCOPED_TRACE(file);
+        const std::string every = Bytes(dir / "every" / file);
+        ASSERT_FALSE(every.empty());
+        EXPECT_TRUE(every == Bytes(dir / "onDemand" / file));
+    }
+    for (const char* file : {"flight.json", "end.json"}) {
+        SCOPED_TRACE(file);
+        const auto every = DumpEntries(dir / "every" / file);
+        ASSERT_FALSE(every.empty());
+        EXPECT_EQ(Sorted(every), Sorted(DumpEntries(dir / "onDemand" / file)));
+    }
+    // Pictures differ from one moment to the next: the comparison is not of blank frames.
+    EXPECT_NE(Bytes(dir / "every" / "flight.png"), Bytes(dir / "every" / "end.png"));
+}
+
+} // namespace
