@@ -59,6 +59,8 @@ void Platform::RunWorker() {
         if (queue_.empty()) return;  // stopping, and everything raised
         auto task = std::move(queue_.front());
         queue_.pop_front();
+        busy_ = true;
+        busySince_ = std::chrono::steady_clock::now();
         lock.unlock();
         try {
             task();
@@ -68,6 +70,23 @@ void Platform::RunWorker() {
             Console::Report(LogLevel::Error, "ads", "an advert event handler threw");
         }
         lock.lock();
+        busy_ = false;
+        queueIdle_.notify_all();
+    }
+}
+
+// A listener that keeps the worker longer than a moment (a test holding it on purpose, a
+// slow handler) is not waited for: the frames go on and its events come when they come.
+void Platform::AwaitRaised() {
+    using namespace std::chrono_literals;
+    constexpr auto kHeld = 50ms;
+    constexpr auto kLongest = 1s;
+    const auto deadline = std::chrono::steady_clock::now() + kLongest;
+    std::unique_lock lock(queueMutex_);
+    while (worker_.joinable() && (busy_ || !queue_.empty())) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline || (busy_ && now - busySince_ > kHeld)) return;
+        queueIdle_.wait_for(lock, 2ms);
     }
 }
 
@@ -141,6 +160,11 @@ void Platform::DropDestroyedShown() {
 }
 
 void Platform::Tick() {
+    Advance();
+    if (Clock::Main().frozen()) AwaitRaised();
+}
+
+void Platform::Advance() {
     std::erase_if(ads_, [](const std::weak_ptr<AdState>& ad) {
         auto state = ad.lock();
         return !state || state->destroyed;

@@ -5,6 +5,7 @@
 
 #include "engine/ads/MobileAds.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -73,7 +74,9 @@ public:
     // (at exit).
     static void Forget(AdState& state);
 
-    // Main thread, every frame (through the overlay's object).
+    // Main thread, every frame (through the overlay's object). While the clock moves only
+    // with the frames, it also waits until the worker has raised what is queued, so that a
+    // headless run hears each event in the same frame however busy the machine is.
     void Tick();
     OverlayView View() const;
 
@@ -87,6 +90,8 @@ private:
     void Close(const std::shared_ptr<AdState>& state);
     void DropDestroyedShown();
     void EnsureOverlay();
+    void Advance();
+    void AwaitRaised();
     void RunWorker();
 
     std::vector<std::weak_ptr<AdState>> ads_;
@@ -94,6 +99,9 @@ private:
 
     std::mutex queueMutex_;
     std::condition_variable queueReady_;
+    std::condition_variable queueIdle_;
+    bool busy_ = false;
+    std::chrono::steady_clock::time_point busySince_;
     std::deque<std::function<void()>> queue_;
     bool stopping_ = false;
     std::thread worker_;

@@ -209,6 +209,22 @@ TEST_F(AdsTest, AVideoThatIsNotLoadedFailsToShowAndNothingIsOnTheScreen) {
                                                       "show failed:The ad is not ready."}));
 }
 
+// Headless, frames come much faster than a busy machine schedules the worker: a run's
+// events must still arrive in the frame that raised them, so that two runs see the same.
+TEST_F(AdsTest, HeadlessAnEventArrivesInTheFrameThatRaisedItThoughTheWorkerIsSlow) {
+    Use(1.0, 0.0, 2.0);
+    EventLog log;
+    BannerView banner("", AdSize::Banner(), AdPosition::Bottom);
+    banner.OnAdLoaded.AddListener([&log] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        log.Add("loaded");
+    });
+    harness.RunFrames(3);  // the banner's first frames lay out its strip, which takes a while
+    banner.LoadAd(AdRequest::Builder().Build());
+    harness.RunFrames(1);
+    EXPECT_EQ(log.events(), std::vector<std::string>{"loaded"});
+}
+
 TEST_F(AdsTest, ADestroyedAdvertRaisesNothingEvenWhatWasAlreadyOnItsWay) {
     Use(1.0, 0.0, 2.0);
     // Hold the worker, so that the load's event waits behind this call.
