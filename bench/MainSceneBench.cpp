@@ -26,7 +26,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,19 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 
+// The floor under any drawn frame: one 640x1136 RGBA frame copied as plain bytes.
+void BM_FrameCopy(benchmark::State& state) {
+    const std::size_t bytes = std::size_t{640} * 1136 * 4;
+    std::vector<unsigned char> from(bytes, 0x5a), to(bytes, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneLogic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartToFirstFrame)->Arg(kPets)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -139,10 +154,13 @@ int main(int argc, char** argv) {
     if (!Bench::RunKeeping(argc, argv, reporter)) return 1;
     const double logic = reporter.Micros("BM_MainSceneLogic/");
     const double draw = reporter.Micros("BM_MainSceneDraw/");
+    const double copy = reporter.Micros("BM_FrameCopy/");
     std::printf("\nMain scene, %d pets and %d acorns, one frame against the %.1f us of a 60 Hz frame\n", kPets,
                 kAcorns, kBudgetMicros);
     if (logic >= 0) std::printf("  logic   %9.1f us  %5.1f%% of the frame\n", logic, 100 * logic / kBudgetMicros);
     if (draw >= 0) std::printf("  drawing %9.1f us  %5.1f%% of the frame\n", draw, 100 * draw / kBudgetMicros);
+    if (draw >= 0 && copy > 0)
+        std::printf("  drawing against a plain copy of one frame (%.1f us): %.1fx\n", copy, draw / copy);
     if (logic >= 0 && draw >= 0)
         std::printf("  both    %9.1f us  %5.2fx headroom\n", logic + draw, kBudgetMicros / (logic + draw));
     const double start = reporter.Micros("BM_StartToFirstFrame/8");

@@ -1,6 +1,7 @@
 #include "engine/render/GeometryBatch.h"
 
 #include "engine/core/Console.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@ int TopLeftMost(std::span<const SDL_Vertex> polygon) {
     return best;
 }
 
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
 } // namespace
 
 SDL_Color ToSdlColor(Color color) {
@@ -23,8 +26,74 @@ SDL_Color ToSdlColor(Color color) {
     return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
 }
 
+bool GeometryBatch::CopyScaled(SDL_Texture* texture, std::span<const SDL_Vertex> polygon, int pivot) {
+    if (!textures_ || !textures_->scalesAhead() || polygon.size() != 4) return false;
+    if (!texture) return FillPlain(polygon, pivot);
+    const SDL_Vertex& a = polygon[pivot];
+    const SDL_Vertex& b = polygon[(pivot + 1) % 4];
+    const SDL_Vertex& c = polygon[(pivot + 2) % 4];
+    const SDL_Vertex& d = polygon[(pivot + 3) % 4];
+    // Upright: the other two corners are (c.x, a.y) and (a.x, c.y), their texture
+    // coordinates likewise, and one colour.
+    auto corner = [&](const SDL_Vertex& v, const SDL_Vertex& forX, const SDL_Vertex& forY) {
+        return v.position.x == forX.position.x && v.position.y == forY.position.y && v.tex_coord.x == forX.tex_coord.x &&
+               v.tex_coord.y == forY.tex_coord.y && SameColor(v.color, a.color);
+    };
+    const bool upright = (corner(b, c, a) && corner(d, a, c)) || (corner(b, a, c) && corner(d, c, a));
+    if (!upright || !SameColor(c.color, a.color) || !(a.position.x < c.position.x) || !(a.position.y < c.position.y))
+        return false;
+    int textureWidth = 0, textureHeight = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return false;
+    // The source and target rectangles as SDL's software renderer takes them from the quad.
+    SDL_Rect source{static_cast<int>(a.tex_coord.x * static_cast<float>(textureWidth)),
+                    static_cast<int>(a.tex_coord.y * static_cast<float>(textureHeight)), 0, 0};
+    source.w = static_cast<int>(c.tex_coord.x * static_cast<float>(textureWidth) - static_cast<float>(source.x));
+    source.h = static_cast<int>(c.tex_coord.y * static_cast<float>(textureHeight) - static_cast<float>(source.y));
+    const bool flipX = source.w < 0, flipY = source.h < 0;
+    if (flipX) source.w = -source.w, source.x -= source.w;
+    if (flipY) source.h = -source.h, source.y -= source.h;
+    const SDL_FRect target{a.position.x, a.position.y, c.position.x - a.position.x, c.position.y - a.position.y};
+    const int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
+    const bool tinted = !SameColor(a.color, SDL_Color{255, 255, 255, 255});
+    if (source.w == 0 || source.h == 0 || (!flipX && !flipY && !tinted && source.w == width && source.h == height))
+        return false;
+    SDL_Texture* copy = textures_->Scaled(texture, source, width, height, flipX, flipY, a.color);
+    if (!copy) return false;
+    Flush();
+    ++drawCalls_;
+    if (SDL_RenderCopyF(renderer_, copy, nullptr, &target) != 0 && !reported_) {
+        reported_ = true;
+        Console::Report(LogLevel::Error, "render", std::string("drawing failed: ") + SDL_GetError());
+    }
+    return true;
+}
+
+bool GeometryBatch::FillPlain(std::span<const SDL_Vertex> polygon, int pivot) {
+    const SDL_Vertex& a = polygon[pivot];
+    const SDL_Vertex& c = polygon[(pivot + 2) % 4];
+    for (const SDL_Vertex& v : polygon)
+        if (!SameColor(v.color, a.color) || (v.position.x != a.position.x && v.position.x != c.position.x) ||
+            (v.position.y != a.position.y && v.position.y != c.position.y))
+            return false;
+    if (!(a.position.x < c.position.x) || !(a.position.y < c.position.y)) return false;
+    // The pixels SDL's software renderer fills for the rectangle: truncated, at least one.
+    const SDL_FRect target{std::trunc(a.position.x), std::trunc(a.position.y),
+                           std::max(std::trunc(c.position.x - a.position.x), 1.0f),
+                           std::max(std::trunc(c.position.y - a.position.y), 1.0f)};
+    SDL_Texture* white = textures_->White();
+    SDL_Texture* copy = white ? textures_->Scaled(white, SDL_Rect{0, 0, 4, 4}, static_cast<int>(target.w),
+                                                  static_cast<int>(target.h), false, false, a.color)
+                              : nullptr;
+    if (!copy) return false;
+    Flush();
+    ++drawCalls_;
+    SDL_RenderCopyF(renderer_, copy, nullptr, &target);
+    return true;
+}
+
 void GeometryBatch::AddPolygon(SDL_Texture* texture, std::span<const SDL_Vertex> polygon) {
     if (polygon.size() < 3) return;
+    if (polygon.size() == 4 && CopyScaled(texture, polygon, TopLeftMost(polygon))) return;
     if (texture != texture_) {
         Flush();
         texture_ = texture;

@@ -24,9 +24,12 @@ Renderer::Renderer(Display& display, World& world)
       world_(world),
       textures_(display.renderer()),
       texts_(display.renderer(), fonts_),
-      batch_(display.renderer()),
+      batch_(display.renderer(), &textures_),
       sprites_(textures_, batch_),
-      canvases_(textures_, texts_, batch_) {}
+      canvases_(textures_, texts_, batch_) {
+    texts_.onMade = [this](SDL_Texture* texture) { textures_.Adopt(texture); };
+    texts_.onDropped = [this](SDL_Texture* texture) { textures_.Forget(texture); };
+}
 
 Renderer::~Renderer() = default;
 
@@ -35,8 +38,16 @@ void Renderer::Draw() {
     BeginFrame();
     std::vector<Camera*> cameras = world_.FindObjectsOfType<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // The first camera's clear (or kept backdrop) covering the whole frame leaves nothing
+    // of a clear of the frame to see.
+    const SDL_Rect whole{0, 0, display_.width(), display_.height()};
+    const SDL_Rect first = cameras.empty() ? SDL_Rect{} : ViewportOf(*cameras.front());
+    if (cameras.empty() || !cameras.front()->clearToColor || !SDL_RectEquals(&first, &whole)) ClearFrame();
     const std::vector<SpriteRenderer*> sprites = world_.FindObjectsOfType<SpriteRenderer>();
     for (const Camera* camera : cameras) DrawCamera(*camera, sprites);
+    std::erase_if(backdrops_, [&cameras](const auto& entry) {
+        return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();
+    });
     SDL_RenderSetViewport(display_.renderer(), nullptr);
     stats_.uiElementsDrawn = canvases_.Draw(world_, display_.height());
     EndFrame();
@@ -50,22 +61,51 @@ void Renderer::BeginFrame() {
     SDL_Renderer* renderer = display_.renderer();
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
     stats_.spritesDrawn = 0;
 }
 
-void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites) {
+void Renderer::ClearFrame() {
+    SDL_Renderer* renderer = display_.renderer();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+}
+
+SDL_Rect Renderer::ViewportOf(const Camera& camera) const {
     const Rect pixels = camera.pixelRect();
     const float frameHeight = static_cast<float>(display_.height());
-    const SDL_Rect viewport{static_cast<int>(std::lround(pixels.x)),
-                            static_cast<int>(std::lround(frameHeight - pixels.y - pixels.height)),
-                            static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height))};
+    return {static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(frameHeight - pixels.y - pixels.height)),
+            static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height))};
+}
+
+void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites) {
+    const SDL_Rect viewport = ViewportOf(camera);
     if (viewport.w <= 0 || viewport.h <= 0) return;
     SDL_RenderSetViewport(display_.renderer(), &viewport);
-    if (camera.clearToColor) ClearViewport(camera);
-    stats_.spritesDrawn += sprites_.Draw(camera, sprites, static_cast<float>(viewport.w), static_cast<float>(viewport.h));
+    sprites_.Prepare(camera, sprites, static_cast<float>(viewport.w), static_cast<float>(viewport.h));
+    const std::size_t backdrop = camera.clearToColor ? sprites_.BackdropCount() : 0;
+    if (backdrop == 0) {
+        if (camera.clearToColor) ClearViewport(camera);
+        stats_.spritesDrawn += sprites_.DrawRange(camera, 0, sprites_.size());
+        return;
+    }
+    // The clear and the background layers, kept as one picture while none of it changes.
+    auto& kept = backdrops_.try_emplace(&camera, display_.renderer()).first->second;
+    BackdropKey key;
+    key.projection = camera.projectionMatrix();
+    key.viewport = viewport;
+    key.frameWidth = display_.width();
+    key.frameHeight = display_.height();
+    key.background = camera.backgroundColor;
+    key.orthographic = camera.orthographic;
+    key.nearClip = camera.nearClipPlane;
+    key.farClip = camera.farClipPlane;
+    sprites_.DescribeBackdrop(backdrop, key);
+    kept.cache.Draw(std::move(key), viewport, [&] {
+        ClearViewport(camera);
+        kept.drawn = sprites_.DrawRange(camera, 0, backdrop);
+    });
+    stats_.spritesDrawn += kept.drawn + sprites_.DrawRange(camera, backdrop, sprites_.size());
 }
 
 void Renderer::ClearViewport(const Camera& camera) {
@@ -80,6 +120,7 @@ void Renderer::EndFrame() {
     batch_.Flush();
     stats_.drawCalls = batch_.drawCalls();
     texts_.EndFrame();
+    textures_.EndFrame();
     if (++frames_ % kSweepFrames == 0) textures_.Sweep();
 }
 

@@ -1,9 +1,11 @@
 // Draws the frame: each active camera in rising depth (its viewport cleared, then the
 // sprites it sees, back to front), then the UI canvases on top. Runs as a frame system:
-// Draw in the drawing phase, Present after the GUI pass.
+// Draw in the drawing phase, Present after the GUI pass. A camera's clear and background
+// layers are kept as one picture while they stay the same (see BackdropCache).
 #pragma once
 
 #include "engine/loop/FrameSystem.h"
+#include "engine/render/BackdropCache.h"
 #include "engine/render/GeometryBatch.h"
 #include "engine/render/SpritePass.h"
 #include "engine/render/TextureCache.h"
@@ -11,6 +13,7 @@
 #include "engine/text/TextCache.h"
 #include "engine/ui/CanvasPass.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -46,9 +49,22 @@ public:
     const TextureCache& textures() const { return textures_; }
     const TextCache& texts() const { return texts_; }
     const RenderStats& stats() const { return stats_; }
+    // The kept backdrop of a camera, or nullptr when it has none.
+    const BackdropCache* backdrop(const Camera& camera) const {
+        const auto found = backdrops_.find(&camera);
+        return found == backdrops_.end() ? nullptr : &found->second.cache;
+    }
 
 private:
+    struct KeptBackdrop {
+        explicit KeptBackdrop(SDL_Renderer* renderer) : cache(renderer) {}
+        BackdropCache cache;
+        int drawn = 0;  // sprites the picture holds
+    };
+
     void BeginFrame();
+    void ClearFrame();
+    SDL_Rect ViewportOf(const Camera& camera) const;
     void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites);
     void ClearViewport(const Camera& camera);
     void EndFrame();
@@ -61,6 +77,7 @@ private:
     GeometryBatch batch_;
     SpritePass sprites_;
     CanvasPass canvases_;
+    std::unordered_map<const Camera*, KeptBackdrop> backdrops_;
     RenderStats stats_;
     long long frames_ = 0;
 };

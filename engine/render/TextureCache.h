@@ -1,12 +1,15 @@
 // The renderer's copies of textures: one SDL_Texture per Engine::Texture, made on first
 // use, uploaded again when the texture's version changes, dropped when the texture or the
-// cache goes.
+// cache goes. On the software renderer it also keeps copies of rectangles of them made at
+// the size they are drawn, so that a scaled or mirrored picture is drawn as a plain blit
+// (SDL would otherwise scale it into a temporary surface at every draw).
 #pragma once
 
 #include "engine/render/Sprite.h"
 
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -14,7 +17,11 @@ namespace Engine {
 
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // Drawn-size copies unused for this many frames go; they never hold more than this.
+    static constexpr int kScaledIdleFrames = 120;
+    static constexpr std::size_t kScaledBudgetBytes = std::size_t{24} << 20;
+
+    explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -23,6 +30,27 @@ public:
     SDL_Texture* Get(const std::shared_ptr<Texture>& texture);
     // Drops the copies of textures nobody holds any more.
     void Sweep();
+
+    // Whether drawn-size copies are made (the software renderer only: others scale for free).
+    bool scalesAhead() const { return scalesAhead_; }
+    // A copy of `source` (one of this cache's textures) cut to `rect`, scaled to
+    // width x height with its scaling filter, mirrored as asked and tinted by `tint` (as
+    // SDL's colour and alpha modulation would, which its blitter does many times slower);
+    // nullptr when `source` is not one of the cache's or no copy can be made. It blends
+    // when the source does or the tint fades it.
+    SDL_Texture* Scaled(SDL_Texture* source, const SDL_Rect& rect, int width, int height, bool flipX, bool flipY,
+                        SDL_Color tint);
+    // A small white texture of the cache's own, for plain rectangles to be drawn as
+    // tinted copies of it (a blended fill is slow on the software renderer); nullptr when
+    // not drawing ahead.
+    SDL_Texture* White();
+    // Textures made elsewhere (RGBA32, streaming) that may have drawn-size copies too: the
+    // owner adopts each when it makes it and forgets it before destroying it.
+    void Adopt(SDL_Texture* texture);
+    void Forget(SDL_Texture* texture);
+    // Called once a frame is drawn: drops copies unused for a while.
+    void EndFrame();
+    std::size_t scaledCount() const { return scaled_.size(); }
 
     // How many SDL textures were made, and how many pixel uploads they took, in all
     // (a steady scene makes none after its first frame).
@@ -40,13 +68,35 @@ private:
         bool failed = false;  // reported once; not tried again until the pixels change
     };
 
+    struct ScaledKey {
+        SDL_Texture* source;
+        int x, y, w, h, width, height;
+        bool flipX, flipY;
+        Uint8 r, g, b, a;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+    struct ScaledEntry {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        long long lastUsed = 0;
+    };
+
     bool Upload(Entry& entry, const Texture& texture);
     void Release(Entry& entry);
+    // Drops the drawn-size copies of one source texture (all with nullptr).
+    void DropScaled(SDL_Texture* source);
+    SDL_Texture* MakeScaled(SDL_Texture* source, const ScaledKey& key);
 
     SDL_Renderer* renderer_;
     std::unordered_map<const Texture*, Entry> entries_;
     int created_ = 0;
     int uploads_ = 0;
+    bool scalesAhead_ = false;
+    std::unordered_map<SDL_Texture*, const Texture*> sources_;  // the cache's SDL textures and adopted ones
+    std::map<ScaledKey, ScaledEntry> scaled_;
+    std::size_t scaledBytes_ = 0;
+    SDL_Texture* white_ = nullptr;
+    long long frame_ = 0;
 };
 
 } // namespace Engine

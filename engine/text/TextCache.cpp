@@ -77,8 +77,13 @@ SurfacePtr RasterizeText(TTF_Font* font, const TextRequest& request) {
 }
 
 TextCache::~TextCache() {
-    for (auto& [request, entry] : entries_)
-        if (entry.rendered.texture) SDL_DestroyTexture(entry.rendered.texture);
+    for (auto& [request, entry] : entries_) Destroy(entry.rendered.texture);
+}
+
+void TextCache::Destroy(SDL_Texture* texture) {
+    if (!texture) return;
+    if (onDropped) onDropped(texture);
+    SDL_DestroyTexture(texture);
 }
 
 const RenderedText& TextCache::Get(const TextRequest& request) {
@@ -92,7 +97,18 @@ RenderedText TextCache::Render(const TextRequest& request) {
     ++renders_;
     SurfacePtr block = RasterizeText(fonts_.Get(request.pixelSize), request);
     if (!block || !renderer_) return {};
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, block.get());
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(block.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    SDL_Texture* texture = rgba ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                                    software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                                    rgba->w, rgba->h)
+                                : nullptr;
+    if (texture && SDL_UpdateTexture(texture, nullptr, rgba->pixels, rgba->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (texture && onMade) onMade(texture);
     if (!texture) {
         Console::Report(LogLevel::Error, "text", std::string("text texture can't be made: ") + SDL_GetError());
         return {};
@@ -106,7 +122,7 @@ void TextCache::EndFrame() {
     ++frame_;
     std::erase_if(entries_, [this](auto& item) {
         if (frame_ - item.second.lastUsed <= kIdleFrames) return false;
-        if (item.second.rendered.texture) SDL_DestroyTexture(item.second.rendered.texture);
+        Destroy(item.second.rendered.texture);
         return true;
     });
 }

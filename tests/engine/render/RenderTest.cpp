@@ -235,6 +235,24 @@ TEST_F(RenderTest, TexturesAreMadeOnceForASteadySceneAndAgainOnlyWhenChanged) {
     EXPECT_EQ(Frame().At(static_cast<int>(at.x), 240 - static_cast<int>(at.y)), kRed);
 }
 
+TEST_F(RenderTest, APictureDrawnScaledMirroredAndTintedIsCopiedAtThatSizeOnceAndAnewWhenItChanges) {
+    auto& camera = AddCamera(false);
+    auto& pet = AddSprite("pet", {1, 0.5f, 0.5f, 1}, {0, 0, 0}, 3.0f);  // 16 texels drawn over ~62 pixels
+    pet.SetFlipX(true);
+    DrawFrames(10);
+    EXPECT_EQ(renderer.textures().scaledCount(), 1u);
+    const Vector3 at = camera.WorldToScreenPoint({0, 0, 0});
+    const int x = static_cast<int>(at.x), y = 240 - static_cast<int>(at.y);
+    EXPECT_TRUE(Frame().At(x, y).Near({255, 128, 128, 255})) << Frame().At(x, y);
+
+    SDL_Surface* pixels = pet.sprite()->texture()->surface();
+    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 0, 255, 0, 255));
+    pet.sprite()->texture()->MarkModified();
+    pet.SetColor(Color::White());
+    DrawFrames(2);
+    EXPECT_EQ(Frame().At(x, y), kGreen) << "no copy of the old pixels is drawn";
+}
+
 } // namespace
 
 namespace {
