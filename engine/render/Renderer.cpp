@@ -3,6 +3,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Display.h"
+#include "engine/render/ScreenCover.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 
@@ -125,7 +126,27 @@ void Renderer::EndFrame() {
 }
 
 void Renderer::Present() {
-    if (display_.renderer()) display_.Present();
+    if (!display_.renderer()) return;
+    DrawCovers();
+    display_.Present();
+}
+
+void Renderer::DrawCovers() {
+    SDL_Renderer* renderer = display_.renderer();
+    bool first = true;
+    for (const ScreenCover* cover : world_.FindObjectsOfType<ScreenCover>()) {
+        if (cover->color.a <= 0.0f) continue;
+        if (first) {
+            // The GUI pass leaves its own viewport and clip behind.
+            SDL_RenderSetViewport(renderer, nullptr);
+            SDL_RenderSetClipRect(renderer, nullptr);
+            first = false;
+        }
+        const SDL_Color color = ToSdlColor(cover->color);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer, nullptr);
+    }
 }
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 // Draws the frame: each active camera in rising depth (its viewport cleared, then the
 // sprites it sees, back to front), then the UI canvases on top. Runs as a frame system:
-// Draw in the drawing phase, Present after the GUI pass. A camera's clear and background
+// Draw in the drawing phase, Present after the GUI pass (laying the screen covers over
+// everything first). A camera's clear and background
 // layers are kept as one picture while they stay the same (see BackdropCache).
 #pragma once
 
@@ -41,7 +42,8 @@ public:
     // Called by the frame loop in its drawing phase: clears the frame, draws every camera's
     // sprites and then the UI.
     void Draw() override;
-    // Called by the frame loop at the end of the frame (after the GUI pass): shows it.
+    // Called by the frame loop at the end of the frame (after the GUI pass): draws the
+    // active ScreenCovers over the frame and shows it.
     void Present() override;
 
     Display& display() const { return display_; }
@@ -64,6 +66,7 @@ private:
 
     void BeginFrame();
     void ClearFrame();
+    void DrawCovers();
     SDL_Rect ViewportOf(const Camera& camera) const;
     void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites);
     void ClearViewport(const Camera& camera);

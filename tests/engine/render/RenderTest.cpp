@@ -3,6 +3,7 @@
 // viewports, textures made once.
 #include "FrameProbe.h"
 
+#include "engine/render/ScreenCover.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resource/Resources.h"
 
@@ -233,6 +234,30 @@ TEST_F(RenderTest, TexturesAreMadeOnceForASteadySceneAndAgainOnlyWhenChanged) {
     EXPECT_EQ(renderer.textures().uploads(), 3);
     const Vector3 at = camera.WorldToScreenPoint({-2, 0, 0});
     EXPECT_EQ(Frame().At(static_cast<int>(at.x), 240 - static_cast<int>(at.y)), kRed);
+}
+
+TEST_F(RenderTest, ScreenCoversLieOverTheWholeFrameBlendedByTheirAlpha) {
+    auto& camera = AddCamera(false);
+    camera.rect = {0, 0, 0.5f, 1};  // the right half is left black
+    AddSprite("red", {1, 0, 0, 1}, {0, 0, 0});
+    auto& cover = World::Current().CreateObject("cover").AddComponent<ScreenCover>();
+    struct Case {
+        Color cover;
+        Rgba centre, background, uncovered;
+    };
+    for (const Case& c : {Case{{0, 0, 0, 0}, kRed, kBlue, {0, 0, 0, 255}},
+                          Case{{0, 0, 0, 0.5f}, {128, 0, 0, 255}, {0, 0, 128, 255}, {0, 0, 0, 255}},
+                          Case{{1, 1, 1, 1}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}}}) {
+        cover.color = c.cover;
+        DrawFrames();
+        const auto frame = Frame();
+        EXPECT_TRUE(frame.At(80, 120).Near(c.centre)) << frame.At(80, 120) << " under alpha " << c.cover.a;
+        EXPECT_TRUE(frame.At(5, 5).Near(c.background)) << frame.At(5, 5);
+        EXPECT_TRUE(frame.At(300, 200).Near(c.uncovered)) << frame.At(300, 200);
+    }
+    cover.gameObject().SetActive(false);
+    DrawFrames();
+    EXPECT_EQ(Frame().At(80, 120), kRed) << "an inactive cover draws nothing";
 }
 
 TEST_F(RenderTest, APictureDrawnScaledMirroredAndTintedIsCopiedAtThatSizeOnceAndAnewWhenItChanges) {
