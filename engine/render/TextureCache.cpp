@@ -185,7 +185,7 @@ void TextureCache::EndFrame() {
 }
 
 SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {
-    if (!texture || !texture->surface() || !renderer_) return nullptr;
+    if (!texture || texture->width() <= 0 || texture->height() <= 0 || !renderer_) return nullptr;
     Entry& entry = entries_[texture.get()];
     // A texture made where a freed one lived must not inherit its copy.
     if (entry.source.lock() != texture) Release(entry);
@@ -198,6 +198,10 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {
 
 bool TextureCache::Upload(Entry& entry, const Texture& texture) {
     SDL_Surface* surface = texture.surface();
+    if (!surface) {
+        Console::Report(LogLevel::Error, "render", "texture '" + texture.name() + "' has no pixels to draw");
+        return false;
+    }
     SurfacePtr converted;
     if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
         converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
@@ -234,6 +238,8 @@ bool TextureCache::Upload(Entry& entry, const Texture& texture) {
     if (locked) SDL_UnlockSurface(surface);
     ++uploads_;
     if (!updated) Console::Report(LogLevel::Error, "render", "texture '" + texture.name() + "' upload failed: " + SDL_GetError());
+    // The renderer's copy is now the one: a picture kept once, not here and in SDL both.
+    if (updated) texture.ReleasePixels();
     return updated;
 }
 

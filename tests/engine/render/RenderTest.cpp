@@ -3,6 +3,7 @@
 // viewports, textures made once.
 #include "FrameProbe.h"
 
+#include "engine/platform/HeadlessDisplay.h"
 #include "engine/render/ScreenCover.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resource/Resources.h"
@@ -310,4 +311,27 @@ TEST(TextureFileTest, APictureInUseIsDecodedOnceAndAgainWhenItChangesOnDisk) {
     first.reset();
     second.reset();
     EXPECT_NE(Texture::FromFile(file.string()), nullptr) << "read anew once nothing held it";
+}
+
+TEST(TextureFileTest, APictureIsDecodedOnceAcrossScenesAndHeldOnlyByTheRendererOnceDrawn) {
+    Testing::TempDir assets;
+    const auto file = assets / "sheet.png";
+    SaveSolidPng(file, 90);
+    const int before = Texture::decodes();
+    const Texture* first = Texture::FromFile(file.string()).get();  // nothing holds it after this line
+    auto again = Texture::FromFile(file.string());
+    EXPECT_EQ(again.get(), first) << "kept for the next scene";
+    EXPECT_EQ(Texture::decodes(), before + 1);
+
+    HeadlessDisplay display(32, 32);
+    TextureCache textures(display.renderer());
+    ASSERT_NE(textures.Get(again), nullptr);
+    EXPECT_FALSE(again->holdsPixels()) << "the renderer's copy is the only one";
+    ASSERT_NE(again->surface(), nullptr) << "read again when asked for";
+    EXPECT_EQ(static_cast<const Uint8*>(again->surface()->pixels)[0], 90);
+    EXPECT_EQ(again->width(), 8);
+
+    auto solid = Texture::Solid(4, 4, Color::White());
+    ASSERT_NE(textures.Get(solid), nullptr);
+    EXPECT_TRUE(solid->holdsPixels()) << "pixels made in memory can't be read again: they stay";
 }
