@@ -32,7 +32,9 @@ Renderer::Renderer(Display& display, World& world)
     texts_.onDropped = [this](SDL_Texture* texture) { textures_.Forget(texture); };
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (cover_) SDL_DestroyTexture(cover_);
+}
 
 void Renderer::Draw() {
     if (!display_.renderer()) return;
@@ -133,20 +135,56 @@ void Renderer::Present() {
 
 void Renderer::DrawCovers() {
     SDL_Renderer* renderer = display_.renderer();
-    bool first = true;
+    bool drawn = false;
     for (const ScreenCover* cover : world_.FindObjectsOfType<ScreenCover>()) {
         if (cover->color.a <= 0.0f) continue;
-        if (first) {
+        if (!drawn) {
             // The GUI pass leaves its own viewport and clip behind.
             SDL_RenderSetViewport(renderer, nullptr);
             SDL_RenderSetClipRect(renderer, nullptr);
-            first = false;
+            drawn = true;
         }
         const SDL_Color color = ToSdlColor(cover->color);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRect(renderer, nullptr);
+        if (!CoverWithTexture(color)) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRect(renderer, nullptr);
+        }
     }
+    // Only while something covers the frame.
+    if (!drawn && cover_) {
+        SDL_DestroyTexture(cover_);
+        cover_ = nullptr;
+    }
+}
+
+bool Renderer::CoverWithTexture(SDL_Color color) {
+    // A blended fill takes SDL's software renderer a slow path per pixel; a blended blit of
+    // a frame-sized picture of the colour is several times faster.
+    if (!textures_.scalesAhead()) return false;
+    SDL_Renderer* renderer = display_.renderer();
+    int width = 0, height = 0;
+    if (cover_) SDL_QueryTexture(cover_, nullptr, nullptr, &width, &height);
+    if (!cover_ || width != display_.width() || height != display_.height()) {
+        if (cover_) SDL_DestroyTexture(cover_);
+        cover_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, display_.width(),
+                                   display_.height());
+        if (!cover_) return false;
+        SDL_SetTextureBlendMode(cover_, SDL_BLENDMODE_BLEND);
+        coverColor_.a = 0;  // nothing filled in yet
+    }
+    if (color.r != coverColor_.r || color.g != coverColor_.g || color.b != coverColor_.b || color.a != coverColor_.a) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(cover_, nullptr, &pixels, &pitch) != 0) return false;
+        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, display_.width(), display_.height(), 32, pitch,
+                                                              SDL_PIXELFORMAT_RGBA32));
+        if (surface) SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a));
+        SDL_UnlockTexture(cover_);
+        if (!surface) return false;
+        coverColor_ = color;
+    }
+    return SDL_RenderCopy(renderer, cover_, nullptr, nullptr) == 0;
 }
 
 } // namespace Engine

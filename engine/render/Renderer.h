@@ -67,6 +67,7 @@ private:
     void BeginFrame();
     void ClearFrame();
     void DrawCovers();
+    bool CoverWithTexture(SDL_Color color);
     SDL_Rect ViewportOf(const Camera& camera) const;
     void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites);
     void ClearViewport(const Camera& camera);
@@ -82,6 +83,8 @@ private:
     CanvasPass canvases_;
     std::unordered_map<const Camera*, KeptBackdrop> backdrops_;
     RenderStats stats_;
+    SDL_Texture* cover_ = nullptr;  // the screen covers' colour, while one is drawn
+    SDL_Color coverColor_{0, 0, 0, 0};
     long long frames_ = 0;
 };
 

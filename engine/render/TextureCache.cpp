@@ -45,18 +45,14 @@ void Mirror(SDL_Surface* surface, bool flipX, bool flipY) {
                              pixels + static_cast<std::ptrdiff_t>(bottom) * surface->pitch);
 }
 
-// Multiplies every pixel by the tint, as SDL's modulation does (channel * tint / 255).
+// Multiplies every pixel of an RGBA32 surface (bytes R, G, B, A) by the tint, as SDL's
+// modulation does (channel * tint / 255).
 void Tint(SDL_Surface* surface, SDL_Color tint) {
     if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return;
-    const SDL_PixelFormat* format = surface->format;
+    const Uint8 by[4] = {tint.r, tint.g, tint.b, tint.a};
     for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(row[x], format, &r, &g, &b, &a);
-            row[x] = SDL_MapRGBA(format, static_cast<Uint8>(r * tint.r / 255), static_cast<Uint8>(g * tint.g / 255),
-                                 static_cast<Uint8>(b * tint.b / 255), static_cast<Uint8>(a * tint.a / 255));
-        }
+        Uint8* pixel = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w * 4; ++x) pixel[x] = static_cast<Uint8>(pixel[x] * by[x & 3] / 255);
     }
 }
 
@@ -110,7 +106,10 @@ SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key)
             SDL_ScaleMode mode = SDL_ScaleModeLinear;
             SDL_GetTextureScaleMode(source, &mode);
             const SDL_Rect rect{key.x, key.y, key.w, key.h};
-            if (in && out && SDL_SetSurfaceBlendMode(in.get(), SDL_BLENDMODE_NONE) == 0) {
+            if (in && out && source == white_) {
+                // A plain rectangle: the tint alone.
+                done = SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, key.r, key.g, key.b, key.a)) == 0;
+            } else if (in && out && SDL_SetSurfaceBlendMode(in.get(), SDL_BLENDMODE_NONE) == 0) {
                 // What SDL does when it scales at draw time, done once.
                 done = (key.w == key.width && key.h == key.height)
                            ? SDL_BlitSurface(in.get(), &rect, out.get(), nullptr) == 0
