@@ -55,13 +55,25 @@ bool GeometryBatch::CopyScaled(SDL_Texture* texture, std::span<const SDL_Vertex>
     const SDL_FRect target{a.position.x, a.position.y, c.position.x - a.position.x, c.position.y - a.position.y};
     const int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
     const bool tinted = !SameColor(a.color, SDL_Color{255, 255, 255, 255});
-    if (source.w == 0 || source.h == 0 || (!flipX && !flipY && !tinted && source.w == width && source.h == height))
-        return false;
-    SDL_Texture* copy = textures_->Scaled(texture, source, width, height, flipX, flipY, a.color);
+    if (source.w == 0 || source.h == 0) return false;
+    SDL_Texture* copy = nullptr;
+    const SDL_Rect* from = nullptr;
+    if (!flipX && !flipY && !tinted && source.w == width && source.h == height) {
+        // Drawn 1:1: a plain blit of the picture itself (as triangles SDL would fill it
+        // texel by texel, far slower).
+        copy = texture;
+        from = &source;
+    } else {
+        copy = textures_->Scaled(texture, source, width, height, flipX, flipY, a.color);
+    }
     if (!copy) return false;
     Flush();
     ++drawCalls_;
-    if (SDL_RenderCopyF(renderer_, copy, nullptr, &target) != 0 && !reported_) {
+    if (from) {
+        SDL_SetTextureColorMod(copy, 255, 255, 255);
+        SDL_SetTextureAlphaMod(copy, 255);
+    }
+    if (SDL_RenderCopyF(renderer_, copy, from, &target) != 0 && !reported_) {
         reported_ = true;
         Console::Report(LogLevel::Error, "render", std::string("drawing failed: ") + SDL_GetError());
     }
@@ -87,6 +99,8 @@ bool GeometryBatch::FillPlain(std::span<const SDL_Vertex> polygon, int pivot) {
     if (!copy) return false;
     Flush();
     ++drawCalls_;
+    SDL_SetTextureAlphaMod(copy, a.color.a);
+    SDL_SetTextureBlendMode(copy, a.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(renderer_, copy, nullptr, &target);
     return true;
 }

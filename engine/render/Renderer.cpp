@@ -159,31 +159,34 @@ void Renderer::DrawCovers() {
 }
 
 bool Renderer::CoverWithTexture(SDL_Color color) {
-    // A blended fill takes SDL's software renderer a slow path per pixel; a blended blit of
-    // a frame-sized picture of the colour is several times faster.
+    // A blended fill takes SDL's software renderer a slow path per pixel; a blit of an
+    // opaque frame-sized picture of the colour at the cover's alpha is many times faster.
     if (!textures_.scalesAhead()) return false;
     SDL_Renderer* renderer = display_.renderer();
     int width = 0, height = 0;
     if (cover_) SDL_QueryTexture(cover_, nullptr, nullptr, &width, &height);
     if (!cover_ || width != display_.width() || height != display_.height()) {
         if (cover_) SDL_DestroyTexture(cover_);
-        cover_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, display_.width(),
+        // Without an alpha channel, so that SDL blends it at one alpha for all its pixels.
+        cover_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING, display_.width(),
                                    display_.height());
         if (!cover_) return false;
         SDL_SetTextureBlendMode(cover_, SDL_BLENDMODE_BLEND);
-        coverColor_.a = 0;  // nothing filled in yet
+        coverFilled_ = false;
     }
-    if (color.r != coverColor_.r || color.g != coverColor_.g || color.b != coverColor_.b || color.a != coverColor_.a) {
+    if (!coverFilled_ || color.r != coverColor_.r || color.g != coverColor_.g || color.b != coverColor_.b) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(cover_, nullptr, &pixels, &pitch) != 0) return false;
         SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, display_.width(), display_.height(), 32, pitch,
-                                                              SDL_PIXELFORMAT_RGBA32));
-        if (surface) SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a));
+                                                              SDL_PIXELFORMAT_XBGR8888));
+        if (surface) SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, color.r, color.g, color.b));
         SDL_UnlockTexture(cover_);
         if (!surface) return false;
         coverColor_ = color;
+        coverFilled_ = true;
     }
+    SDL_SetTextureAlphaMod(cover_, color.a);
     return SDL_RenderCopy(renderer, cover_, nullptr, nullptr) == 0;
 }
 

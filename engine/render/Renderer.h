@@ -85,6 +85,7 @@ private:
     RenderStats stats_;
     SDL_Texture* cover_ = nullptr;  // the screen covers' colour, while one is drawn
     SDL_Color coverColor_{0, 0, 0, 0};
+    bool coverFilled_ = false;
     long long frames_ = 0;
 };
 

@@ -69,9 +69,14 @@ TextureCache::~TextureCache() {
 SDL_Texture* TextureCache::Scaled(SDL_Texture* source, const SDL_Rect& rect, int width, int height, bool flipX,
                                   bool flipY, SDL_Color tint) {
     if (!scalesAhead_ || !source || width <= 0 || height <= 0 || !sources_.contains(source)) return nullptr;
+    if (source == white_) tint.a = 255;  // see White()
     const ScaledKey key{source, rect.x, rect.y, rect.w, rect.h, width, height, flipX, flipY, tint.r, tint.g, tint.b, tint.a};
     auto found = scaled_.find(key);
     if (found == scaled_.end()) {
+        if (!askedBefore_.contains(key)) {
+            askedNow_.insert(key);
+            return nullptr;
+        }
         SDL_Texture* made = MakeScaled(source, key);
         if (!made) return nullptr;
         const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -93,7 +98,8 @@ SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key)
     if (SDL_QueryTexture(source, &format, &access, &sourceWidth, &sourceHeight) != 0 ||
         access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_RGBA32)
         return nullptr;
-    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, key.width, key.height);
+    const Uint32 madeFormat = source == white_ ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture* made = SDL_CreateTexture(renderer_, madeFormat, SDL_TEXTUREACCESS_STREAMING, key.width, key.height);
     if (!made) return nullptr;
     void* to = nullptr;
     int toPitch = 0;
@@ -102,13 +108,13 @@ SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key)
     if (SDL_LockTexture(source, nullptr, &from, &fromPitch) == 0) {
         if (SDL_LockTexture(made, nullptr, &to, &toPitch) == 0) {
             SurfacePtr in(SDL_CreateRGBSurfaceWithFormatFrom(from, sourceWidth, sourceHeight, 32, fromPitch, SDL_PIXELFORMAT_RGBA32));
-            SurfacePtr out(SDL_CreateRGBSurfaceWithFormatFrom(to, key.width, key.height, 32, toPitch, SDL_PIXELFORMAT_RGBA32));
+            SurfacePtr out(SDL_CreateRGBSurfaceWithFormatFrom(to, key.width, key.height, 32, toPitch, madeFormat));
             SDL_ScaleMode mode = SDL_ScaleModeLinear;
             SDL_GetTextureScaleMode(source, &mode);
             const SDL_Rect rect{key.x, key.y, key.w, key.h};
             if (in && out && source == white_) {
                 // A plain rectangle: the tint alone.
-                done = SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, key.r, key.g, key.b, key.a)) == 0;
+                done = SDL_FillRect(out.get(), nullptr, SDL_MapRGB(out->format, key.r, key.g, key.b)) == 0;
             } else if (in && out && SDL_SetSurfaceBlendMode(in.get(), SDL_BLENDMODE_NONE) == 0) {
                 // What SDL does when it scales at draw time, done once.
                 done = (key.w == key.width && key.h == key.height)
@@ -154,6 +160,8 @@ void TextureCache::Forget(SDL_Texture* texture) {
 }
 
 void TextureCache::DropScaled(SDL_Texture* source) {
+    std::erase_if(askedNow_, [source](const ScaledKey& key) { return !source || key.source == source; });
+    std::erase_if(askedBefore_, [source](const ScaledKey& key) { return !source || key.source == source; });
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (source && it->first.source != source) {
             ++it;
@@ -167,6 +175,8 @@ void TextureCache::DropScaled(SDL_Texture* source) {
 
 void TextureCache::EndFrame() {
     ++frame_;
+    askedBefore_ = std::move(askedNow_);
+    askedNow_.clear();
     // Idle copies go; over the budget, the longest unused go first.
     std::erase_if(scaled_, [this](auto& item) {
         if (frame_ - item.second.lastUsed <= kScaledIdleFrames) return false;

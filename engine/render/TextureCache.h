@@ -11,15 +11,17 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 namespace Engine {
 
 class TextureCache {
 public:
-    // Drawn-size copies unused for this many frames go; they never hold more than this.
-    static constexpr int kScaledIdleFrames = 120;
-    static constexpr std::size_t kScaledBudgetBytes = std::size_t{24} << 20;
+    // Drawn-size copies unused for this many frames go (a picture moving in depth leaves one
+    // behind at every size it passes); they never hold more than this.
+    static constexpr int kScaledIdleFrames = 10;
+    static constexpr std::size_t kScaledBudgetBytes = std::size_t{6} << 20;
 
     explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
@@ -36,13 +38,16 @@ public:
     // A copy of `source` (one of this cache's textures) cut to `rect`, scaled to
     // width x height with its scaling filter, mirrored as asked and tinted by `tint` (as
     // SDL's colour and alpha modulation would, which its blitter does many times slower);
-    // nullptr when `source` is not one of the cache's or no copy can be made. It blends
-    // when the source does or the tint fades it.
+    // nullptr when `source` is not one of the cache's, no copy can be made, or the same
+    // copy was not asked for in the frame before: a picture in a tween or moving in depth
+    // changes size every frame, and a copy of it would never be used again. It blends when
+    // the source does or the tint fades it.
     SDL_Texture* Scaled(SDL_Texture* source, const SDL_Rect& rect, int width, int height, bool flipX, bool flipY,
                         SDL_Color tint);
     // A small white texture of the cache's own, for plain rectangles to be drawn as
     // tinted copies of it (a blended fill is slow on the software renderer); nullptr when
-    // not drawing ahead.
+    // not drawing ahead. Its copies are opaque, without an alpha channel: the caller sets
+    // the tint's alpha as the copy's alpha modulation, which SDL blends fast for such.
     SDL_Texture* White();
     // Textures made elsewhere (RGBA32, streaming) that may have drawn-size copies too: the
     // owner adopts each when it makes it and forgets it before destroying it.
@@ -94,6 +99,7 @@ private:
     bool scalesAhead_ = false;
     std::unordered_map<SDL_Texture*, const Texture*> sources_;  // the cache's SDL textures and adopted ones
     std::map<ScaledKey, ScaledEntry> scaled_;
+    std::set<ScaledKey> askedNow_, askedBefore_;  // copies asked for but not made, this frame and the last
     std::size_t scaledBytes_ = 0;
     SDL_Texture* white_ = nullptr;
     long long frame_ = 0;

@@ -24,7 +24,7 @@ public:
         floor = &AddSprite("floor", Color{0.3f, 0.8f, 0.2f, 1}, {0, -1.5f, 2}, 12.0f, -1);
         floor->gameObject().transform().SetLocalEulerAngles({70, 0, 0});
         wall = &AddSprite("wall", Color{0.9f, 0.8f, 0.6f, 1}, {0, 2, 8}, 10.0f, -2);
-        pet = &AddSprite("pet", Color{1, 0.2f, 0.1f, 0.8f}, {0, 0, 0}, 1.5f, 0);
+        pet = &AddSprite("pet", Color::White(), {0, 0, 0}, 1.5f, 0);
     }
 
     // A square sprite `size` world units wide with a picture of two halves, tinted.
