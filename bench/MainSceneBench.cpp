@@ -124,6 +124,7 @@ void BM_MainSceneDraw(benchmark::State& state) {
         renderer.Present();
     }
     state.counters["sprites"] = renderer.stats().spritesDrawn;
+    state.counters["copiesKiB"] = static_cast<double>(renderer.textures().scaledBytes()) / 1024.0;
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -10,6 +10,9 @@
 namespace Engine {
 namespace {
 
+// Plain rectangles are drawn in strips of this many rows.
+constexpr int kPlainStrip = 32;
+
 int TopLeftMost(std::span<const SDL_Vertex> polygon) {
     int best = 0;
     for (int i = 1; i < static_cast<int>(polygon.size()); ++i)
@@ -92,16 +95,24 @@ bool GeometryBatch::FillPlain(std::span<const SDL_Vertex> polygon, int pivot) {
     const SDL_FRect target{std::trunc(a.position.x), std::trunc(a.position.y),
                            std::max(std::trunc(c.position.x - a.position.x), 1.0f),
                            std::max(std::trunc(c.position.y - a.position.y), 1.0f)};
+    // A strip of the colour, blitted as often as the rectangle is tall: one row of strips
+    // serves any height, so that a full-screen panel costs no full-screen copy.
+    const int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
+    const int stripHeight = std::min(height, kPlainStrip);
     SDL_Texture* white = textures_->White();
-    SDL_Texture* copy = white ? textures_->Scaled(white, SDL_Rect{0, 0, 4, 4}, static_cast<int>(target.w),
-                                                  static_cast<int>(target.h), false, false, a.color)
+    SDL_Texture* copy = white ? textures_->Scaled(white, SDL_Rect{0, 0, 4, 4}, width, stripHeight, false, false, a.color)
                               : nullptr;
     if (!copy) return false;
     Flush();
     ++drawCalls_;
     SDL_SetTextureAlphaMod(copy, a.color.a);
     SDL_SetTextureBlendMode(copy, a.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderCopyF(renderer_, copy, nullptr, &target);
+    const int left = static_cast<int>(target.x), top = static_cast<int>(target.y);
+    for (int row = 0; row < height; row += stripHeight) {
+        const SDL_Rect part{0, 0, width, std::min(stripHeight, height - row)};
+        const SDL_Rect at{left, top + row, part.w, part.h};
+        SDL_RenderCopy(renderer_, copy, &part, &at);
+    }
     return true;
 }
 

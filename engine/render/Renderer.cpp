@@ -15,6 +15,8 @@ namespace {
 
 // Textures of gone sprites are let go this often, not every frame.
 constexpr long long kSweepFrames = 120;
+// The screen covers are blitted in strips of this many rows.
+constexpr int kCoverStrip = 32;
 
 } // namespace
 
@@ -159,17 +161,17 @@ void Renderer::DrawCovers() {
 }
 
 bool Renderer::CoverWithTexture(SDL_Color color) {
-    // A blended fill takes SDL's software renderer a slow path per pixel; a blit of an
-    // opaque frame-sized picture of the colour at the cover's alpha is many times faster.
+    // A blended fill takes SDL's software renderer a slow path per pixel; blits of an opaque
+    // strip of the colour at the cover's alpha are many times faster.
     if (!textures_.scalesAhead()) return false;
     SDL_Renderer* renderer = display_.renderer();
-    int width = 0, height = 0;
-    if (cover_) SDL_QueryTexture(cover_, nullptr, nullptr, &width, &height);
-    if (!cover_ || width != display_.width() || height != display_.height()) {
+    const int width = display_.width(), stripHeight = std::min(kCoverStrip, display_.height());
+    int madeWidth = 0;
+    if (cover_) SDL_QueryTexture(cover_, nullptr, nullptr, &madeWidth, nullptr);
+    if (!cover_ || madeWidth != width) {
         if (cover_) SDL_DestroyTexture(cover_);
         // Without an alpha channel, so that SDL blends it at one alpha for all its pixels.
-        cover_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING, display_.width(),
-                                   display_.height());
+        cover_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING, width, stripHeight);
         if (!cover_) return false;
         SDL_SetTextureBlendMode(cover_, SDL_BLENDMODE_BLEND);
         coverFilled_ = false;
@@ -178,8 +180,7 @@ bool Renderer::CoverWithTexture(SDL_Color color) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(cover_, nullptr, &pixels, &pitch) != 0) return false;
-        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, display_.width(), display_.height(), 32, pitch,
-                                                              SDL_PIXELFORMAT_XBGR8888));
+        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, stripHeight, 32, pitch, SDL_PIXELFORMAT_XBGR8888));
         if (surface) SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, color.r, color.g, color.b));
         SDL_UnlockTexture(cover_);
         if (!surface) return false;
@@ -187,7 +188,12 @@ bool Renderer::CoverWithTexture(SDL_Color color) {
         coverFilled_ = true;
     }
     SDL_SetTextureAlphaMod(cover_, color.a);
-    return SDL_RenderCopy(renderer, cover_, nullptr, nullptr) == 0;
+    for (int top = 0; top < display_.height(); top += stripHeight) {
+        const SDL_Rect strip{0, top, width, std::min(stripHeight, display_.height() - top)};
+        const SDL_Rect part{0, 0, strip.w, strip.h};
+        if (SDL_RenderCopy(renderer, cover_, &part, &strip) != 0) return false;
+    }
+    return true;
 }
 
 } // namespace Engine

@@ -64,7 +64,7 @@ SDL_Surface* Texture::surface() const {
 }
 
 void Texture::ReleasePixels() const {
-    if (file_.empty() || version_ != 1 || !surface_) return;
+    if (!canReadAgain() || !surface_) return;
     SDL_FreeSurface(surface_);
     surface_ = nullptr;
 }
@@ -143,8 +143,10 @@ std::shared_ptr<Texture> Texture::Decode(const std::string& file) {
         Console::Report(LogLevel::Error, "resources", file + ": " + IMG_GetError());
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Most pictures come out of the decoder as RGBA32 already: no second copy of them then.
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32 ? loaded
+                                                                           : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
     if (!rgba) {
         Console::Report(LogLevel::Error, "resources", file + ": " + SDL_GetError());
         return nullptr;

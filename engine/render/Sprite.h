@@ -40,8 +40,9 @@ public:
     SDL_Surface* surface() const;
     int width() const { return width_; }
     int height() const { return height_; }
-    // Whether the pixels are held here now.
+    // Whether the pixels are held here now, and whether they can be read again from the file.
     bool holdsPixels() const { return surface_ != nullptr; }
+    bool canReadAgain() const { return !file_.empty() && version_ == 1; }
     // Called by a drawing back end once it has its own copy: a picture read from a file and
     // never changed lets its pixels go.
     void ReleasePixels() const;

@@ -198,6 +198,7 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {
     Entry& entry = entries_[texture.get()];
     // A texture made where a freed one lived must not inherit its copy.
     if (entry.source.lock() != texture) Release(entry);
+    entry.lastUsed = frame_;
     if (entry.version == texture->version()) return entry.failed ? nullptr : entry.texture;
     entry.source = texture;
     entry.version = texture->version();
@@ -263,7 +264,9 @@ void TextureCache::Release(Entry& entry) {
 
 void TextureCache::Sweep() {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (!it->second.source.expired()) {
+        const auto source = it->second.source.lock();
+        const bool unused = frame_ - it->second.lastUsed > kUnusedFrames && source && source->canReadAgain();
+        if (source && !unused) {
             ++it;
             continue;
         }

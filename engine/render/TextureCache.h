@@ -30,8 +30,11 @@ public:
 
     // The renderer's copy of the texture, or nullptr (after a report) when it can't be made.
     SDL_Texture* Get(const std::shared_ptr<Texture>& texture);
-    // Drops the copies of textures nobody holds any more.
+    // Drops the copies of textures nobody holds any more, and of pictures not drawn for
+    // kUnusedFrames that can be read again from their files (the backdrop's, once it is kept
+    // as one picture): they are read and uploaded again if ever drawn again.
     void Sweep();
+    static constexpr long long kUnusedFrames = 600;
 
     // Whether drawn-size copies are made (the software renderer only: others scale for free).
     bool scalesAhead() const { return scalesAhead_; }
@@ -56,6 +59,7 @@ public:
     // Called once a frame is drawn: drops copies unused for a while.
     void EndFrame();
     std::size_t scaledCount() const { return scaled_.size(); }
+    std::size_t scaledBytes() const { return scaledBytes_; }
 
     // How many SDL textures were made, and how many pixel uploads they took, in all
     // (a steady scene makes none after its first frame).
@@ -67,6 +71,7 @@ private:
     struct Entry {
         std::weak_ptr<Texture> source;
         SDL_Texture* texture = nullptr;
+        long long lastUsed = 0;  // frame
         unsigned version = 0;
         int width = 0;
         int height = 0;

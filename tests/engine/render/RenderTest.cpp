@@ -335,3 +335,35 @@ TEST(TextureFileTest, APictureIsDecodedOnceAcrossScenesAndHeldOnlyByTheRendererO
     ASSERT_NE(textures.Get(solid), nullptr);
     EXPECT_TRUE(solid->holdsPixels()) << "pixels made in memory can't be read again: they stay";
 }
+
+namespace {
+
+class UnusedPictureTest : public Testing::DrawingTest {
+protected:
+    UnusedPictureTest() : DrawingTest(64, 48) {}
+};
+
+TEST_F(UnusedPictureTest, APictureNotDrawnForLongIsLetGoAndReadAgainFromItsFileWhenDrawnAgain) {
+    Testing::TempDir assets;
+    SaveSolidPng(assets / "far.png", 200);
+    AddCamera(true, 10.0f, {0, 0, 0, 1}).orthographicSize = 1;
+    auto& object = World::Current().CreateObject("far");
+    auto& drawn = object.AddComponent<SpriteRenderer>();
+    auto texture = Texture::FromFile((assets / "far.png").string());
+    ASSERT_NE(texture, nullptr);
+    drawn.SetSprite(std::make_shared<Sprite>("far", texture, Rect{0, 0, 8, 8}, Vector2{0.5f, 0.5f}, 4.0f));
+    DrawFrames(2);
+    ASSERT_EQ(renderer.textures().size(), 1u);
+    EXPECT_EQ(Frame().At(32, 24), (Testing::Rgba{200, 0, 0, 255}));
+
+    object.SetActive(false);
+    DrawFrames(static_cast<int>(TextureCache::kUnusedFrames) + 240);
+    EXPECT_EQ(renderer.textures().size(), 0u) << "nothing of it is kept by the renderer";
+    const int decodes = Texture::decodes();
+    object.SetActive(true);
+    DrawFrames(1);
+    EXPECT_EQ(Frame().At(32, 24), (Testing::Rgba{200, 0, 0, 255}));
+    EXPECT_EQ(Texture::decodes(), decodes + 1);
+}
+
+} // namespace
