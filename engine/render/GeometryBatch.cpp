@@ -10,6 +10,10 @@
 namespace Engine {
 namespace {
 
+// How far off an upright rectangle a quad's corners may be, in pixels and texture fractions.
+constexpr float kUprightPixels = 0.01f;
+constexpr float kUprightTexture = 1e-5f;
+
 // Plain rectangles are drawn in strips of this many rows.
 constexpr int kPlainStrip = 32;
 
@@ -37,10 +41,14 @@ bool GeometryBatch::CopyScaled(SDL_Texture* texture, std::span<const SDL_Vertex>
     const SDL_Vertex& c = polygon[(pivot + 2) % 4];
     const SDL_Vertex& d = polygon[(pivot + 3) % 4];
     // Upright: the other two corners are (c.x, a.y) and (a.x, c.y), their texture
-    // coordinates likewise, and one colour.
+    // coordinates likewise, and one colour. A sprite turned square to a perspective camera
+    // lands a rounding error off upright; within a hundredth of a pixel it counts as upright
+    // (SDL would otherwise fill its two triangles texel by texel).
+    auto near = [](float x, float y, float tolerance) { return std::fabs(x - y) <= tolerance; };
     auto corner = [&](const SDL_Vertex& v, const SDL_Vertex& forX, const SDL_Vertex& forY) {
-        return v.position.x == forX.position.x && v.position.y == forY.position.y && v.tex_coord.x == forX.tex_coord.x &&
-               v.tex_coord.y == forY.tex_coord.y && SameColor(v.color, a.color);
+        return near(v.position.x, forX.position.x, kUprightPixels) && near(v.position.y, forY.position.y, kUprightPixels) &&
+               near(v.tex_coord.x, forX.tex_coord.x, kUprightTexture) && near(v.tex_coord.y, forY.tex_coord.y, kUprightTexture) &&
+               SameColor(v.color, a.color);
     };
     const bool upright = (corner(b, c, a) && corner(d, a, c)) || (corner(b, a, c) && corner(d, c, a));
     if (!upright || !SameColor(c.color, a.color) || !(a.position.x < c.position.x) || !(a.position.y < c.position.y))
