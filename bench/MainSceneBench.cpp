@@ -1,8 +1,10 @@
 // The main scene's frame with a full herd of 8 pets and 20 acorns on the field, its game
 // logic and its headless drawing at 640x1136 measured apart against the 16.7 ms of a
-// 60 Hz frame; and the start from nothing to the main scene's first drawn frame (the boot
-// scene's wait and the fades left out), also from a store that lists 10 000 living pets,
-// against the second that no store may make the start-up take.
+// 60 Hz frame, and the drawing against a plain copy of one frame; the start-up: the game
+// run headless from exec to its first drawn main-scene frame (the boot scene and its fade
+// included) with 8 pets, and in-process from nothing to that frame (the boot scene's wait
+// and the fades left out), also from a store that lists 10 000 living pets, against the
+// second that no store may make the start-up take.
 #include "game/actor/CatActor.h"
 #include "game/actor/ObjectManager.h"
 #include "game/model/CharactorParamModel.h"
@@ -25,8 +27,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -111,6 +126,7 @@ void BM_MainSceneDraw(benchmark::State& state) {
         renderer.Present();
     }
     state.counters["sprites"] = renderer.stats().spritesDrawn;
+    state.counters["copiesKiB"] = static_cast<double>(renderer.textures().scaledBytes()) / 1024.0;
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
@@ -130,8 +146,80 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 
+// The floor under any drawn frame: one 640x1136 RGBA frame copied as plain bytes.
+void BM_FrameCopy(benchmark::State& state) {
+    const std::size_t bytes = std::size_t{640} * 1136 * 4;
+    std::vector<unsigned char> from(bytes, 0x5a), to(bytes, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+// A program beside this one, run to its end with its output thrown away; its exit status.
+int RunSibling(const std::string& program, const std::vector<std::string>& args) {
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string path = (self.parent_path() / program).string();
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, path.c_str(), &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The game from exec until it has drawn the main scene's first frame (the first frame past
+// the boot scene's second and its half-second fade; the script then quits, with its save).
+void BM_ExecToFirstFrame(benchmark::State& state) {
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("mimbleton-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work / "config");
+    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+    const std::string herd = (work / "herd").string(), now = std::to_string(kNow);
+    auto prefs = [&](const std::string& key, const std::string& value, const char* type) {
+        return RunSibling("mimbleton-prefs", {"--release", "--data-dir", herd, "set", key, value, "--type", type});
+    };
+    std::string ids;
+    for (int id = 0; id < kPets; ++id) {
+        const std::string n = std::to_string(id);
+        if (prefs("ActorModelName" + n, "名無しのリス", "string") != 0) {
+            state.SkipWithError("mimbleton-prefs could not be run beside the benchmark");
+            return;
+        }
+        prefs("ActorModelHungry" + n, "9000000", "int");
+        prefs("ActorModelHeight" + n, std::to_string(1200000 + id * 100000), "int");
+        prefs("LastUpdateTime" + n, std::to_string(kNow - 3600), "int");
+        ids += (id ? "," : "") + n;
+    }
+    prefs("IdList", ids, "string");
+    prefs("TutorialName", "1", "int");
+    std::ofstream(work / "script.txt") << "at 1.51 quit\n";
+    const std::string run = (work / "run").string(), script = (work / "script.txt").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(run);
+        std::filesystem::copy(herd, run, std::filesystem::copy_options::recursive);
+        state.ResumeTiming();
+        if (RunSibling("mimbleton", {"--headless", "--release", "--now", now, "--data-dir", run, "--script", script}) != 0) {
+            state.SkipWithError("the game did not run to its end");
+            break;
+        }
+    }
+    std::filesystem::remove_all(work);
+}
+
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneLogic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_StartToFirstFrame)->Arg(kPets)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
@@ -141,15 +229,22 @@ int main(int argc, char** argv) {
     if (!Bench::RunKeeping(argc, argv, reporter)) return 1;
     const double logic = reporter.Micros("BM_MainSceneLogic/");
     const double draw = reporter.Micros("BM_MainSceneDraw/");
+    const double copy = reporter.Micros("BM_FrameCopy/");
     std::printf("\nMain scene, %d pets and %d acorns, one frame against the %.1f us of a 60 Hz frame\n", kPets,
                 kAcorns, kBudgetMicros);
     if (logic >= 0) std::printf("  logic   %9.1f us  %5.1f%% of the frame\n", logic, 100 * logic / kBudgetMicros);
     if (draw >= 0) std::printf("  drawing %9.1f us  %5.1f%% of the frame\n", draw, 100 * draw / kBudgetMicros);
+    if (draw >= 0 && copy > 0)
+        std::printf("  drawing against a plain copy of one frame (%.1f us): %.1fx\n", copy, draw / copy);
     if (logic >= 0 && draw >= 0)
         std::printf("  both    %9.1f us  %5.2fx headroom\n", logic + draw, kBudgetMicros / (logic + draw));
+    const double exec = reporter.Micros("BM_ExecToFirstFrame/");
     const double start = reporter.Micros("BM_StartToFirstFrame/8");
     const double crowded = reporter.Micros("BM_StartToFirstFrame/10000");
-    if (start >= 0) std::printf("start to the first drawn frame of the main scene: %.1f ms\n", start / 1000);
+    if (exec >= 0)
+        std::printf("start-up, exec to the first drawn frame of the main scene (headless, %d pets): %.1f ms\n", kPets,
+                    exec / 1000);
+    if (start >= 0) std::printf("  in-process, from nothing to that frame without the boot scene: %.1f ms\n", start / 1000);
     if (start > 0 && crowded >= 0)
         std::printf("  from a store listing 10 000 pets: %.1f ms, %.2fx the usual start, %.1f%% of the 1 s limit\n",
                     crowded / 1000, crowded / start, crowded / 1e4);

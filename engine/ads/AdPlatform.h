@@ -64,6 +64,8 @@ public:
     void Raise(const std::shared_ptr<AdState>& state, AdEventKind kind, std::string message = {});
     // Queues a call for the worker thread.
     void Post(std::function<void()> task);
+    // The overlay's object, whose frame step also paces the worker (see Tick).
+    void EnsureOverlay();
 
     // Main thread: starts a load, a show, a close.
     void Load(AdState& state);
@@ -89,7 +91,6 @@ private:
     Platform() = default;
     void Close(const std::shared_ptr<AdState>& state);
     void DropDestroyedShown();
-    void EnsureOverlay();
     void Advance();
     void AwaitRaised();
     void RunWorker();

@@ -39,6 +39,7 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onIn
     adapters[kHouseAdapter] = {g_mediationReady ? AdapterState::Ready : AdapterState::NotReady,
                                "The game's house adverts.", 0};
     if (!onInitialized) return;
+    platform.EnsureOverlay();  // so that a headless run hears the answer in a set frame
     platform.Post([onInitialized = std::move(onInitialized), status = InitializationStatus(std::move(adapters))] {
         onInitialized(status);
     });

@@ -31,15 +31,29 @@ void ReportRecovery(void*, const char* format, ...) {
     Console::Report(LogLevel::Error, "gui", std::string("an OnGUI hook left the GUI unbalanced: ") + message);
 }
 
+// Whether the frame held anything of the hooks': drawn shapes, or a window (new ones are
+// hidden for their first frame, while ImGui measures them).
+bool HooksDrew(const ImDrawData* drawn) {
+    if (drawn && drawn->TotalVtxCount > 0) return true;
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    for (const ImGuiWindow* window : context.Windows)
+        if (!window->IsFallbackWindow && window->LastFrameActive == context.FrameCount) return true;
+    return false;
+}
+
 } // namespace
 
-GuiSystem::GuiSystem(Display& display, const GuiOptions& options) : display_(display) {
+GuiSystem::GuiSystem(Display& display, const GuiOptions& options) : display_(display), options_(options) {
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini beside wherever the game was started
     io.LogFilename = nullptr;
-    LoadFont(options);
+    // The stand-in: ImGui's built-in font with no more than its Latin letters.
+    ImFontConfig standIn;
+    static const ImWchar kLatin[] = {0x0020, 0x007E, 0};
+    standIn.GlyphRanges = kLatin;
+    io.Fonts->AddFontDefault(&standIn);
     if (display.window()) platformBackend_ = ImGui_ImplSDL2_InitForSDLRenderer(display.window());
     if (display.renderer()) rendererBackend_ = ImGui_ImplSDLRenderer_Init(display.renderer());
     if (!rendererBackend_) Console::Report(LogLevel::Error, "gui", "no renderer: the GUI pass draws nothing");
@@ -53,17 +67,26 @@ GuiSystem::~GuiSystem() {
     ImGui::DestroyContext(context_);
 }
 
-void GuiSystem::LoadFont(const GuiOptions& options) {
+void GuiSystem::LoadFont() {
+    fontLoaded_ = true;
     ImGuiIO& io = ImGui::GetIO();
+    // Made anew by the back end at the next frame.
+    if (rendererBackend_) ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    io.Fonts->Clear();
     const auto& file = FontLibrary::JapaneseFontFile();
-    if (options.japaneseGlyphs && file) {
+    if (options_.japaneseGlyphs && file) {
         ImFontConfig config;
         config.OversampleH = 1;  // a smaller atlas; the GUI is drawn at its own size
-        if (io.Fonts->AddFontFromFileTTF(file->c_str(), options.fontSize, &config, io.Fonts->GetGlyphRangesJapanese()))
+        if (io.Fonts->AddFontFromFileTTF(file->c_str(), options_.fontSize, &config, io.Fonts->GetGlyphRangesJapanese()))
             return;
         Console::Report(LogLevel::Warning, "gui", "the GUI could not load " + file->string() + "; Latin text only");
     }
     io.Fonts->AddFontDefault();
+}
+
+void GuiSystem::DropAtlasPixels() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (atlas.TexPixelsAlpha8 || atlas.TexPixelsRGBA32) atlas.ClearTexData();
 }
 
 bool GuiSystem::ProcessEvent(const SDL_Event& event) {
@@ -108,6 +131,7 @@ void GuiSystem::BeginGui() {
     if (!rendererBackend_ || frameOpen_) return;
     ImGui::SetCurrentContext(context_);
     ImGui_ImplSDLRenderer_NewFrame();
+    DropAtlasPixels();
     if (platformBackend_) ImGui_ImplSDL2_NewFrame();
     else FeedHeadlessFrame();
     ImGui::GetIO().DeltaTime = GuiDelta();
@@ -135,7 +159,11 @@ void GuiSystem::DrawGui() {
     if (!rendererBackend_) return;
     ImGui::SetCurrentContext(context_);
     // The pass last closed; its draw data lasts until the next one opens.
-    if (ImDrawData* data = ImGui::GetDrawData()) ImGui_ImplSDLRenderer_RenderDrawData(data);
+    ImDrawData* drawn = ImGui::GetDrawData();
+    if (!drawn) return;
+    ImGui_ImplSDLRenderer_RenderDrawData(drawn);
+    // A hook used the GUI with the stand-in: from the next frame on, the real font.
+    if (!fontLoaded_ && HooksDrew(drawn)) LoadFont();
 }
 
 } // namespace Engine

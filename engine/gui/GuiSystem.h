@@ -1,6 +1,8 @@
 // The immediate-mode GUI pass (Dear ImGui): opened before the components' OnGUI hooks,
 // drawn through the SDL_Renderer on top of the scene and the UI. In a window the SDL2
-// platform back end feeds it; headless, the screen size and frame time do.
+// platform back end feeds it; headless, the screen size and frame time do. Its font atlas
+// (thousands of Japanese glyphs, megabytes of pixels) is built only once a hook first
+// draws: until then a tiny stand-in atlas serves the empty frames.
 #pragma once
 
 #include "engine/loop/FrameSystem.h"
@@ -39,14 +41,20 @@ public:
     void DrawGui() override;
 
     ImGuiContext* context() const { return context_; }
+    // Whether the GUI's own font has been loaded (after the first frame a hook drew in).
+    bool fontLoaded() const { return fontLoaded_; }
 
 private:
-    void LoadFont(const GuiOptions& options);
+    void LoadFont();
+    // The fonts' pixels live in the renderer's texture once it is made: the atlas's copies go.
+    void DropAtlasPixels();
     void FeedHeadlessFrame();
     bool FeedHeadlessEvent(const SDL_Event& event);
 
     Display& display_;
+    GuiOptions options_;
     ImGuiContext* context_ = nullptr;
+    bool fontLoaded_ = false;
     bool platformBackend_ = false;
     bool rendererBackend_ = false;
     bool frameOpen_ = false;

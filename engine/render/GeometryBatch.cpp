@@ -1,6 +1,7 @@
 #include "engine/render/GeometryBatch.h"
 
 #include "engine/core/Console.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +10,21 @@
 namespace Engine {
 namespace {
 
+// How far off an upright rectangle a quad's corners may be, in pixels and texture fractions.
+constexpr float kUprightPixels = 0.01f;
+constexpr float kUprightTexture = 1e-5f;
+
+// Plain rectangles are drawn in strips of this many rows.
+constexpr int kPlainStrip = 32;
+
 int TopLeftMost(std::span<const SDL_Vertex> polygon) {
     int best = 0;
     for (int i = 1; i < static_cast<int>(polygon.size()); ++i)
         if (polygon[i].position.x + polygon[i].position.y < polygon[best].position.x + polygon[best].position.y) best = i;
     return best;
 }
+
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 } // namespace
 
@@ -23,8 +33,100 @@ SDL_Color ToSdlColor(Color color) {
     return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
 }
 
+bool GeometryBatch::CopyScaled(SDL_Texture* texture, std::span<const SDL_Vertex> polygon, int pivot) {
+    if (!textures_ || !textures_->scalesAhead() || polygon.size() != 4) return false;
+    if (!texture) return FillPlain(polygon, pivot);
+    const SDL_Vertex& a = polygon[pivot];
+    const SDL_Vertex& b = polygon[(pivot + 1) % 4];
+    const SDL_Vertex& c = polygon[(pivot + 2) % 4];
+    const SDL_Vertex& d = polygon[(pivot + 3) % 4];
+    // Upright: the other two corners are (c.x, a.y) and (a.x, c.y), their texture
+    // coordinates likewise, and one colour. A sprite turned square to a perspective camera
+    // lands a rounding error off upright; within a hundredth of a pixel it counts as upright
+    // (SDL would otherwise fill its two triangles texel by texel).
+    auto near = [](float x, float y, float tolerance) { return std::fabs(x - y) <= tolerance; };
+    auto corner = [&](const SDL_Vertex& v, const SDL_Vertex& forX, const SDL_Vertex& forY) {
+        return near(v.position.x, forX.position.x, kUprightPixels) && near(v.position.y, forY.position.y, kUprightPixels) &&
+               near(v.tex_coord.x, forX.tex_coord.x, kUprightTexture) && near(v.tex_coord.y, forY.tex_coord.y, kUprightTexture) &&
+               SameColor(v.color, a.color);
+    };
+    const bool upright = (corner(b, c, a) && corner(d, a, c)) || (corner(b, a, c) && corner(d, c, a));
+    if (!upright || !SameColor(c.color, a.color) || !(a.position.x < c.position.x) || !(a.position.y < c.position.y))
+        return false;
+    int textureWidth = 0, textureHeight = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return false;
+    // The source and target rectangles as SDL's software renderer takes them from the quad.
+    SDL_Rect source{static_cast<int>(a.tex_coord.x * static_cast<float>(textureWidth)),
+                    static_cast<int>(a.tex_coord.y * static_cast<float>(textureHeight)), 0, 0};
+    source.w = static_cast<int>(c.tex_coord.x * static_cast<float>(textureWidth) - static_cast<float>(source.x));
+    source.h = static_cast<int>(c.tex_coord.y * static_cast<float>(textureHeight) - static_cast<float>(source.y));
+    const bool flipX = source.w < 0, flipY = source.h < 0;
+    if (flipX) source.w = -source.w, source.x -= source.w;
+    if (flipY) source.h = -source.h, source.y -= source.h;
+    const SDL_FRect target{a.position.x, a.position.y, c.position.x - a.position.x, c.position.y - a.position.y};
+    const int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
+    const bool tinted = !SameColor(a.color, SDL_Color{255, 255, 255, 255});
+    if (source.w == 0 || source.h == 0) return false;
+    SDL_Texture* copy = nullptr;
+    const SDL_Rect* from = nullptr;
+    if (!flipX && !flipY && !tinted && source.w == width && source.h == height) {
+        // Drawn 1:1: a plain blit of the picture itself (as triangles SDL would fill it
+        // texel by texel, far slower).
+        copy = texture;
+        from = &source;
+    } else {
+        copy = textures_->Scaled(texture, source, width, height, flipX, flipY, a.color);
+    }
+    if (!copy) return false;
+    Flush();
+    ++drawCalls_;
+    if (from) {
+        SDL_SetTextureColorMod(copy, 255, 255, 255);
+        SDL_SetTextureAlphaMod(copy, 255);
+    }
+    if (SDL_RenderCopyF(renderer_, copy, from, &target) != 0 && !reported_) {
+        reported_ = true;
+        Console::Report(LogLevel::Error, "render", std::string("drawing failed: ") + SDL_GetError());
+    }
+    return true;
+}
+
+bool GeometryBatch::FillPlain(std::span<const SDL_Vertex> polygon, int pivot) {
+    const SDL_Vertex& a = polygon[pivot];
+    const SDL_Vertex& c = polygon[(pivot + 2) % 4];
+    for (const SDL_Vertex& v : polygon)
+        if (!SameColor(v.color, a.color) || (v.position.x != a.position.x && v.position.x != c.position.x) ||
+            (v.position.y != a.position.y && v.position.y != c.position.y))
+            return false;
+    if (!(a.position.x < c.position.x) || !(a.position.y < c.position.y)) return false;
+    // The pixels SDL's software renderer fills for the rectangle: truncated, at least one.
+    const SDL_FRect target{std::trunc(a.position.x), std::trunc(a.position.y),
+                           std::max(std::trunc(c.position.x - a.position.x), 1.0f),
+                           std::max(std::trunc(c.position.y - a.position.y), 1.0f)};
+    // A strip of the colour, blitted as often as the rectangle is tall: one row of strips
+    // serves any height, so that a full-screen panel costs no full-screen copy.
+    const int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
+    const int stripHeight = std::min(height, kPlainStrip);
+    SDL_Texture* white = textures_->White();
+    SDL_Texture* copy = white ? textures_->Scaled(white, SDL_Rect{0, 0, 4, 4}, width, stripHeight, false, false, a.color)
+                              : nullptr;
+    if (!copy) return false;
+    Flush();
+    ++drawCalls_;
+    SDL_SetTextureAlphaMod(copy, a.color.a);
+    SDL_SetTextureBlendMode(copy, a.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    const int left = static_cast<int>(target.x), top = static_cast<int>(target.y);
+    for (int row = 0; row < height; row += stripHeight) {
+        const SDL_Rect part{0, 0, width, std::min(stripHeight, height - row)};
+        const SDL_Rect at{left, top + row, part.w, part.h};
+        SDL_RenderCopy(renderer_, copy, &part, &at);
+    }
+    return true;
+}
+
 void GeometryBatch::AddPolygon(SDL_Texture* texture, std::span<const SDL_Vertex> polygon) {
     if (polygon.size() < 3) return;
+    if (polygon.size() == 4 && CopyScaled(texture, polygon, TopLeftMost(polygon))) return;
     if (texture != texture_) {
         Flush();
         texture_ = texture;

@@ -1,5 +1,7 @@
 // Collects textured (or plain) convex polygons and hands them to SDL_RenderGeometry in as
-// few calls as the draw order allows: consecutive polygons of one texture go together.
+// few calls as the draw order allows: consecutive polygons of one texture go together. On
+// the software renderer a scaled or mirrored picture on an upright rectangle is drawn as a
+// blit of a copy made at its drawn size (see TextureCache::Scaled).
 #pragma once
 
 #include "engine/math/Color.h"
@@ -14,9 +16,13 @@ namespace Engine {
 // A colour as vertex colour bytes (tint and alpha).
 SDL_Color ToSdlColor(Color color);
 
+class TextureCache;
+
 class GeometryBatch {
 public:
-    explicit GeometryBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `textures`, when given, makes the drawn-size copies of its own textures.
+    explicit GeometryBatch(SDL_Renderer* renderer, TextureCache* textures = nullptr)
+        : renderer_(renderer), textures_(textures) {}
 
     // Adds a convex polygon, drawn as a fan around its first vertex, with the texture
     // (nullptr: the vertex colours alone). Fewer than three vertices draw nothing.
@@ -28,7 +34,14 @@ public:
     int drawCalls() const { return drawCalls_; }
 
 private:
+    // Draws an upright textured rectangle from its drawn-size copy; false when it is none
+    // or needs none (drawn 1:1), for the batch to take.
+    bool CopyScaled(SDL_Texture* texture, std::span<const SDL_Vertex> polygon, int pivot);
+    // A plain upright rectangle, as a tinted copy of the cache's white texture.
+    bool FillPlain(std::span<const SDL_Vertex> polygon, int pivot);
+
     SDL_Renderer* renderer_;
+    TextureCache* textures_;
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -3,6 +3,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Display.h"
+#include "engine/render/ScreenCover.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 // Textures of gone sprites are let go this often, not every frame.
 constexpr long long kSweepFrames = 120;
+// The screen covers are blitted in strips of this many rows.
+constexpr int kCoverStrip = 32;
 
 } // namespace
 
@@ -24,19 +27,32 @@ Renderer::Renderer(Display& display, World& world)
       world_(world),
       textures_(display.renderer()),
       texts_(display.renderer(), fonts_),
-      batch_(display.renderer()),
+      batch_(display.renderer(), &textures_),
       sprites_(textures_, batch_),
-      canvases_(textures_, texts_, batch_) {}
+      canvases_(textures_, texts_, batch_) {
+    texts_.onMade = [this](SDL_Texture* texture) { textures_.Adopt(texture); };
+    texts_.onDropped = [this](SDL_Texture* texture) { textures_.Forget(texture); };
+}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (cover_) SDL_DestroyTexture(cover_);
+}
 
 void Renderer::Draw() {
     if (!display_.renderer()) return;
     BeginFrame();
     std::vector<Camera*> cameras = world_.FindObjectsOfType<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // The first camera's clear (or kept backdrop) covering the whole frame leaves nothing
+    // of a clear of the frame to see.
+    const SDL_Rect whole{0, 0, display_.width(), display_.height()};
+    const SDL_Rect first = cameras.empty() ? SDL_Rect{} : ViewportOf(*cameras.front());
+    if (cameras.empty() || !cameras.front()->clearToColor || !SDL_RectEquals(&first, &whole)) ClearFrame();
     const std::vector<SpriteRenderer*> sprites = world_.FindObjectsOfType<SpriteRenderer>();
     for (const Camera* camera : cameras) DrawCamera(*camera, sprites);
+    std::erase_if(backdrops_, [&cameras](const auto& entry) {
+        return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();
+    });
     SDL_RenderSetViewport(display_.renderer(), nullptr);
     stats_.uiElementsDrawn = canvases_.Draw(world_, display_.height());
     EndFrame();
@@ -50,22 +66,51 @@ void Renderer::BeginFrame() {
     SDL_Renderer* renderer = display_.renderer();
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
     stats_.spritesDrawn = 0;
 }
 
-void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites) {
+void Renderer::ClearFrame() {
+    SDL_Renderer* renderer = display_.renderer();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+}
+
+SDL_Rect Renderer::ViewportOf(const Camera& camera) const {
     const Rect pixels = camera.pixelRect();
     const float frameHeight = static_cast<float>(display_.height());
-    const SDL_Rect viewport{static_cast<int>(std::lround(pixels.x)),
-                            static_cast<int>(std::lround(frameHeight - pixels.y - pixels.height)),
-                            static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height))};
+    return {static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(frameHeight - pixels.y - pixels.height)),
+            static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height))};
+}
+
+void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites) {
+    const SDL_Rect viewport = ViewportOf(camera);
     if (viewport.w <= 0 || viewport.h <= 0) return;
     SDL_RenderSetViewport(display_.renderer(), &viewport);
-    if (camera.clearToColor) ClearViewport(camera);
-    stats_.spritesDrawn += sprites_.Draw(camera, sprites, static_cast<float>(viewport.w), static_cast<float>(viewport.h));
+    sprites_.Prepare(camera, sprites, static_cast<float>(viewport.w), static_cast<float>(viewport.h));
+    const std::size_t backdrop = camera.clearToColor ? sprites_.BackdropCount() : 0;
+    if (backdrop == 0) {
+        if (camera.clearToColor) ClearViewport(camera);
+        stats_.spritesDrawn += sprites_.DrawRange(camera, 0, sprites_.size());
+        return;
+    }
+    // The clear and the background layers, kept as one picture while none of it changes.
+    auto& kept = backdrops_.try_emplace(&camera, display_.renderer()).first->second;
+    BackdropKey key;
+    key.projection = camera.projectionMatrix();
+    key.viewport = viewport;
+    key.frameWidth = display_.width();
+    key.frameHeight = display_.height();
+    key.background = camera.backgroundColor;
+    key.orthographic = camera.orthographic;
+    key.nearClip = camera.nearClipPlane;
+    key.farClip = camera.farClipPlane;
+    sprites_.DescribeBackdrop(backdrop, key);
+    kept.cache.Draw(std::move(key), viewport, [&] {
+        ClearViewport(camera);
+        kept.drawn = sprites_.DrawRange(camera, 0, backdrop);
+    });
+    stats_.spritesDrawn += kept.drawn + sprites_.DrawRange(camera, backdrop, sprites_.size());
 }
 
 void Renderer::ClearViewport(const Camera& camera) {
@@ -80,11 +125,75 @@ void Renderer::EndFrame() {
     batch_.Flush();
     stats_.drawCalls = batch_.drawCalls();
     texts_.EndFrame();
+    textures_.EndFrame();
     if (++frames_ % kSweepFrames == 0) textures_.Sweep();
 }
 
 void Renderer::Present() {
-    if (display_.renderer()) display_.Present();
+    if (!display_.renderer()) return;
+    DrawCovers();
+    display_.Present();
+}
+
+void Renderer::DrawCovers() {
+    SDL_Renderer* renderer = display_.renderer();
+    bool drawn = false;
+    for (const ScreenCover* cover : world_.FindObjectsOfType<ScreenCover>()) {
+        if (cover->color.a <= 0.0f) continue;
+        if (!drawn) {
+            // The GUI pass leaves its own viewport and clip behind.
+            SDL_RenderSetViewport(renderer, nullptr);
+            SDL_RenderSetClipRect(renderer, nullptr);
+            drawn = true;
+        }
+        const SDL_Color color = ToSdlColor(cover->color);
+        if (!CoverWithTexture(color)) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRect(renderer, nullptr);
+        }
+    }
+    // Only while something covers the frame.
+    if (!drawn && cover_) {
+        SDL_DestroyTexture(cover_);
+        cover_ = nullptr;
+    }
+}
+
+bool Renderer::CoverWithTexture(SDL_Color color) {
+    // A blended fill takes SDL's software renderer a slow path per pixel; blits of an opaque
+    // strip of the colour at the cover's alpha are many times faster.
+    if (!textures_.scalesAhead()) return false;
+    SDL_Renderer* renderer = display_.renderer();
+    const int width = display_.width(), stripHeight = std::min(kCoverStrip, display_.height());
+    int madeWidth = 0;
+    if (cover_) SDL_QueryTexture(cover_, nullptr, nullptr, &madeWidth, nullptr);
+    if (!cover_ || madeWidth != width) {
+        if (cover_) SDL_DestroyTexture(cover_);
+        // Without an alpha channel, so that SDL blends it at one alpha for all its pixels.
+        cover_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING, width, stripHeight);
+        if (!cover_) return false;
+        SDL_SetTextureBlendMode(cover_, SDL_BLENDMODE_BLEND);
+        coverFilled_ = false;
+    }
+    if (!coverFilled_ || color.r != coverColor_.r || color.g != coverColor_.g || color.b != coverColor_.b) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(cover_, nullptr, &pixels, &pitch) != 0) return false;
+        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, stripHeight, 32, pitch, SDL_PIXELFORMAT_XBGR8888));
+        if (surface) SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, color.r, color.g, color.b));
+        SDL_UnlockTexture(cover_);
+        if (!surface) return false;
+        coverColor_ = color;
+        coverFilled_ = true;
+    }
+    SDL_SetTextureAlphaMod(cover_, color.a);
+    for (int top = 0; top < display_.height(); top += stripHeight) {
+        const SDL_Rect strip{0, top, width, std::min(stripHeight, display_.height() - top)};
+        const SDL_Rect part{0, 0, strip.w, strip.h};
+        if (SDL_RenderCopy(renderer, cover_, &part, &strip) != 0) return false;
+    }
+    return true;
 }
 
 } // namespace Engine

@@ -1,9 +1,12 @@
 // Draws the frame: each active camera in rising depth (its viewport cleared, then the
 // sprites it sees, back to front), then the UI canvases on top. Runs as a frame system:
-// Draw in the drawing phase, Present after the GUI pass.
+// Draw in the drawing phase, Present after the GUI pass (laying the screen covers over
+// everything first). A camera's clear and background
+// layers are kept as one picture while they stay the same (see BackdropCache).
 #pragma once
 
 #include "engine/loop/FrameSystem.h"
+#include "engine/render/BackdropCache.h"
 #include "engine/render/GeometryBatch.h"
 #include "engine/render/SpritePass.h"
 #include "engine/render/TextureCache.h"
@@ -11,6 +14,7 @@
 #include "engine/text/TextCache.h"
 #include "engine/ui/CanvasPass.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -38,7 +42,8 @@ public:
     // Called by the frame loop in its drawing phase: clears the frame, draws every camera's
     // sprites and then the UI.
     void Draw() override;
-    // Called by the frame loop at the end of the frame (after the GUI pass): shows it.
+    // Called by the frame loop at the end of the frame (after the GUI pass): draws the
+    // active ScreenCovers over the frame and shows it.
     void Present() override;
 
     Display& display() const { return display_; }
@@ -46,9 +51,24 @@ public:
     const TextureCache& textures() const { return textures_; }
     const TextCache& texts() const { return texts_; }
     const RenderStats& stats() const { return stats_; }
+    // The kept backdrop of a camera, or nullptr when it has none.
+    const BackdropCache* backdrop(const Camera& camera) const {
+        const auto found = backdrops_.find(&camera);
+        return found == backdrops_.end() ? nullptr : &found->second.cache;
+    }
 
 private:
+    struct KeptBackdrop {
+        explicit KeptBackdrop(SDL_Renderer* renderer) : cache(renderer) {}
+        BackdropCache cache;
+        int drawn = 0;  // sprites the picture holds
+    };
+
     void BeginFrame();
+    void ClearFrame();
+    void DrawCovers();
+    bool CoverWithTexture(SDL_Color color);
+    SDL_Rect ViewportOf(const Camera& camera) const;
     void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites);
     void ClearViewport(const Camera& camera);
     void EndFrame();
@@ -61,7 +81,11 @@ private:
     GeometryBatch batch_;
     SpritePass sprites_;
     CanvasPass canvases_;
+    std::unordered_map<const Camera*, KeptBackdrop> backdrops_;
     RenderStats stats_;
+    SDL_Texture* cover_ = nullptr;  // a strip of the screen covers' colour, while one is drawn
+    SDL_Color coverColor_{0, 0, 0, 0};
+    bool coverFilled_ = false;
     long long frames_ = 0;
 };
 

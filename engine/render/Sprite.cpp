@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <system_error>
 #include <tuple>
@@ -49,12 +50,24 @@ std::optional<std::vector<std::shared_ptr<Sprite>>> CutSheet(const std::shared_p
 
 } // namespace
 
-Texture::Texture(SDL_Surface* surface, std::string name) : surface_(surface), name_(std::move(name)) {}
+Texture::Texture(SDL_Surface* surface, std::string name)
+    : surface_(surface), name_(std::move(name)), width_(surface ? surface->w : 0), height_(surface ? surface->h : 0) {}
 
 Texture::~Texture() { SDL_FreeSurface(surface_); }
 
-int Texture::width() const { return surface_ ? surface_->w : 0; }
-int Texture::height() const { return surface_ ? surface_->h : 0; }
+SDL_Surface* Texture::surface() const {
+    if (!surface_ && !file_.empty()) {
+        if (auto again = Decode(file_); again && again->width_ == width_ && again->height_ == height_)
+            std::swap(surface_, again->surface_);
+    }
+    return surface_;
+}
+
+void Texture::ReleasePixels() const {
+    if (!canReadAgain() || !surface_) return;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
 
 namespace {
 
@@ -73,7 +86,35 @@ std::map<DecodedKey, std::weak_ptr<Texture>>& Decoded() {
     return decoded;
 }
 
+// The pictures used last, most recent first, held within Texture::kKeptBytes: the next
+// scene finds the ones the last one used.
+std::list<std::shared_ptr<Texture>>& Kept() {
+    static std::list<std::shared_ptr<Texture>> kept;
+    return kept;
+}
+
+int g_decodes = 0;
+
+std::size_t BytesOf(const Texture& texture) {
+    return static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height()) * 4;
+}
+
+void Keep(const std::shared_ptr<Texture>& texture) {
+    auto& kept = Kept();
+    kept.remove(texture);
+    kept.push_front(texture);
+    std::size_t bytes = 0;
+    for (auto it = kept.begin(); it != kept.end();) {
+        bytes += BytesOf(**it);
+        // The newest stays whatever its size.
+        if (bytes > Texture::kKeptBytes && it != kept.begin()) it = kept.erase(it);
+        else ++it;
+    }
+}
+
 } // namespace
+
+int Texture::decodes() { return g_decodes; }
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
     std::error_code error;
@@ -81,21 +122,31 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
     auto& decoded = Decoded();
     if (!error)
         if (auto found = decoded.find(key); found != decoded.end())
-            if (auto alive = found->second.lock()) return alive;
+            if (auto alive = found->second.lock()) {
+                Keep(alive);
+                return alive;
+            }
     std::erase_if(decoded, [](const auto& entry) { return entry.second.expired(); });
     auto texture = Decode(file);
-    if (texture && !error) decoded[key] = texture;
+    if (texture && !error) {
+        texture->file_ = file;
+        decoded[key] = texture;
+        Keep(texture);
+    }
     return texture;
 }
 
 std::shared_ptr<Texture> Texture::Decode(const std::string& file) {
+    ++g_decodes;
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
         Console::Report(LogLevel::Error, "resources", file + ": " + IMG_GetError());
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Most pictures come out of the decoder as RGBA32 already: no second copy of them then.
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32 ? loaded
+                                                                           : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
     if (!rgba) {
         Console::Report(LogLevel::Error, "resources", file + ": " + SDL_GetError());
         return nullptr;

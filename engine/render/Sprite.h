@@ -1,11 +1,13 @@
-// Images: a texture is the pixels of one image file, held on the CPU side (the drawing
-// back end makes its own copy on first use); a sprite is a named rectangle of a texture
-// with a pivot. A sheet's description file names the rectangles of its sprites.
+// Images: a texture is the pixels of one image file, held on the CPU side until a drawing
+// back end has made its own copy (a picture read from a file is then let go, and read again
+// should anyone ask for its pixels); a sprite is a named rectangle of a texture with a
+// pivot. A sheet's description file names the rectangles of its sprites.
 #pragma once
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,14 +27,25 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // Loads a PNG (or any format SDL_image reads) and converts it to RGBA32. A file loaded
-    // before and still in use gives the same texture, unless it changed on disk since.
+    // before gives the same texture, unless it changed on disk since: pictures in use, and
+    // the ones used last within kKeptBytes, are kept across scene loads.
     static std::shared_ptr<Texture> FromFile(const std::string& file);
+    static constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+    // How many files were decoded in all (each picture once in a run).
+    static int decodes();
     // A texture of one colour, for tests and plain panels.
     static std::shared_ptr<Texture> Solid(int width, int height, Color color, std::string name = "solid");
 
-    SDL_Surface* surface() const { return surface_; }
-    int width() const;
-    int height() const;
+    // The pixels, read again from the file if they were let go.
+    SDL_Surface* surface() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Whether the pixels are held here now, and whether they can be read again from the file.
+    bool holdsPixels() const { return surface_ != nullptr; }
+    bool canReadAgain() const { return !file_.empty() && version_ == 1; }
+    // Called by a drawing back end once it has its own copy: a picture read from a file and
+    // never changed lets its pixels go.
+    void ReleasePixels() const;
     const std::string& name() const { return name_; }
     // Changes each time the pixels change, so that back ends know to refresh their copy.
     unsigned version() const { return version_; }
@@ -42,8 +55,11 @@ public:
 private:
     static std::shared_ptr<Texture> Decode(const std::string& file);
 
-    SDL_Surface* surface_;
+    mutable SDL_Surface* surface_;
     std::string name_;
+    std::string file_;  // where the pixels can be read again; empty: they can't
+    int width_ = 0;
+    int height_ = 0;
     unsigned version_ = 1;
 };
 

@@ -64,16 +64,41 @@ ViewVertex Across(const Corners& c, float s, float t) {
 
 int SpritePass::Draw(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, float viewportWidth,
                      float viewportHeight) {
+    Prepare(camera, sprites, viewportWidth, viewportHeight);
+    return DrawRange(camera, 0, items_.size());
+}
+
+void SpritePass::Prepare(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, float viewportWidth,
+                         float viewportHeight) {
     projection_ = camera.projectionMatrix();
     viewportWidth_ = viewportWidth;
     viewportHeight_ = viewportHeight;
     Collect(camera, sprites);
     SortBackToFront();
+}
+
+int SpritePass::DrawRange(const Camera& camera, std::size_t first, std::size_t last) {
     int drawn = 0;
-    for (const Item& item : items_)
-        if (DrawItem(item, camera)) ++drawn;
+    for (std::size_t i = first; i < last && i < items_.size(); ++i)
+        if (DrawItem(items_[i], camera)) ++drawn;
     batch_.Flush();
     return drawn;
+}
+
+std::size_t SpritePass::BackdropCount() const {
+    std::size_t count = 0;
+    while (count < items_.size() && items_[count].sprite->sortingLayer() < 0) ++count;
+    return count;
+}
+
+void SpritePass::DescribeBackdrop(std::size_t count, BackdropKey& key) const {
+    key.items.clear();
+    for (std::size_t i = 0; i < count && i < items_.size(); ++i) {
+        const SpriteRenderer& renderer = *items_[i].sprite;
+        const auto& sprite = renderer.sprite();
+        key.items.push_back({sprite, sprite->texture()->version(), items_[i].toView, renderer.color(), renderer.flipX(),
+                             renderer.flipY()});
+    }
 }
 
 void SpritePass::Collect(const Camera& camera, const std::vector<SpriteRenderer*>& sprites) {

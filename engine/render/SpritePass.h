@@ -1,8 +1,10 @@
 // One camera's share of the world: the sprites it sees, sorted back to front by their
-// depth in front of it (then by sorting order), each as textured triangles.
+// depth in front of it (then by sorting order), each as textured triangles. The sprites
+// of the background layers (below 0) come first: they are the camera's backdrop.
 #pragma once
 
 #include "engine/math/Matrix4x4.h"
+#include "engine/render/BackdropCache.h"
 
 #include <SDL.h>
 
@@ -25,6 +27,17 @@ public:
     // one (size in pixels given). Returns how many were drawn (at least partly in view).
     int Draw(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, float viewportWidth,
              float viewportHeight);
+
+    // The same in steps: Prepare sorts the sprites the camera may see, DrawRange draws
+    // items [first, last) of them (and flushes). Returns how many were drawn.
+    void Prepare(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, float viewportWidth,
+                 float viewportHeight);
+    int DrawRange(const Camera& camera, std::size_t first, std::size_t last);
+    std::size_t size() const { return items_.size(); }
+    // How many of the prepared items, from the first, lie on background layers.
+    std::size_t BackdropCount() const;
+    // What the first `count` items are drawn from, into the key's items.
+    void DescribeBackdrop(std::size_t count, BackdropKey& key) const;
 
 private:
     struct Item {

@@ -1,28 +1,66 @@
 // The renderer's copies of textures: one SDL_Texture per Engine::Texture, made on first
 // use, uploaded again when the texture's version changes, dropped when the texture or the
-// cache goes.
+// cache goes. On the software renderer it also keeps copies of rectangles of them made at
+// the size they are drawn, so that a scaled or mirrored picture is drawn as a plain blit
+// (SDL would otherwise scale it into a temporary surface at every draw).
 #pragma once
 
 #include "engine/render/Sprite.h"
 
 #include <SDL.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine {
 
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // Drawn-size copies unused for this many frames go (a picture moving in depth leaves one
+    // behind at every size it passes); they never hold more than this.
+    static constexpr int kScaledIdleFrames = 10;
+    static constexpr std::size_t kScaledBudgetBytes = std::size_t{6} << 20;
+
+    explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The renderer's copy of the texture, or nullptr (after a report) when it can't be made.
     SDL_Texture* Get(const std::shared_ptr<Texture>& texture);
-    // Drops the copies of textures nobody holds any more.
+    // Drops the copies of textures nobody holds any more, and of pictures not drawn for
+    // kUnusedFrames that can be read again from their files (the backdrop's, once it is kept
+    // as one picture): they are read and uploaded again if ever drawn again.
     void Sweep();
+    static constexpr long long kUnusedFrames = 600;
+
+    // Whether drawn-size copies are made (the software renderer only: others scale for free).
+    bool scalesAhead() const { return scalesAhead_; }
+    // A copy of `source` (one of this cache's textures) cut to `rect`, scaled to
+    // width x height with its scaling filter, mirrored as asked and tinted by `tint` (as
+    // SDL's colour and alpha modulation would, which its blitter does many times slower);
+    // nullptr when `source` is not one of the cache's or no copy can be made. A copy is kept
+    // only when it was asked for in the frame before too: a picture in a tween or moving in
+    // depth changes size every frame, and its copy serves that frame alone. It blends when
+    // the source does or the tint fades it.
+    SDL_Texture* Scaled(SDL_Texture* source, const SDL_Rect& rect, int width, int height, bool flipX, bool flipY,
+                        SDL_Color tint);
+    // A small white texture of the cache's own, for plain rectangles to be drawn as
+    // tinted copies of it (a blended fill is slow on the software renderer); nullptr when
+    // not drawing ahead. Its copies are opaque, without an alpha channel: the caller sets
+    // the tint's alpha as the copy's alpha modulation, which SDL blends fast for such.
+    SDL_Texture* White();
+    // Textures made elsewhere (RGBA32, streaming) that may have drawn-size copies too: the
+    // owner adopts each when it makes it and forgets it before destroying it.
+    void Adopt(SDL_Texture* texture);
+    void Forget(SDL_Texture* texture);
+    // Called once a frame is drawn: drops copies unused for a while.
+    void EndFrame();
+    std::size_t scaledCount() const { return scaled_.size(); }
+    std::size_t scaledBytes() const { return scaledBytes_; }
 
     // How many SDL textures were made, and how many pixel uploads they took, in all
     // (a steady scene makes none after its first frame).
@@ -34,19 +72,45 @@ private:
     struct Entry {
         std::weak_ptr<Texture> source;
         SDL_Texture* texture = nullptr;
+        long long lastUsed = 0;  // frame
         unsigned version = 0;
         int width = 0;
         int height = 0;
         bool failed = false;  // reported once; not tried again until the pixels change
     };
 
+    struct ScaledKey {
+        SDL_Texture* source;
+        int x, y, w, h, width, height;
+        bool flipX, flipY;
+        Uint8 r, g, b, a;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+    struct ScaledEntry {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        long long lastUsed = 0;
+    };
+
     bool Upload(Entry& entry, const Texture& texture);
     void Release(Entry& entry);
+    // Drops the drawn-size copies of one source texture (all with nullptr).
+    void DropScaled(SDL_Texture* source);
+    SDL_Texture* MakeScaled(SDL_Texture* source, const ScaledKey& key);
+    void DropTransient();
 
     SDL_Renderer* renderer_;
     std::unordered_map<const Texture*, Entry> entries_;
     int created_ = 0;
     int uploads_ = 0;
+    bool scalesAhead_ = false;
+    std::unordered_map<SDL_Texture*, const Texture*> sources_;  // the cache's SDL textures and adopted ones
+    std::map<ScaledKey, ScaledEntry> scaled_;
+    std::set<ScaledKey> askedNow_, askedBefore_;  // copies asked for but not kept, this frame and the last
+    std::vector<SDL_Texture*> transient_;          // copies made for this frame alone
+    std::size_t scaledBytes_ = 0;
+    SDL_Texture* white_ = nullptr;
+    long long frame_ = 0;
 };
 
 } // namespace Engine

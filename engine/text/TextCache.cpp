@@ -253,6 +253,12 @@ TextCache::~TextCache() {
     for (auto& [request, entry] : entries_) Destroy(entry.rendered);
 }
 
+void TextCache::Destroy(SDL_Texture* texture) {
+    if (!texture) return;
+    if (onDropped) onDropped(texture);
+    SDL_DestroyTexture(texture);
+}
+
 const RenderedText& TextCache::Get(const TextRequest& request) {
     auto found = entries_.find(request);
     if (found == entries_.end()) found = entries_.emplace(request, Entry{Render(request), frame_}).first;
@@ -260,9 +266,22 @@ const RenderedText& TextCache::Get(const TextRequest& request) {
     return found->second.rendered;
 }
 
+// RGBA32 and, on the software renderer, streaming, so that the renderer can make its tinted
+// copies from the pixels.
 SDL_Texture* TextCache::Upload(SDL_Surface* surface) {
     if (!surface || !renderer_) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    SDL_Texture* texture = rgba ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                                    software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                                    rgba->w, rgba->h)
+                                : nullptr;
+    if (texture && SDL_UpdateTexture(texture, nullptr, rgba->pixels, rgba->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (texture && onMade) onMade(texture);
     if (!texture) {
         Console::Report(LogLevel::Error, "text", std::string("text texture can't be made: ") + SDL_GetError());
         return nullptr;
@@ -273,8 +292,7 @@ SDL_Texture* TextCache::Upload(SDL_Surface* surface) {
 }
 
 void TextCache::Destroy(const RenderedText& rendered) {
-    for (SDL_Texture* texture : {rendered.texture, rendered.colorTexture, rendered.outlineTexture})
-        if (texture) SDL_DestroyTexture(texture);
+    for (SDL_Texture* texture : {rendered.texture, rendered.colorTexture, rendered.outlineTexture}) Destroy(texture);
 }
 
 RenderedText TextCache::Render(const TextRequest& request) {

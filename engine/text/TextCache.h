@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <compare>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -74,6 +75,9 @@ public:
     const RenderedText& Get(const TextRequest& request);
     // Called by the renderer once the frame is drawn: ages the entries, drops idle ones.
     void EndFrame();
+    // Told of each texture made (RGBA32, streaming on the software renderer, so that the
+    // renderer can keep tinted copies of it) and of each before it is destroyed.
+    std::function<void(SDL_Texture*)> onMade, onDropped;
 
     // Renderings made in all (a steady label makes one).
     int renders() const { return renders_; }
@@ -87,7 +91,8 @@ private:
 
     RenderedText Render(const TextRequest& request);
     SDL_Texture* Upload(SDL_Surface* surface);
-    static void Destroy(const RenderedText& rendered);
+    void Destroy(const RenderedText& rendered);
+    void Destroy(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
@@ -21,18 +20,11 @@ std::string Bytes(const std::filesystem::path& file) {
     return bytes.str();
 }
 
-// A dump's entries (path, active, text). Dumps are compared as sets of entries: the order
-// in which the objects that survive scene loads are made follows the advert service's
-// worker thread, from one run to the next, whatever the drawing.
+// A dump's entries (path, active, text, rect), in order.
 std::vector<std::string> DumpEntries(const std::filesystem::path& file) {
     const auto dump = nlohmann::json::parse(Bytes(file));
     std::vector<std::string> entries;
     for (const auto& entry : dump) entries.push_back(entry.dump());
-    return entries;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> entries) {
-    std::sort(entries.begin(), entries.end());
     return entries;
 }
 
@@ -42,11 +34,9 @@ protected:
     // drawn or not; each run is a process of its own, as a player's would be.
     void Play(const std::string& name, bool everyFrame) {
         const auto folder = dir / name;
-        std::filesystem::create_directories(folder / "config" / "mimbleton");
-        // No advert ever fills: the advert service answers from its own thread in real time,
-        // and with frames far faster than real time a busy machine would let its banner come
-        // up a few frames later in one run than in the other.
-        std::ofstream(folder / "config" / "mimbleton" / "settings.json") << R"({"adsFillRate": 0})";
+        // The adverts fill as a player's would: the banner and the video button are in the
+        // pictures, at the same frame in both runs.
+        std::filesystem::create_directories(folder / "config");
         std::string script;
         for (std::string step : kScript) {
             if (const auto at = step.find("OUT/"); at != std::string::npos) step.replace(at, 4, (folder / "").string());
@@ -93,7 +83,7 @@ TEST_F(HeadlessDrawingTest, PicturesAndDumpsAreTheSameAsWithEveryFrameDrawn) {
         SCOPED_TRACE(file);
         const auto every = DumpEntries(dir / "every" / file);
         ASSERT_FALSE(every.empty());
-        EXPECT_EQ(Sorted(every), Sorted(DumpEntries(dir / "onDemand" / file)));
+        EXPECT_EQ(every, DumpEntries(dir / "onDemand" / file));
     }
     // Pictures differ from one moment to the next: the comparison is not of blank frames.
     EXPECT_NE(Bytes(dir / "every" / "flight.png"), Bytes(dir / "every" / "end.png"));

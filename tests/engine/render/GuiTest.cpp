@@ -86,16 +86,48 @@ TEST_F(GuiTest, MouseEventsReachTheGuiHeadless) {
     EXPECT_FALSE(send(SDL_MOUSEMOTION, 200, 180)) << "the pointer left the window";
 }
 
+// One drawn GUI frame, with a text in it or nothing.
+void GuiFrame(GuiSystem& gui, bool drawText) {
+    gui.BeginGui();
+    if (drawText) {
+        ImGui::SetCurrentContext(gui.context());
+        ImGui::Begin("Text");
+        ImGui::TextUnformatted("Mem");
+        ImGui::End();
+    }
+    gui.EndGui();
+    gui.DrawGui();
+}
+
 TEST(GuiFontTest, TheGuiFontCarriesJapaneseByDefault) {
     HeadlessDisplay display(64, 64);
     GuiSystem gui(display);
-    gui.BeginGui();  // the atlas is built with the first frame
-    gui.EndGui();
+    GuiFrame(gui, true);  // the font is loaded once something was drawn
+    GuiFrame(gui, false);
     ImGui::SetCurrentContext(gui.context());
     const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     EXPECT_NE(font->FindGlyphNoFallback(U'猫'), nullptr);
     EXPECT_NE(font->FindGlyphNoFallback(U'ぁ'), nullptr);
     EXPECT_NE(font->FindGlyphNoFallback(U'A'), nullptr);
+}
+
+TEST(GuiFontTest, TheFontAtlasIsBuiltOnlyOnceAHookDrawsAndKeepsNoPixelsOfItsOwn) {
+    HeadlessDisplay display(64, 64);
+    GuiSystem gui(display);
+    for (int i = 0; i < 3; ++i) GuiFrame(gui, false);
+    EXPECT_FALSE(gui.fontLoaded()) << "frames that draw nothing need no font";
+    ImGui::SetCurrentContext(gui.context());
+    const ImFontAtlas& standIn = *ImGui::GetIO().Fonts;
+    EXPECT_LE(standIn.TexWidth * standIn.TexHeight, 256 * 256) << "the stand-in atlas is tiny";
+    EXPECT_EQ(standIn.Fonts[0]->FindGlyphNoFallback(U'猫'), nullptr);
+
+    GuiFrame(gui, true);
+    EXPECT_TRUE(gui.fontLoaded());
+    GuiFrame(gui, true);
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    EXPECT_NE(atlas.Fonts[0]->FindGlyphNoFallback(U'猫'), nullptr);
+    EXPECT_EQ(atlas.TexPixelsRGBA32, nullptr) << "the renderer's texture holds the pixels";
+    EXPECT_EQ(atlas.TexPixelsAlpha8, nullptr);
 }
 
 } // namespace

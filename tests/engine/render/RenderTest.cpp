@@ -3,6 +3,8 @@
 // viewports, textures made once.
 #include "FrameProbe.h"
 
+#include "engine/platform/HeadlessDisplay.h"
+#include "engine/render/ScreenCover.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resource/Resources.h"
 
@@ -235,6 +237,48 @@ TEST_F(RenderTest, TexturesAreMadeOnceForASteadySceneAndAgainOnlyWhenChanged) {
     EXPECT_EQ(Frame().At(static_cast<int>(at.x), 240 - static_cast<int>(at.y)), kRed);
 }
 
+TEST_F(RenderTest, ScreenCoversLieOverTheWholeFrameBlendedByTheirAlpha) {
+    auto& camera = AddCamera(false);
+    camera.rect = {0, 0, 0.5f, 1};  // the right half is left black
+    AddSprite("red", {1, 0, 0, 1}, {0, 0, 0});
+    auto& cover = World::Current().CreateObject("cover").AddComponent<ScreenCover>();
+    struct Case {
+        Color cover;
+        Rgba centre, background, uncovered;
+    };
+    for (const Case& c : {Case{{0, 0, 0, 0}, kRed, kBlue, {0, 0, 0, 255}},
+                          Case{{0, 0, 0, 0.5f}, {128, 0, 0, 255}, {0, 0, 128, 255}, {0, 0, 0, 255}},
+                          Case{{1, 1, 1, 1}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}}}) {
+        cover.color = c.cover;
+        DrawFrames();
+        const auto frame = Frame();
+        EXPECT_TRUE(frame.At(80, 120).Near(c.centre)) << frame.At(80, 120) << " under alpha " << c.cover.a;
+        EXPECT_TRUE(frame.At(5, 5).Near(c.background)) << frame.At(5, 5);
+        EXPECT_TRUE(frame.At(300, 200).Near(c.uncovered)) << frame.At(300, 200);
+    }
+    cover.gameObject().SetActive(false);
+    DrawFrames();
+    EXPECT_EQ(Frame().At(80, 120), kRed) << "an inactive cover draws nothing";
+}
+
+TEST_F(RenderTest, APictureDrawnScaledMirroredAndTintedIsCopiedAtThatSizeOnceAndAnewWhenItChanges) {
+    auto& camera = AddCamera(false);
+    auto& pet = AddSprite("pet", {1, 0.5f, 0.5f, 1}, {0, 0, 0}, 3.0f);  // 16 texels drawn over ~62 pixels
+    pet.SetFlipX(true);
+    DrawFrames(10);
+    EXPECT_EQ(renderer.textures().scaledCount(), 1u);
+    const Vector3 at = camera.WorldToScreenPoint({0, 0, 0});
+    const int x = static_cast<int>(at.x), y = 240 - static_cast<int>(at.y);
+    EXPECT_TRUE(Frame().At(x, y).Near({255, 128, 128, 255})) << Frame().At(x, y);
+
+    SDL_Surface* pixels = pet.sprite()->texture()->surface();
+    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 0, 255, 0, 255));
+    pet.sprite()->texture()->MarkModified();
+    pet.SetColor(Color::White());
+    DrawFrames(2);
+    EXPECT_EQ(Frame().At(x, y), kGreen) << "no copy of the old pixels is drawn";
+}
+
 } // namespace
 
 namespace {
@@ -268,3 +312,58 @@ TEST(TextureFileTest, APictureInUseIsDecodedOnceAndAgainWhenItChangesOnDisk) {
     second.reset();
     EXPECT_NE(Texture::FromFile(file.string()), nullptr) << "read anew once nothing held it";
 }
+
+TEST(TextureFileTest, APictureIsDecodedOnceAcrossScenesAndHeldOnlyByTheRendererOnceDrawn) {
+    Testing::TempDir assets;
+    const auto file = assets / "sheet.png";
+    SaveSolidPng(file, 90);
+    const int before = Texture::decodes();
+    const Texture* first = Texture::FromFile(file.string()).get();  // nothing holds it after this line
+    auto again = Texture::FromFile(file.string());
+    EXPECT_EQ(again.get(), first) << "kept for the next scene";
+    EXPECT_EQ(Texture::decodes(), before + 1);
+
+    HeadlessDisplay display(32, 32);
+    TextureCache textures(display.renderer());
+    ASSERT_NE(textures.Get(again), nullptr);
+    EXPECT_FALSE(again->holdsPixels()) << "the renderer's copy is the only one";
+    ASSERT_NE(again->surface(), nullptr) << "read again when asked for";
+    EXPECT_EQ(static_cast<const Uint8*>(again->surface()->pixels)[0], 90);
+    EXPECT_EQ(again->width(), 8);
+
+    auto solid = Texture::Solid(4, 4, Color::White());
+    ASSERT_NE(textures.Get(solid), nullptr);
+    EXPECT_TRUE(solid->holdsPixels()) << "pixels made in memory can't be read again: they stay";
+}
+
+namespace {
+
+class UnusedPictureTest : public Testing::DrawingTest {
+protected:
+    UnusedPictureTest() : DrawingTest(64, 48) {}
+};
+
+TEST_F(UnusedPictureTest, APictureNotDrawnForLongIsLetGoAndReadAgainFromItsFileWhenDrawnAgain) {
+    Testing::TempDir assets;
+    SaveSolidPng(assets / "far.png", 200);
+    AddCamera(true, 10.0f, {0, 0, 0, 1}).orthographicSize = 1;
+    auto& object = World::Current().CreateObject("far");
+    auto& drawn = object.AddComponent<SpriteRenderer>();
+    auto texture = Texture::FromFile((assets / "far.png").string());
+    ASSERT_NE(texture, nullptr);
+    drawn.SetSprite(std::make_shared<Sprite>("far", texture, Rect{0, 0, 8, 8}, Vector2{0.5f, 0.5f}, 4.0f));
+    DrawFrames(2);
+    ASSERT_EQ(renderer.textures().size(), 1u);
+    EXPECT_EQ(Frame().At(32, 24), (Testing::Rgba{200, 0, 0, 255}));
+
+    object.SetActive(false);
+    DrawFrames(static_cast<int>(TextureCache::kUnusedFrames) + 240);
+    EXPECT_EQ(renderer.textures().size(), 0u) << "nothing of it is kept by the renderer";
+    const int decodes = Texture::decodes();
+    object.SetActive(true);
+    DrawFrames(1);
+    EXPECT_EQ(Frame().At(32, 24), (Testing::Rgba{200, 0, 0, 255}));
+    EXPECT_EQ(Texture::decodes(), decodes + 1);
+}
+
+} // namespace

@@ -1,5 +1,5 @@
 // The colour fade: a full-screen cover in FadeColor whose opacity follows the fade
-// linearly, drawn in the GUI pass so that it lies over everything else.
+// linearly, laid over everything else by the renderer (an Engine::ScreenCover).
 #pragma once
 
 #include "engine/math/Color.h"
@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace Engine {
+class ScreenCover;
 class Texture;
 }
 
@@ -26,14 +27,16 @@ public:
     Engine::Color FadeColor{0.0f, 0.0f, 0.0f, 1.0f};
 
 protected:
-    // Called when the component wakes: makes the cover's texture.
+    // Called when the component wakes: makes the cover's texture and the cover.
     void Awake() override;
-    // Called in every GUI pass while the cover's object is active: draws the cover.
-    void OnGUI() override;
 
 private:
     // Advances the fade by one frame and returns how far it has got, 0 to 1.
     float Advance();
+    // The cover follows fadeAlpha and FadeColor.
+    void ShowCover();
+
+    Engine::ScreenCover* _cover = nullptr;
 };
 
 } // namespace Client::Framework::Scene
