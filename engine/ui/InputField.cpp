@@ -170,9 +170,11 @@ void InputField::OnDestroy() {
 
 void InputField::OnPointerDown() {
     if (!focused_) return;
+    RestartBlink();
+    // While the input method composes, what it replaces stays as it is.
+    if (!Input::Main().composition().text.empty()) return;
     caret_ = anchor_ = CharacterNearest(PointerPosition());
     dragging_ = true;
-    RestartBlink();
     Show();
 }
 

@@ -188,6 +188,17 @@ TEST_F(FieldPointerTest, ATouchPlacesTheCaretAsAClickDoes) {
     EXPECT_EQ(field->selectedText(), "");
 }
 
+TEST_F(FieldPointerTest, APressWhileTheInputMethodComposesLeavesWhatItWillReplace) {
+    field->SetText("りす");
+    harness.Click("Field");  // the old name selected: the composition will replace it
+    harness.input().Composition("か", 1);
+    harness.RunFrames(1);
+    harness.Tap({Box().x + 2.0f, Middle()});
+    harness.input().Composition("", 0);
+    harness.Type("か");
+    EXPECT_EQ(field->text(), "か");
+}
+
 TEST_F(FieldPointerTest, APressInsideAScrolledEntryCountsTheCharactersScrolledOut) {
     field->SetText("");
     harness.Click("Field");
