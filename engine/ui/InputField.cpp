@@ -202,6 +202,18 @@ int InputField::CharacterNearest(Vector2 screen) const {
     return std::clamp(windowStart + nearest, 0, CharacterCount(text_));
 }
 
+int InputField::DragTarget(Vector2 screen) const {
+    const int nearest = CharacterNearest(screen);
+    const Text* label = textComponent_.get();
+    if (!label || !Input::Main().composition().text.empty()) return nearest;
+    // Held past an end of a scrolled entry: the window follows, a character a frame.
+    const Rect onScreen = label->gameObject().GetComponent<RectTransform>()->screenRect();
+    const int windowEnd = scroll_ + CharacterCount(shown_);
+    if (screen.x < onScreen.x && nearest == scroll_) return std::max(0, scroll_ - 1);
+    if (screen.x > onScreen.x + onScreen.width && nearest == windowEnd) return std::min(CharacterCount(text_), windowEnd + 1);
+    return nearest;
+}
+
 void InputField::Update() {
     if (!focused_) return;
     Input& input = Input::Main();
@@ -211,7 +223,7 @@ void InputField::Update() {
     if (dragging_) {
         // From where the press went down (the anchor) to where the pointer is now, or where
         // it came up.
-        caret_ = CharacterNearest(PointerPosition());
+        caret_ = DragTarget(PointerPosition());
         dragging_ = PointerHeld();
     }
     std::size_t used = 0;

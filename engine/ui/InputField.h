@@ -82,6 +82,9 @@ private:
     // Erases the selection, or else the character before (backwards) or after the caret.
     void Erase(bool backwards);
     void MoveCaret(int to);
+    // Where a drag puts the caret: the nearest character, or one past the window's end
+    // when held beyond it, so that a long entry scrolls under the pointer.
+    int DragTarget(Vector2 screen) const;
     void Changed();
     // The caret shows steadily from now, its blink starting over.
     void RestartBlink();

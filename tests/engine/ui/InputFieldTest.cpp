@@ -248,4 +248,31 @@ TEST_F(FieldPointerTest, APressAndDragSelectsFromWhereItWentDownToWhereItIs) {
     EXPECT_EQ(field->text(), "もりのねち");
 }
 
+TEST_F(FieldPointerTest, ADragHeldPastTheBoxScrollsALongEntryUnderThePointer) {
+    field->SetText("");
+    harness.Click("Field");
+    const std::string entry = "とてもながいなまえのリスとそのなかまたちのいちぞく";  // 25 kana, far wider than the box
+    harness.Type(entry);
+    const Rect labelArea = label->gameObject().GetComponent<RectTransform>()->screenRect();
+    harness.input().MouseDown(0, {labelArea.x + labelArea.width - 1.0f, Middle()});
+    harness.RunFrames(1);
+    ASSERT_EQ(field->caretPosition(), 25);
+    harness.input().MouseMove({Box().x - 20.0f, Middle()});
+    harness.RunFrames(60);
+    EXPECT_EQ(field->shownText().substr(0, 9), "とても") << "scrolled back to the start";
+    harness.input().MouseUp(0, {Box().x - 20.0f, Middle()});
+    harness.RunFrames(1);
+    EXPECT_EQ(field->selectedText(), entry) << "from where it went down to the start";
+
+    harness.PressKey(SDLK_HOME);
+    harness.input().MouseDown(0, {labelArea.x + 1.0f, Middle()});
+    harness.RunFrames(1);
+    harness.input().MouseMove({Box().x + Box().width + 20.0f, Middle()});
+    harness.RunFrames(60);
+    harness.input().MouseUp(0, {Box().x + Box().width + 20.0f, Middle()});
+    harness.RunFrames(1);
+    EXPECT_EQ(field->selectedText(), entry) << "and on to the end the other way";
+    EXPECT_EQ(field->shownText(), entry.substr(entry.size() - field->shownText().size()));
+}
+
 } // namespace
