@@ -2,6 +2,7 @@
 // typed text and keys in their order, and the window of the text that fits the box.
 #include "engine/ui/InputField.h"
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -86,6 +87,21 @@ private:
     float lineHeight_ = 0.0f;
 };
 
+// Where the pointer is: the first touch, else the mouse, as the event system follows it.
+Vector2 PointerPosition() {
+    const Input& input = Input::Main();
+    return input.touchCount() > 0 ? input.GetTouch(0).position : input.mousePosition();
+}
+
+bool PointerHeld() {
+    const Input& input = Input::Main();
+    if (input.touchCount() > 0) {
+        const TouchPhase phase = input.GetTouch(0).phase;
+        return phase != TouchPhase::Ended && phase != TouchPhase::Canceled;
+    }
+    return input.GetMouseButton(Input::kLeftButton);
+}
+
 // 0 left, 0.5 centre, 1 right: where the drawn line sits in the slack of its box.
 float HorizontalShare(TextAnchor anchor) {
     switch (static_cast<int>(anchor) % 3) {
@@ -126,6 +142,8 @@ void InputField::ActivateInputField() {
     // The whole text selected: typing replaces it, Backspace clears it.
     anchor_ = 0;
     caret_ = CharacterCount(text_);
+    dragging_ = false;
+    RestartBlink();
     Input::Main().StartTextInput();
     if (EventSystem* events = EventSystem::current()) events->Select(this);
     Show();
@@ -136,6 +154,7 @@ void InputField::DeactivateInputField() {
     focused_ = false;
     anchor_ = caret_;
     scroll_ = 0;
+    dragging_ = false;
     Input::Main().StopTextInput();
     if (EventSystem* events = EventSystem::current(); events && events->selected() == this) events->Select(nullptr);
     Show();
@@ -149,10 +168,64 @@ void InputField::OnDestroy() {
     }
 }
 
+void InputField::OnPointerDown() {
+    if (!focused_) return;
+    RestartBlink();
+    // While the input method composes, what it replaces stays as it is.
+    if (!Input::Main().composition().text.empty()) return;
+    caret_ = anchor_ = CharacterNearest(PointerPosition());
+    dragging_ = true;
+    Show();
+}
+
+int InputField::CharacterNearest(Vector2 screen) const {
+    const Text* label = textComponent_.get();
+    // While the input method composes, the caret is its own.
+    if (!label || (focused_ && !Input::Main().composition().text.empty())) return caret_;
+    const LabelMeasure measure(*label);
+    const Rect box = RectTransform::FrameOf(label->gameObject()).rect;
+    const Rect onScreen = label->gameObject().GetComponent<RectTransform>()->screenRect();
+    const float pixelsPerUnit = box.width > 0.0f && onScreen.width > 0.0f ? onScreen.width / box.width : 1.0f;
+    const float x = (screen.x - onScreen.x) / pixelsPerUnit;
+    const int windowStart = focused_ ? scroll_ : 0;
+    const float left = HorizontalShare(label->alignment()) * (box.width - measure.Width(shown_));
+    const int shownCount = CharacterCount(shown_);
+    int nearest = 0;
+    float nearestDistance = std::abs(x - left);
+    for (int at = 1; at <= shownCount; ++at) {
+        const float distance = std::abs(x - (left + measure.Width(Characters(shown_, 0, at))));
+        if (distance < nearestDistance) {
+            nearest = at;
+            nearestDistance = distance;
+        }
+    }
+    return std::clamp(windowStart + nearest, 0, CharacterCount(text_));
+}
+
+int InputField::DragTarget(Vector2 screen) const {
+    const int nearest = CharacterNearest(screen);
+    const Text* label = textComponent_.get();
+    if (!label || !Input::Main().composition().text.empty()) return nearest;
+    // Held past an end of a scrolled entry: the window follows, a character a frame.
+    const Rect onScreen = label->gameObject().GetComponent<RectTransform>()->screenRect();
+    const int windowEnd = scroll_ + CharacterCount(shown_);
+    if (screen.x < onScreen.x && nearest == scroll_) return std::max(0, scroll_ - 1);
+    if (screen.x > onScreen.x + onScreen.width && nearest == windowEnd) return std::min(CharacterCount(text_), windowEnd + 1);
+    return nearest;
+}
+
 void InputField::Update() {
     if (!focused_) return;
     Input& input = Input::Main();
     const std::string& typed = input.inputString();
+    if (!input.keyPresses().empty() || !typed.empty() || input.composition().text != lastComposition_) RestartBlink();
+    lastComposition_ = input.composition().text;
+    if (dragging_) {
+        // From where the press went down (the anchor) to where the pointer is now, or where
+        // it came up.
+        caret_ = DragTarget(PointerPosition());
+        dragging_ = PointerHeld();
+    }
     std::size_t used = 0;
     for (const KeyPress& press : input.keyPresses()) {
         if (press.textBefore > used) {
@@ -220,6 +293,13 @@ void InputField::MoveCaret(int to) { caret_ = anchor_ = std::clamp(to, 0, Charac
 
 void InputField::Changed() { onValueChanged.Invoke(text_); }
 
+void InputField::RestartBlink() { blinkStart_ = Time::Main().unscaledTime(); }
+
+bool InputField::BlinkOn() const {
+    const double since = Time::Main().unscaledTime() - blinkStart_;
+    return since < 0.0 || std::fmod(since, 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds;
+}
+
 void InputField::Show() {
     // The composition in progress shows at the caret, over the selection it will replace,
     // until the input method commits it.
@@ -265,7 +345,7 @@ void InputField::PlaceMarks(int windowStart, int caretShown, int selectionFrom, 
     GameObject* caret = focused_ ? Mark(caretMark_, "Caret") : caretMark_.get();
     GameObject* selection = focused_ ? Mark(selectionMark_, "Selection") : selectionMark_.get();
     const bool selecting = selectionFrom != selectionTo;
-    if (caret) caret->SetActive(focused_ && !selecting);
+    if (caret) caret->SetActive(focused_ && !selecting && BlinkOn());
     if (selection) selection->SetActive(focused_ && selecting);
     if (!focused_ || !label) return;
 

@@ -1,11 +1,13 @@
 // A one-line text field. A click gives it the keyboard and selects its whole text, so that
 // typing replaces it; typed text (Japanese through the system's input method, the
 // composition shown at the caret as it is made) is kept exactly as typed and never
-// interpreted. A caret shows where typing goes; Left, Right, Home and End move it, Backspace
+// interpreted. A blinking caret shows where typing goes; a press inside the focused field puts
+// it at the nearest character and a drag selects, Left, Right, Home and End move it, Backspace
 // and Delete erase. A text too long for the box scrolls inside it, the caret kept in view.
 // Enter, Escape or a press elsewhere ends the edit.
 #pragma once
 
+#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/EventSystem.h"
@@ -47,6 +49,13 @@ public:
     // What the label shows now: the part of the text (with the composition) that fits.
     const std::string& shownText() const { return shown_; }
 
+    // The caret is on for this long, then off for as long, in unscaled frame time; each key
+    // press, typed text or press on the field shows it steadily again from the start.
+    static constexpr double kCaretBlinkSeconds = 0.5;
+    // The caret position (in characters) nearest to a screen point (pixels, origin
+    // bottom-left), over what the label shows now; the caret itself while composing.
+    int CharacterNearest(Vector2 screen) const;
+
     bool isFocused() const { return focused_; }
     // Takes the keyboard (text input on) and selects the whole text.
     void ActivateInputField();
@@ -55,6 +64,10 @@ public:
 
     bool interactable() const override { return interactable_; }
     void SetInteractable(bool interactable) { interactable_ = interactable; }
+    // Inside the focused field: the caret to the nearest character, and a drag from there
+    // selects up to the pointer until it comes up. A press that gives the field the keyboard
+    // selects the whole text on its click instead.
+    void OnPointerDown() override;
     void OnPointerClick() override { ActivateInputField(); }
 
 protected:
@@ -69,7 +82,13 @@ private:
     // Erases the selection, or else the character before (backwards) or after the caret.
     void Erase(bool backwards);
     void MoveCaret(int to);
+    // Where a drag puts the caret: the nearest character, or one past the window's end
+    // when held beyond it, so that a long entry scrolls under the pointer.
+    int DragTarget(Vector2 screen) const;
     void Changed();
+    // The caret shows steadily from now, its blink starting over.
+    void RestartBlink();
+    bool BlinkOn() const;
     void Show();
     // The caret and the selection marks, children of the label, made when first needed.
     void PlaceMarks(int windowStart, int caretShown, int selectionFrom, int selectionTo, const std::string& shown);
@@ -83,6 +102,9 @@ private:
     int characterLimit_ = 0;
     bool focused_ = false;
     bool interactable_ = true;
+    bool dragging_ = false;          // a press on the focused field, until it comes up
+    double blinkStart_ = 0.0;        // unscaled time the caret last came on steadily
+    std::string lastComposition_;    // to tell when the input method changes it
     Ref<Text> textComponent_;
     Ref<Text> placeholder_;
     Ref<GameObject> caretMark_;
