@@ -242,6 +242,10 @@ RasterizedText RasterizeText(FontLibrary& fonts, const TextRequest& request) {
     return Rasterize(main, [&fonts, &request](char32_t c) { return fonts.FaceFor(c, request.pixelSize); }, request);
 }
 
+float TextWidth(FontLibrary& fonts, std::string_view text, int pixelSize) {
+    return MeasureWidth(text, [&fonts, pixelSize](char32_t c) { return fonts.FaceFor(c, pixelSize); });
+}
+
 SurfacePtr RasterizeText(TTF_Font* font, const TextRequest& request) {
     const FontFace face{font, 1.0f, 0};
     TextRequest plain = request;

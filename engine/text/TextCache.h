@@ -57,6 +57,9 @@ struct RasterizedText {
 // Sets the text in the library's faces: each character in the face FontLibrary::FaceFor
 // gives, lines measured and placed by the main face. Nothing when the main font is missing.
 RasterizedText RasterizeText(FontLibrary& fonts, const TextRequest& request);
+// The width in pixels of one line of text as RasterizeText sets it, each character in its
+// own face (a Latin letter in the Latin font, an emoji in the fallback).
+float TextWidth(FontLibrary& fonts, std::string_view text, int pixelSize);
 // One font for every character: white on transparent (ARGB8888), outline ignored; nullptr
 // when there is nothing to draw.
 SurfacePtr RasterizeText(TTF_Font* font, const TextRequest& request);

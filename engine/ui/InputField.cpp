@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/TextCache.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -69,21 +70,21 @@ public:
                 unit_ = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
                 break;
             }
-        const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize()) * unit_)));
-        font_ = MeasuringFonts().Get(pixels);
-        lineHeight_ = font_ ? static_cast<float>(TTF_FontHeight(font_)) / unit_ : static_cast<float>(label.fontSize()) * 1.2f;
+        pixels_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize()) * unit_)));
+        TTF_Font* main = MeasuringFonts().MainFace(pixels_).font;
+        lineHeight_ = main ? static_cast<float>(TTF_FontHeight(main)) / unit_ : static_cast<float>(label.fontSize()) * 1.2f;
     }
 
+    // Each character in the face the canvas draws it with (Latin, Japanese, emoji).
     float Width(const std::string& text) const {
-        if (!font_ || text.empty()) return 0.0f;
-        int width = 0, height = 0;
-        return TTF_SizeUTF8(font_, text.c_str(), &width, &height) == 0 ? static_cast<float>(width) / unit_ : 0.0f;
+        if (text.empty()) return 0.0f;
+        return TextWidth(MeasuringFonts(), text, pixels_) / unit_;
     }
     float lineHeight() const { return lineHeight_; }
 
 private:
     float unit_ = 1.0f;
-    TTF_Font* font_ = nullptr;
+    int pixels_ = 1;
     float lineHeight_ = 0.0f;
 };
 

@@ -89,6 +89,6 @@ TEST_P(WindowLoopTest, RunsFramesAsTheWindowsStateAllows) {
 INSTANTIATE_TEST_SUITE_P(States, WindowLoopTest,
                          ::testing::Values(LoopCase{"Minimised", SDL_WINDOWEVENT_MINIMIZED, 0, false},
                                            LoopCase{"Unfocused", SDL_WINDOWEVENT_FOCUS_LOST, 30, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -305,6 +307,31 @@ TEST_F(InputFieldTest, ALongEntryScrollsInsideTheBoxAndKeepsTheCaretInView) {
     EXPECT_EQ(entry.substr(0, text->text().size()), text->text()) << "back at the start";
     harness.PressKey(SDLK_RETURN);
     EXPECT_EQ(field->text(), entry);
+}
+
+// Latin letters are drawn in their own font: the field must measure them in it too, or the
+// caret stands inside the word and a long entry runs out of its box.
+TEST_F(InputFieldTest, TheCaretStandsAtTheInkOfLatinTextAndTheEntryStaysInTheBox) {
+    for (const char* entry : {"Chocolate Chip", "りすのCookie 123", "Chocolate Chip Cookie Monster 1234567890"}) {
+        SCOPED_TRACE(entry);
+        field->SetText("");
+        text->SetFontSize(28);
+        text->SetColor({1, 0, 0, 1});  // red ink, told apart from the white box and the dark screen
+        harness.Click("InputField");
+        harness.Type(entry);
+        const Rect box = field->gameObject().GetComponent<RectTransform>()->screenRect();
+        const Rect caret = harness.FindEndingWith("InputField/Text/Caret")->GetComponent<RectTransform>()->screenRect();
+        harness.RunSeconds(0.6f);  // the caret blinks off: only the text's ink is red
+        int inkRight = -1;
+        const int middle = static_cast<int>(box.y + box.height / 2);
+        for (int x = 0; x < 640; ++x)
+            for (int y = middle - 8; y <= middle + 8; ++y)
+                if (const Color c = harness.Pixel(x, y); c.r > 0.6f && c.g < 0.4f) inkRight = std::max(inkRight, x);
+        ASSERT_GE(inkRight, 0) << "the entry is drawn";
+        EXPECT_NEAR(caret.x, static_cast<float>(inkRight), 4.0f) << "the caret at the end of the ink";
+        EXPECT_LE(static_cast<float>(inkRight), box.x + box.width) << "the ink stays in the box";
+        harness.PressKey(SDLK_RETURN);
+    }
 }
 
 TEST_F(InputFieldTest, ALimitCountsCharactersAndAPressElsewhereEndsTheEdit) {
