@@ -116,6 +116,7 @@ InputTextDialog& BuildInputTextDialog(Engine::GameObject& canvas) {
     field.SetPlaceholder(&hint);
     InputTextDialog* target = &dialog;
     field.onValueChanged.AddListener([target](const std::string&) { target->OnTextChange(); });
+    field.onEndEdit.AddListener([target](const std::string&) { target->OnEndEdit(); });
     dialog.inputField = field.RefTo<Engine::InputField>();
     dialog.inputTextField = typed.RefTo<Engine::Text>();
     dialog.defaultTextField = hint.RefTo<Engine::Text>();
