@@ -9,7 +9,10 @@
 #include "framework/ads/AdMob.h"
 #include "framework/core/Utility.h"
 
+#include "engine/ads/AdOverlay.h"
 #include "engine/ads/MobileAds.h"
+
+#include <SDL_image.h>
 
 #include <chrono>
 #include <functional>
@@ -27,7 +30,7 @@ constexpr const char* kFailed = "動画の再生に失敗しました";
 
 class AdDutyTest : public Testing::MainSceneTest {
 protected:
-    AdDutyTest() { Use(1.0, 1.0); }
+    explicit AdDutyTest(bool drawEveryFrame = true) : MainSceneTest(drawEveryFrame) { Use(1.0, 1.0); }
     ~AdDutyTest() override {
         harness.world().Clear();
         MobileAds::Shutdown();
@@ -52,6 +55,27 @@ protected:
         harness.RunFrames(1);
     }
     std::int64_t CountdownStart() { return Client::Framework::Utility::FromStoredTime(Scene().adInterTime); }
+
+    // The pixels in the banner's green, nearly, along the bottom of a picture file, where the
+    // banner shows; -1 when the file can't be read.
+    static int BannerPixels(const std::filesystem::path& file) {
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        if (!loaded) return -1;
+        SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!picture) return -1;
+        const int green[3] = {107, 158, 64};
+        int found = 0;
+        for (int y = picture->h * 9 / 10; y < picture->h; ++y)
+            for (int x = 0; x < picture->w; ++x) {
+                const auto* pixel = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch + x * 4;
+                bool near = true;
+                for (int c = 0; c < 3; ++c) near = near && std::abs(pixel[c] - green[c]) <= 6;
+                found += near ? 1 : 0;
+            }
+        SDL_FreeSurface(picture);
+        return found;
+    }
 };
 
 TEST_F(AdDutyTest, TheCountdownShowsFiveToZeroAndTheAdvertIsAskedForInTheSecondOfZero) {
@@ -176,5 +200,33 @@ TEST_F(AdDutyTest, AVideoThatEndsAfterItsSceneWasReloadedReachesNoScene) {
     EXPECT_EQ(StoredHeight(0), settled);
     EXPECT_NE(Message(), kGrown);
 }
+
+// Drawn every frame, as in the window, and on demand, as headless runs draw.
+class AdDutyDrawingTest : public AdDutyTest, public testing::WithParamInterface<bool> {
+protected:
+    AdDutyDrawingTest() : AdDutyTest(GetParam()) {}
+};
+
+TEST_P(AdDutyDrawingTest, TheTweetsCaptureLeavesTheBannerOutAndTheBannerComesBack) {
+    // The advert's screen is there before the scene, as when the game boots: its frame step
+    // runs before the scene's controls hear the press.
+    Engine::Ads::AdOverlay::Ensure();
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([] { return AdMob::Instance().banner && AdMob::Instance().banner->visible(); }));
+    harness.RunFrames(1);
+    const auto before = persistentData / "before.png";
+    ASSERT_TRUE(harness.Capture(before));
+    ASSERT_GT(BannerPixels(before), 1000) << "the banner shows on the screen";
+
+    Click("TweetButton", 0.1f);
+    const auto shot = persistentData / "screenshot.png";
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(BannerPixels(shot), 0);
+    harness.RunSeconds(1.0f);
+    EXPECT_TRUE(AdMob::Instance().banner->visible());
+    EXPECT_TRUE(Shown("AdBanner"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFrameAndOnDemand, AdDutyDrawingTest, testing::Bool());
 
 } // namespace
