@@ -11,10 +11,13 @@
 
 #include "engine/ads/AdOverlay.h"
 #include "engine/ads/MobileAds.h"
+#include "engine/ui/RectTransform.h"
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -56,25 +59,34 @@ protected:
     }
     std::int64_t CountdownStart() { return Client::Framework::Utility::FromStoredTime(Scene().adInterTime); }
 
-    // The pixels in the banner's green, nearly, along the bottom of a picture file, where the
-    // banner shows; -1 when the file can't be read.
-    static int BannerPixels(const std::filesystem::path& file) {
+    // The pixels of a picture file within the area (pixels, from the top left) for which
+    // `counts(r, g, b)` holds; -1 when the file can't be read.
+    static int CountPixels(const std::filesystem::path& file, Engine::Rect area,
+                           const std::function<bool(int, int, int)>& counts) {
         SDL_Surface* loaded = IMG_Load(file.c_str());
         if (!loaded) return -1;
         SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
         if (!picture) return -1;
-        const int green[3] = {107, 158, 64};
         int found = 0;
-        for (int y = picture->h * 9 / 10; y < picture->h; ++y)
-            for (int x = 0; x < picture->w; ++x) {
+        const int left = std::max(0, static_cast<int>(area.x)), top = std::max(0, static_cast<int>(area.y));
+        const int right = std::min(picture->w, static_cast<int>(area.x + area.width));
+        const int bottom = std::min(picture->h, static_cast<int>(area.y + area.height));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
                 const auto* pixel = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch + x * 4;
-                bool near = true;
-                for (int c = 0; c < 3; ++c) near = near && std::abs(pixel[c] - green[c]) <= 6;
-                found += near ? 1 : 0;
+                found += counts(pixel[0], pixel[1], pixel[2]) ? 1 : 0;
             }
         SDL_FreeSurface(picture);
         return found;
+    }
+    // The banner's green, nearly, along the bottom of the picture, where the banner shows.
+    static int BannerPixels(const std::filesystem::path& file) {
+        const auto height = static_cast<float>(SmallScreen().height);
+        const Engine::Rect strip{0, height * 0.9f, static_cast<float>(SmallScreen().width), height * 0.1f};
+        return CountPixels(file, strip, [](int r, int g, int b) {
+            return std::abs(r - 107) <= 6 && std::abs(g - 158) <= 6 && std::abs(b - 64) <= 6;
+        });
     }
 };
 
@@ -199,6 +211,41 @@ TEST_F(AdDutyTest, AVideoThatEndsAfterItsSceneWasReloadedReachesNoScene) {
     EXPECT_FALSE(MobileAds::adShowing());
     EXPECT_EQ(StoredHeight(0), settled);
     EXPECT_NE(Message(), kGrown);
+}
+
+TEST_F(AdDutyTest, TheCountdownReadsOnTheSkyAndHidesWhileTheAdvertIsOnTheScreen) {
+    Use(1.0, 30.0);  // the advert stays until it is closed
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([] { return AdMob::Instance().IsInterstitialReady(); }));
+    const std::int64_t start = CountdownStart();
+    GoTo(start + 177);
+    harness.RunFrames(2);
+    ASSERT_EQ(TextOf("InterText"), "あと3秒で広告が入ります");
+    ASSERT_TRUE(Shown("InterText"));
+    // The text's box on the screen: the pale sky, with white letters that need a dark edge.
+    Engine::Rect area = Object("InterText")->GetComponent<Engine::RectTransform>()->screenRect();
+    area.y = static_cast<float>(SmallScreen().height) - (area.y + area.height);
+    const auto dark = [](int r, int g, int b) { return r + g + b < 3 * 90; };
+    const auto shot = persistentData / "countdown.png";
+    ASSERT_TRUE(harness.Capture(shot));
+    EXPECT_GT(CountPixels(shot, area, dark), 100) << "the white text has a dark outline";
+
+    GoTo(start + 180);
+    ASSERT_TRUE(RunUntil([] { return MobileAds::adShowing(); }, 2));
+    harness.RunFrames(1);
+    EXPECT_EQ(TextOf("InterText"), "あと0秒で広告が入ります");
+    EXPECT_FALSE(Shown("InterText")) << "not over the advert";
+    harness.RunSeconds(1.5f);
+    EXPECT_FALSE(Shown("InterText"));
+
+    ASSERT_TRUE(MobileAds::CloseShownAd());
+    ASSERT_TRUE(RunUntil([] { return !MobileAds::adShowing() && !AdMob::Instance().IsInterstitialShow(); }, 2));
+    harness.RunFrames(1);
+    EXPECT_TRUE(Shown("InterText")) << "back for the next countdown";
+    GoTo(CountdownStart() + 176);
+    harness.RunFrames(1);
+    EXPECT_EQ(TextOf("InterText"), "あと4秒で広告が入ります");
+    EXPECT_TRUE(Shown("InterText"));
 }
 
 // Drawn every frame, as in the window, and on demand, as headless runs draw.
