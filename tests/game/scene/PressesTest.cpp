@@ -1,6 +1,6 @@
-// Where the player's presses go while the main screen shows a message: the footer and the
-// music toggle under the dim keep working, and a press on a button is the button's alone,
-// never the pet's that stands behind it.
+// Where the player's presses go while the main screen shows a dialog: the footer and the
+// music toggle under the dim keep working, and a press on a button or on a dialog's panel is
+// the UI's alone, never the pet's that stands behind it.
 #include "MainSceneFixture.h"
 #include "support/RunUntil.h"
 
