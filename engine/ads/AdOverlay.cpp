@@ -78,6 +78,15 @@ AdOverlay& AdOverlay::Ensure() {
 
 void AdOverlay::Awake() { Build(); }
 
+void AdOverlay::Start() { StartRoutine(RefreshAfterUpdates()); }
+
+Routine AdOverlay::RefreshAfterUpdates() {
+    for (;;) {
+        co_await NextFrame();
+        Refresh();
+    }
+}
+
 void AdOverlay::Build() {
     GameObject& root = gameObject();
     auto& canvas = root.AddComponent<Canvas>();

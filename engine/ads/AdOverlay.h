@@ -4,6 +4,7 @@
 // drives the adverts by the clock.
 #pragma once
 
+#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -24,11 +25,15 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:
     void Build();
     void Refresh();
+    // Every frame, once the updates are done: what the game changed in them (the banner
+    // hidden for a capture) shows in the frame that is drawn and captured after them.
+    Routine RefreshAfterUpdates();
 
     Ref<GameObject> banner_;
     Ref<GameObject> fullScreen_;

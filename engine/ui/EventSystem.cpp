@@ -51,18 +51,30 @@ bool EventSystem::PressOnControl() {
     return events && events->FollowPress();
 }
 
+bool EventSystem::PressOnUi() {
+    EventSystem* events = current();
+    if (!events) return false;
+    events->FollowPress();
+    return events->pressOnUi_;
+}
+
 bool EventSystem::FollowPress() {
     const std::int64_t frame = Time::Main().frameCount();
     if (followedFrame_ == frame) return pressOnControl_;
     followedFrame_ = frame;
     const Input& input = Input::Main();
+    const auto begin = [this](Vector2 screen) {
+        GameObject* topmost = RaycastTopmost(screen);
+        pressOnUi_ = topmost != nullptr;
+        pressOnControl_ = HandlerOf(topmost) != nullptr;
+    };
     if (input.touchCount() > 0) {
         const Touch& touch = input.GetTouch(0);
-        if (touch.phase == TouchPhase::Began) pressOnControl_ = HandlerAt(touch.position) != nullptr;
+        if (touch.phase == TouchPhase::Began) begin(touch.position);
     } else if (input.GetMouseButtonDown(Input::kLeftButton)) {
-        pressOnControl_ = HandlerAt(input.mousePosition()) != nullptr;
+        begin(input.mousePosition());
     } else if (!input.GetMouseButton(Input::kLeftButton) && !input.GetMouseButtonUp(Input::kLeftButton)) {
-        pressOnControl_ = false;  // no press at all this frame
+        pressOnControl_ = pressOnUi_ = false;  // no press at all this frame
     }
     return pressOnControl_;
 }

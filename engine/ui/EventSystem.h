@@ -43,6 +43,11 @@ public:
     // came up, began on a control (a disabled one too). Such a press is the control's
     // alone: what lies behind the UI (the pets) leaves it be. False with no event system.
     static bool PressOnControl();
+    // Whether the present press began on any UI picture that takes presses (a raycast
+    // target: a control, a dialog's panel, the footer), not only on a control. Such a press
+    // belongs to the UI; a picture that is not a raycast target (a dim, an effect) lets it
+    // through to what lies behind. False with no event system.
+    static bool PressOnUi();
 
     // The text field that has the keyboard, or nullptr.
     InputField* selected() const;
@@ -62,6 +67,7 @@ private:
 
     Ref<Component> pressed_;
     bool pressOnControl_ = false;
+    bool pressOnUi_ = false;
     std::int64_t followedFrame_ = -1;
     Ref<InputField> selected_;
 };

@@ -50,6 +50,9 @@ public:
     bool IsInterstitialReady() const { return interstitialState == InterstitialState::Loaded; }
     bool IsInterstitialShow() const { return interstitialState == InterstitialState::Showing; }
     bool IsRewardShow() const;
+    // Whether a full-screen advert (an interstitial, a video, an app-open advert) is on the
+    // screen now, from its show until it has closed.
+    bool IsAdOnScreen() const { return IsInterstitialShow() || IsRewardShow() || isShowingAppOpenAd_; }
     void SetIntersitialInterval(float time);
     bool isShowingAppOpenAd() const { return isShowingAppOpenAd_; }
     void SetIsShowingAppOpenAd(bool showing) { isShowingAppOpenAd_ = showing; }

@@ -6,6 +6,7 @@
 #include "log/Debug.h"
 
 #include "engine/core/Console.h"
+#include "engine/input/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 
@@ -147,6 +148,12 @@ void InputTextDialog::Show(const std::string& defaultText, DecideCallback decide
     SetDefaultText(defaultText);
     onClickedDecide = std::move(decided);
     AnimationDialog::Show(nullptr);
+    // The player types at once: the field takes the keyboard with the old name selected,
+    // as a click on it does (a field still focused from before starts its edit afresh).
+    if (Engine::InputField* field = inputField.get()) {
+        field->DeactivateInputField();
+        field->ActivateInputField();
+    }
 }
 
 void InputTextDialog::SetDefaultText(const std::string& text) {
@@ -172,6 +179,13 @@ std::string InputTextDialog::GetInputText() {
 }
 
 void InputTextDialog::OnTextChange() {}
+
+void InputTextDialog::OnEndEdit() {
+    // Only Enter decides; Escape or a press elsewhere just ends the edit.
+    const Engine::Input& input = Engine::Input::Main();
+    if (!IsActive() || !(input.GetKeyDown(SDLK_RETURN) || input.GetKeyDown(SDLK_KP_ENTER))) return;
+    OnTextDecide();
+}
 
 void InputTextDialog::OnTextDecide() {
     if (auto decided = onClickedDecide) decided(GetInputText());

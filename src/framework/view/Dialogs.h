@@ -87,7 +87,8 @@ public:
     void OnClickedNo();
 };
 
-// One line of text input, opened pre-filled with the current value.
+// One line of text input, opened pre-filled with the current value; its field has the
+// keyboard as soon as it opens.
 class InputTextDialog : public YesNoDialog {
 public:
     using DecideCallback = std::function<void(const std::string&)>;
@@ -109,6 +110,9 @@ public:
     std::string GetInputText();
     // Bound to the field's change event; the text is read only on decide.
     void OnTextChange();
+    // Bound to the field's end-edit event: an edit ended by Enter (Return or the keypad's)
+    // decides, as the decide button does; Escape or a press elsewhere only ends the edit.
+    void OnEndEdit();
     // Bound to the decide button: hands over the text, then closes.
     void OnTextDecide();
     // Bound to the cancel button: runs the no-callback, then closes.

@@ -107,10 +107,15 @@ void MainScene::Update() {
     SceneBase::Update();
     fsmController->OnUpdate();
     const std::int64_t now = Now();
-    if (now == workTimeLog) return;
-    workTimeLog = now;
-    WarnWhenSavesFail();
-    OnSecondTick(now);
+    if (now != workTimeLog) {
+        workTimeLog = now;
+        WarnWhenSavesFail();
+        OnSecondTick(now);
+    }
+    // The countdown is for the game's screen: while the advert it announced (or any other)
+    // covers the screen, it keeps its text but does not show through.
+    if (Engine::Text* text = interText.get())
+        text->gameObject().SetActive(!Framework::Ads::AdMob::Instance().IsAdOnScreen());
 }
 
 bool MainScene::HandleBackKey() {
@@ -192,6 +197,9 @@ void MainScene::WarnWhenSavesFail() {
 }
 
 void MainScene::StartAdDuty() {
+    // White letters on the pale sky: a dark edge, as the footer's texts have, keeps the
+    // countdown readable.
+    if (Engine::Text* text = interText.get()) text->SetOutline({0.27f, 0.15f, 0.06f, 0.9f}, 3);
     CancelReminders();
     adInterTime = Framework::Utility::ToStoredTime(Now());
 }

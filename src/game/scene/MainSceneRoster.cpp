@@ -106,9 +106,10 @@ CatActor* MainScene::SpawnCat(std::shared_ptr<CharactorParamModel> model, std::s
     Engine::Transform* labels = uiRoot ? &uiRoot->transform() : nullptr;
     cat->Initialize(std::move(model), std::move(time), root, labels);
     cat->gameObject().SetActive(true);
-    // A press that landed on a button or toggle is the control's, not the pet's behind it.
+    // A press that landed on the UI (a button, a toggle, a dialog's panel) is the UI's, not
+    // the pet's behind it; the dialogs' dim lets presses through.
     cat->onTouched = [this](CatActor& touched) {
-        if (!Engine::EventSystem::PressOnControl()) OnTouchedActor(touched);
+        if (!Engine::EventSystem::PressOnUi()) OnTouchedActor(touched);
     };
     cat->UpdateHeight(cat->GetCurrentHeight());
     return cat;

@@ -9,9 +9,15 @@
 #include "framework/ads/AdMob.h"
 #include "framework/core/Utility.h"
 
+#include "engine/ads/AdOverlay.h"
 #include "engine/ads/MobileAds.h"
+#include "engine/ui/RectTransform.h"
 
+#include <SDL_image.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -27,7 +33,7 @@ constexpr const char* kFailed = "動画の再生に失敗しました";
 
 class AdDutyTest : public Testing::MainSceneTest {
 protected:
-    AdDutyTest() { Use(1.0, 1.0); }
+    explicit AdDutyTest(bool drawEveryFrame = true) : MainSceneTest(drawEveryFrame) { Use(1.0, 1.0); }
     ~AdDutyTest() override {
         harness.world().Clear();
         MobileAds::Shutdown();
@@ -52,6 +58,36 @@ protected:
         harness.RunFrames(1);
     }
     std::int64_t CountdownStart() { return Client::Framework::Utility::FromStoredTime(Scene().adInterTime); }
+
+    // The pixels of a picture file within the area (pixels, from the top left) for which
+    // `counts(r, g, b)` holds; -1 when the file can't be read.
+    static int CountPixels(const std::filesystem::path& file, Engine::Rect area,
+                           const std::function<bool(int, int, int)>& counts) {
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        if (!loaded) return -1;
+        SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!picture) return -1;
+        int found = 0;
+        const int left = std::max(0, static_cast<int>(area.x)), top = std::max(0, static_cast<int>(area.y));
+        const int right = std::min(picture->w, static_cast<int>(area.x + area.width));
+        const int bottom = std::min(picture->h, static_cast<int>(area.y + area.height));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const auto* pixel = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch + x * 4;
+                found += counts(pixel[0], pixel[1], pixel[2]) ? 1 : 0;
+            }
+        SDL_FreeSurface(picture);
+        return found;
+    }
+    // The banner's green, nearly, along the bottom of the picture, where the banner shows.
+    static int BannerPixels(const std::filesystem::path& file) {
+        const auto height = static_cast<float>(SmallScreen().height);
+        const Engine::Rect strip{0, height * 0.9f, static_cast<float>(SmallScreen().width), height * 0.1f};
+        return CountPixels(file, strip, [](int r, int g, int b) {
+            return std::abs(r - 107) <= 6 && std::abs(g - 158) <= 6 && std::abs(b - 64) <= 6;
+        });
+    }
 };
 
 TEST_F(AdDutyTest, TheCountdownShowsFiveToZeroAndTheAdvertIsAskedForInTheSecondOfZero) {
@@ -176,5 +212,68 @@ TEST_F(AdDutyTest, AVideoThatEndsAfterItsSceneWasReloadedReachesNoScene) {
     EXPECT_EQ(StoredHeight(0), settled);
     EXPECT_NE(Message(), kGrown);
 }
+
+TEST_F(AdDutyTest, TheCountdownReadsOnTheSkyAndHidesWhileTheAdvertIsOnTheScreen) {
+    Use(1.0, 30.0);  // the advert stays until it is closed
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([] { return AdMob::Instance().IsInterstitialReady(); }));
+    const std::int64_t start = CountdownStart();
+    GoTo(start + 177);
+    harness.RunFrames(2);
+    ASSERT_EQ(TextOf("InterText"), "あと3秒で広告が入ります");
+    ASSERT_TRUE(Shown("InterText"));
+    // The text's box on the screen: the pale sky, with white letters that need a dark edge.
+    Engine::Rect area = Object("InterText")->GetComponent<Engine::RectTransform>()->screenRect();
+    area.y = static_cast<float>(SmallScreen().height) - (area.y + area.height);
+    const auto dark = [](int r, int g, int b) { return r + g + b < 3 * 90; };
+    const auto shot = persistentData / "countdown.png";
+    ASSERT_TRUE(harness.Capture(shot));
+    EXPECT_GT(CountPixels(shot, area, dark), 100) << "the white text has a dark outline";
+
+    GoTo(start + 180);
+    ASSERT_TRUE(RunUntil([] { return MobileAds::adShowing(); }, 2));
+    harness.RunFrames(1);
+    EXPECT_EQ(TextOf("InterText"), "あと0秒で広告が入ります");
+    EXPECT_FALSE(Shown("InterText")) << "not over the advert";
+    harness.RunSeconds(1.5f);
+    EXPECT_FALSE(Shown("InterText"));
+
+    ASSERT_TRUE(MobileAds::CloseShownAd());
+    ASSERT_TRUE(RunUntil([] { return !MobileAds::adShowing() && !AdMob::Instance().IsInterstitialShow(); }, 2));
+    harness.RunFrames(1);
+    EXPECT_TRUE(Shown("InterText")) << "back for the next countdown";
+    GoTo(CountdownStart() + 176);
+    harness.RunFrames(1);
+    EXPECT_EQ(TextOf("InterText"), "あと4秒で広告が入ります");
+    EXPECT_TRUE(Shown("InterText"));
+}
+
+// Drawn every frame, as in the window, and on demand, as headless runs draw.
+class AdDutyDrawingTest : public AdDutyTest, public testing::WithParamInterface<bool> {
+protected:
+    AdDutyDrawingTest() : AdDutyTest(GetParam()) {}
+};
+
+TEST_P(AdDutyDrawingTest, TheTweetsCaptureLeavesTheBannerOutAndTheBannerComesBack) {
+    // The advert's screen is there before the scene, as when the game boots: its frame step
+    // runs before the scene's controls hear the press.
+    Engine::Ads::AdOverlay::Ensure();
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([] { return AdMob::Instance().banner && AdMob::Instance().banner->visible(); }));
+    harness.RunFrames(1);
+    const auto before = persistentData / "before.png";
+    ASSERT_TRUE(harness.Capture(before));
+    ASSERT_GT(BannerPixels(before), 1000) << "the banner shows on the screen";
+
+    Click("TweetButton", 0.1f);
+    const auto shot = persistentData / "screenshot.png";
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(BannerPixels(shot), 0);
+    harness.RunSeconds(1.0f);
+    EXPECT_TRUE(AdMob::Instance().banner->visible());
+    EXPECT_TRUE(Shown("AdBanner"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFrameAndOnDemand, AdDutyDrawingTest, testing::Bool());
 
 } // namespace

@@ -34,7 +34,9 @@ public:
     using CatActor = Client::Game::Actor::CatActor;
     using MainScene = Client::Game::Scene::MainScene;
 
-    MainSceneTest() {
+    // Drawn every frame by default; without, frames are drawn on demand (a capture), as the
+    // game's headless runs draw them.
+    explicit MainSceneTest(bool drawEveryFrame = true) : harness{SmallScreen(), drawEveryFrame} {
         PlayerPrefsEx::Reset();
         Client::Framework::Boot::Instance().isInitialized = false;
         Client::Framework::Dao::Heap::Instance().AllClear();
@@ -118,7 +120,7 @@ protected:
         return options;
     }
 
-    Engine::Harness harness{SmallScreen()};
+    Engine::Harness harness;
 };
 
 } // namespace Testing

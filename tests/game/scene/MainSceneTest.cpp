@@ -248,6 +248,26 @@ TEST_F(RenamingTest, TypingOverTheSelectedOldNameReplacesItAndALongNameIsKeptWho
     EXPECT_EQ(CharactorParamModel::Load(0)->name, name);
 }
 
+TEST_F(RenamingTest, TheFieldHasTheKeyboardAtOnceAndEnterDecides) {
+    OpenTheRenamingOfOnePet();
+    struct Case { SDL_Keycode key; const char* name; };
+    for (const Case& c : {Case{SDLK_RETURN, "くるみ"}, Case{SDLK_KP_ENTER, "もみじ"}}) {
+        if (!Shown("InputTextDialog")) {
+            TapPet(0);
+            harness.RunSeconds(0.5f);
+        }
+        ASSERT_TRUE(Shown("InputTextDialog")) << c.name;
+        // No click on the field: typing goes straight in, over the selected old name.
+        harness.Type(c.name);
+        harness.PressKey(c.key);
+        harness.RunSeconds(0.6f);
+        EXPECT_FALSE(Shown("InputTextDialog")) << c.name;
+        EXPECT_EQ(CharactorParamModel::Load(0)->name, c.name);
+        EXPECT_EQ(Herd()[0]->ParamModel()->name, c.name);
+    }
+    EXPECT_FALSE(Engine::Application::quitRequested());
+}
+
 TEST_F(RenamingTest, EscapeWhileTypingANameEndsTheEditAndOnlyThenQuits) {
     OpenTheRenamingOfOnePet();
     ASSERT_TRUE(Shown("InputTextDialog"));

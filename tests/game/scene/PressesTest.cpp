@@ -1,7 +1,8 @@
-// Where the player's presses go while the main screen shows a message: the footer and the
-// music toggle under the dim keep working, and a press on a button is the button's alone,
-// never the pet's that stands behind it.
+// Where the player's presses go while the main screen shows a dialog: the footer and the
+// music toggle under the dim keep working, and a press on a button or on a dialog's panel is
+// the UI's alone, never the pet's that stands behind it.
 #include "MainSceneFixture.h"
+#include "support/RunUntil.h"
 
 #include "game/controller/state/FSMManager.h"
 #include "game/view/CatView.h"
@@ -24,13 +25,14 @@ bool InState(Client::Game::Actor::CatActor& cat, const char* name) {
 
 class PressesTest : public MainSceneTest {
 protected:
-    // Stands the pet, idle and staying so, with the middle of its body under the middle of
-    // the control: a press on the control also lands on the pet.
-    void StandPetBehind(CatActor& cat, const std::string& control) {
+    // Stands the pet, idle and staying so, with the middle of its body under the control, at
+    // `height` of the control's height from its bottom (the middle by default): a press there
+    // on the control also lands on the pet.
+    void StandPetBehind(CatActor& cat, const std::string& control, float height = 0.5f) {
         Engine::GameObject* object = Object(control);
         ASSERT_NE(object, nullptr) << control;
         const Engine::Rect area = object->GetComponent<Engine::RectTransform>()->screenRect();
-        const Engine::Vector2 middle{area.x + area.width / 2, area.y + area.height / 2};
+        const Engine::Vector2 middle = PointIn(control, height);
         Engine::Camera* camera = Engine::Camera::main();
         ASSERT_NE(camera, nullptr);
         Engine::Vector3 body;
@@ -48,6 +50,19 @@ protected:
         ASSERT_TRUE(area.Contains(where->x, where->y)) << "the pet is not behind " << control;
         ASSERT_TRUE(InState(cat, "CatIdle"));
     }
+    // A point across the middle of the control, at `height` of its height from its bottom.
+    Engine::Vector2 PointIn(const std::string& control, float height) {
+        const Engine::Rect area = Object(control)->GetComponent<Engine::RectTransform>()->screenRect();
+        return {area.x + area.width / 2, area.y + area.height * height};
+    }
+    static int ActiveAcorns() {
+        auto* acorns = ObjectManager::Instance().GetActorList(ObjectManager::ActorType::Food);
+        int active = 0;
+        if (acorns)
+            for (const auto& acorn : *acorns) active += acorn->gameObject().activeInHierarchy() ? 1 : 0;
+        return active;
+    }
+    static constexpr float kTitleRow = 0.9f;
 };
 
 TEST_F(PressesTest, TheFooterAndTheMusicToggleWorkWhileTheFirstMessageIsOpen) {
@@ -92,6 +107,59 @@ TEST_F(PressesTest, ThePetBehindTheOkButtonNeitherReactsNorOpensItsRenaming) {
     TapPet(0);  // away from any control, the pet takes the press
     harness.RunSeconds(0.5f);
     EXPECT_TRUE(Shown("InputTextDialog"));
+}
+
+TEST_F(PressesTest, APressOnADialogsPanelIsTheDialogsAndTheDimStillLetsTheFooterThrough) {
+    StorePet(0, 1200000, 9000000, 0);
+    StorePet(1, 1200000, 9000000, 0);
+    Start();
+    if (Shown("MessageDialog")) CloseMessage();
+    struct Case {
+        const char* dialog;
+        std::vector<const char*> open;  // the footer's controls that open it, in order
+        bool tapPet;                    // then pet 1 is tapped (with names on: its renaming)
+        std::vector<const char*> then;  // clicked after that, with the dialog open
+        bool namesOn;                   // while the panel is tapped
+        const char* closeButton;
+    };
+    const Case cases[] = {
+        {"MessageDialog", {"NameToggle"}, false, {}, true, "OkButton"},  // the renaming tip
+        {"InputTextDialog", {}, true, {"NameToggle"}, false, "CancelButton"},
+        {"YesNoDialog", {"ParamToggle", "ResetButton"}, false, {}, false, "NoButton"},
+    };
+    for (const Case& c : cases) {
+        for (const char* control : c.open) Click(control);
+        if (c.tapPet) {
+            TapPet(1);
+            harness.RunSeconds(0.6f);
+        }
+        for (const char* control : c.then) Click(control);
+        ASSERT_TRUE(Shown(c.dialog)) << c.dialog;
+        CatActor& cat = *Herd()[0];
+        ASSERT_EQ(cat.IsDispName(), c.namesOn) << c.dialog;
+        // Near the top of the panel, in its title row: the panel itself, no control of it.
+        const std::string panel = std::string(c.dialog) + "/Frame";
+        ASSERT_TRUE(Testing::RunUntil(harness, [&] { return InState(cat, "CatIdle"); })) << c.dialog;
+        StandPetBehind(cat, panel, kTitleRow);
+        for (int tap = 0; tap < 5; ++tap) {
+            harness.Tap(PointIn(panel, kTitleRow));
+            harness.RunFrames(3);
+        }
+        EXPECT_FALSE(InState(cat, "CatTouch")) << c.dialog;
+        if (c.namesOn) {
+            EXPECT_FALSE(Shown("InputTextDialog")) << c.dialog;
+        }
+        EXPECT_TRUE(Shown(c.dialog)) << c.dialog;
+
+        // The dim over the rest of the screen is no panel: the acorn is thrown under it.
+        ASSERT_TRUE(Testing::RunUntil(harness, [] { return ActiveAcorns() == 0; }));
+        harness.Tap(PointIn("EatButton", 0.5f));
+        harness.RunFrames(2);
+        EXPECT_EQ(ActiveAcorns(), 1) << c.dialog;
+
+        Click(std::string(c.dialog) + "/" + c.closeButton);
+        ASSERT_FALSE(Shown(c.dialog)) << c.dialog;
+    }
 }
 
 } // namespace

@@ -38,7 +38,8 @@ std::shared_ptr<const Engine::AnimatorController> DialogController() {
 
 // A dimmed cover over the screen, holding the panel in its middle. The dim is only a
 // picture: presses go through it, since the footer and the music toggle keep working while
-// a message is open (the tutorial counts acorns thrown under its first message).
+// a message is open (the tutorial counts acorns thrown under its first message). The
+// panel's frame takes presses: one on the panel is the dialog's, never the pets' behind it.
 template <class Dialog>
 Dialog& Panel(Engine::GameObject& canvas, const std::string& name) {
     Engine::World& world = canvas.world();
@@ -116,6 +117,7 @@ InputTextDialog& BuildInputTextDialog(Engine::GameObject& canvas) {
     field.SetPlaceholder(&hint);
     InputTextDialog* target = &dialog;
     field.onValueChanged.AddListener([target](const std::string&) { target->OnTextChange(); });
+    field.onEndEdit.AddListener([target](const std::string&) { target->OnEndEdit(); });
     dialog.inputField = field.RefTo<Engine::InputField>();
     dialog.inputTextField = typed.RefTo<Engine::Text>();
     dialog.defaultTextField = hint.RefTo<Engine::Text>();
