@@ -11,6 +11,7 @@
 #include <compare>
 #include <map>
 #include <string>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -29,6 +30,12 @@ struct TextRequest {
     HorizontalAlignment alignment = HorizontalAlignment::Left;
     float lineSpacing = 1.0f;  // times the font's line height
     int outlineWidth = 0;      // pixels around the glyphs; 0: no outline
+    // One line cut to wrapWidth and ended with "…" when it is wider.
+    bool ellipsis = false;
+    // Best fit: the size shrinks from pixelSize down to this until every line fits the width
+    // (wrapWidth, else fitWidth) and maxHeight; 0: the size stays.
+    int minPixelSize = 0;
+    int fitWidth = 0;  // pixels; 0: any width
 
     friend auto operator<=>(const TextRequest&, const TextRequest&) = default;
 };
@@ -56,6 +63,8 @@ struct RasterizedText {
 // Sets the text in the library's faces: each character in the face FontLibrary::FaceFor
 // gives, lines measured and placed by the main face. Nothing when the main font is missing.
 RasterizedText RasterizeText(FontLibrary& fonts, const TextRequest& request);
+// The lines RasterizeText sets the request in, after the best fit and the ellipsis.
+std::vector<std::string> LaidOutLines(FontLibrary& fonts, const TextRequest& request);
 // One font for every character: white on transparent (ARGB8888), outline ignored; nullptr
 // when there is nothing to draw.
 SurfacePtr RasterizeText(TTF_Font* font, const TextRequest& request);
