@@ -112,6 +112,31 @@ TEST(BalancedLinesTest, TakesALineMoreToEndAtPhrasesOnlyWithinTheLimit) {
         << "the lines of the paragraphs after it count";
 }
 
+struct EllipsisCase {
+    const char* name;
+    std::string text;
+    float width;
+    std::string expected;
+};
+
+class EllipsisTest : public ::testing::TestWithParam<EllipsisCase> {};
+
+TEST_P(EllipsisTest, ATextTooWideEndsWithAnEllipsisAtAWholeCharacter) {
+    const auto& c = GetParam();
+    EXPECT_EQ(Engine::FitWithEllipsis(c.text, c.width, CountCharacters), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EllipsisTest,
+    ::testing::Values(EllipsisCase{"FitsAsItIs", "くるみ", 3, "くるみ"},
+                      EllipsisCase{"CutToTheWidthWithTheEllipsis", "まつぼっくりのながいなまえ", 6, "まつぼっく…"},
+                      EllipsisCase{"AnEmojiWithItsModifierStaysWhole", "ab👍🏽cd", 4, "ab…"},
+                      EllipsisCase{"AJoinedEmojiStaysWhole", "a👨‍👩b", 4, "a…"},
+                      EllipsisCase{"SpacesBeforeTheEllipsisGo", "Chocolate Chip", 11, "Chocolate…"},
+                      EllipsisCase{"OnlyTheFirstLine", "あい\nう", 10, "あい…"},
+                      EllipsisCase{"NoRoomLeavesTheEllipsisAlone", "あいう", 0.5f, "…"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(DecodeUtf8Test, MalformedBytesReadAsReplacementCharacters) {
     const auto points = Engine::DecodeUtf8("a\xE3\x81" "b\xFF" "\xE3\x81\x82");
     std::u32string values;

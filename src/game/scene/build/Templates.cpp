@@ -108,6 +108,7 @@ void BuildLabelPanel(Engine::GameObject& panel) {
     view.nameText = AddLabel(world, "NameText", name, {{0.5f, 0.5f}, {0, 14}, {210, 32}}, "",
                              {24, kLabelInk, Engine::TextAnchor::MiddleCenter})
                         .RefTo<Engine::Text>();
+    view.nameText->SetHorizontalOverflow(Engine::HorizontalWrapMode::Ellipsis);  // a long name shows that it goes on
     view.weightText = AddLabel(world, "HeightText", name, {{0.5f, 0.5f}, {0, -16}, {210, 26}}, "",
                                {18, {1.0f, 0.9f, 0.6f, 1.0f}, Engine::TextAnchor::MiddleCenter})
                           .RefTo<Engine::Text>();
