@@ -201,15 +201,16 @@ BreakQuality QualityOfBreak(const std::vector<CodePoint>& points, std::size_t at
     return BreakQuality::Character;
 }
 
-// Sets the paragraph in `lines` or one more line (when `extraLine`), choosing among the break
+// Sets the paragraph in `lineCount` lines or one more (when `extraLine`), choosing among the break
 // opportunities the setting that reads best: lines ending at phrases, then between words, a
 // break inside a word only where nothing else fits, and lines near the same width with no
 // character left alone on the last one. Empty when a piece between two opportunities is
 // wider than a line.
 std::vector<std::string> BreakAtPhrases(std::string_view paragraph, float maxWidth, const MeasureText& measure,
                                         std::size_t lineCount, bool extraLine) {
-    // Costs in lines' widths squared: a break inside a word weighs as much as lines a full
-    // width apart, so it is taken only where the phrases leave the lines very uneven.
+    // Costs in squared fractions of the width from the mean line: a break inside a word weighs
+    // about as much as two lines a full width apart, so it is taken only where the phrases
+    // would leave the lines very uneven.
     constexpr float kParticleBreak = 0.05f, kWordBreak = 0.1f, kCharacterBreak = 0.6f, kExtraLine = 0.3f;
     constexpr float kLoneCharacter = 1.0f;
     constexpr float kBalance = 1.0f;
@@ -282,8 +283,9 @@ std::vector<std::string> BreakAtPhrases(std::string_view paragraph, float maxWid
     return best;
 }
 
-// The narrowest width that sets the paragraph in as many lines as the full width does,
-// found by halving; the widest line of the greedy setting bounds it from above.
+// Two lines split at a comma or full stop near the middle; else lines ending at phrases;
+// else, when a word has to be cut anyway, the narrowest width that sets the paragraph in as
+// many lines as the full width does, found by halving (the widest greedy line bounds it).
 // `spare`: how many lines the paragraph may take at most (below zero: no limit).
 void BreakEvenly(std::string_view paragraph, float maxWidth, const MeasureText& measure, int spare,
                  std::vector<std::string>& lines) {
@@ -411,7 +413,7 @@ std::string FitWithEllipsis(std::string_view text, float maxWidth, const Measure
         if (i < points.size() && !startsCharacter(i)) continue;
         const std::size_t end = i < points.size() ? points[i].offset : line.size();
         std::string trial(TrimRight(line.substr(0, end)));
-        if (i == points.size() && !more) break;  // the whole line fits only with nothing after it
+        if (i == points.size() && !more) break;  // the whole line did not fit, so not with "…" either
         trial += kEllipsis;
         if (measure(trial) > maxWidth) break;
         best = std::move(trial);

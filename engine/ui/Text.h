@@ -47,7 +47,8 @@ public:
     }
 
     // Best fit: drawn at fontSize or, where that does not fit the rectangle, the largest size
-    // down to `minSize` that does (0: off). Overflow mode fits the one line to the width.
+    // down to `minSize` that does (0: off). Overflow mode fits the one line to the width; an
+    // Ellipsis text is cut instead and keeps its size.
     int bestFitMinSize() const { return bestFitMinSize_; }
     void SetBestFit(int minSize) { bestFitMinSize_ = std::max(0, minSize); }
 

@@ -297,7 +297,7 @@ TEST_P(BestFitTest, TheTextShrinksUntilItFitsItsRectangle) {
     plain.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({0, 200});
     DrawFrames();
     const auto frame = Frame();
-    auto red = [](Rgba c) { return c.r > 128 && c.g < 100 && c.b < 128; };
+    auto red = [](Rgba p) { return p.r > 128 && p.g < 100 && p.b < 128; };
     const SDL_Rect box = Box(text);
     const SDL_Rect around{0, box.y - 60, 640, box.h + 120};  // the whole width, a line above and below
     ASSERT_GT(frame.Count(red, box), 0);
