@@ -145,9 +145,150 @@ std::vector<std::string> SplitAtPunctuation(std::string_view paragraph, float ma
     return best;
 }
 
-// The narrowest width that sets the paragraph in as many lines as the full width does,
-// found by halving; the widest line of the greedy setting bounds it from above.
-void BreakEvenly(std::string_view paragraph, float maxWidth, const MeasureText& measure, std::vector<std::string>& lines) {
+bool IsHiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
+bool IsKatakana(char32_t c) { return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F); }
+bool IsKanji(char32_t c) {
+    return c == U'々' || c == U'〆' || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+bool IsLatin(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'ａ' && c <= U'ｚ') || (c >= U'Ａ' && c <= U'Ｚ') ||
+           IsDigit(c);
+}
+// A word of its own script: kanji, katakana, Latin letters or digits.
+bool IsWordScript(char32_t c) { return IsKanji(c) || IsKatakana(c) || IsLatin(c); }
+// 1 kanji, 2 katakana, 3 Latin and digits, 0 anything else.
+int ScriptOf(char32_t c) { return IsKanji(c) ? 1 : IsKatakana(c) ? 2 : IsLatin(c) ? 3 : 0; }
+
+constexpr std::u32string_view kPhraseEnds = U"、。，．！？!?,…‥」』）〕】〉》］｝〙〗〟’”)]}｣､｡";
+constexpr std::u32string_view kOpening = U"「『（〔【〈《［｛〘〖〝‘“｢([{";
+// Particles that end a phrase after a word of kanji or katakana ("リスが", "名前を", "本当に").
+constexpr std::u32string_view kParticles = U"がをにはでとへもやの";
+// After "て" a new verb or phrase begins ("すかせて｜どこかに", "行って｜しまいました"), unless
+// the verb goes on ("している", "していた") or a closing particle follows.
+constexpr std::u32string_view kAfterTeGoesOn = U"いるたねよなんぁぃぅぇぉっゃゅょ";
+// What "の" runs on into ("なのに", "ので", "のか").
+constexpr std::u32string_view kAfterNoGoesOn = U"にでかよねだうんはがぁぃぅぇぉっゃゅょ";
+
+bool In(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
+
+// How well a line reads when it ends before `at` (a break opportunity): at the end of a
+// sentence or clause, after a particle, between two words of different scripts, or only
+// between two characters of a word.
+enum class BreakQuality { Phrase, Particle, Word, Character };
+
+BreakQuality QualityOfBreak(const std::vector<CodePoint>& points, std::size_t at) {
+    const char32_t before = points[at - 1].value, after = points[at].value;
+    const char32_t next = at + 1 < points.size() ? points[at + 1].value : U'\0';
+    const char32_t earlier = at >= 2 ? points[at - 2].value : U'\0';
+    if (In(kPhraseEnds, before) || In(kOpening, after)) return BreakQuality::Phrase;
+    if (IsSpace(before)) return BreakQuality::Word;
+    // "お" and "ご" before kanji are part of its word ("お腹", "ご飯").
+    const bool prefix = (after == U'お' || after == U'ご') && IsKanji(next);
+    if (IsHiragana(before) && prefix) return BreakQuality::Word;
+    if ((before == U'お' || before == U'ご') && IsKanji(after)) return BreakQuality::Character;
+    if (In(kParticles, before) && before != U'の' && IsWordScript(earlier)) return BreakQuality::Particle;
+    if (before == U'を' || before == U'へ') return BreakQuality::Particle;
+    // "この", "その", "あの", "どの" lead into the words after them ("このまま").
+    const bool demonstrative = (earlier == U'こ' || earlier == U'そ' || earlier == U'あ' || earlier == U'ど') &&
+                               (at < 3 || !IsHiragana(points[at - 3].value));
+    if (before == U'の' && at >= 2 && !demonstrative && !In(kAfterNoGoesOn, after)) return BreakQuality::Particle;
+    if (before == U'て' && IsHiragana(after) && !In(kAfterTeGoesOn, after)) return BreakQuality::Particle;
+    if (IsHiragana(before) && IsWordScript(after)) return BreakQuality::Word;
+    // Kanji, katakana and Latin next to each other are words of their own ("リス全員", "10cm仲間").
+    const int scriptBefore = ScriptOf(before), scriptAfter = ScriptOf(after);
+    if (scriptBefore > 0 && scriptAfter > 0 && scriptBefore != scriptAfter) return BreakQuality::Word;
+    return BreakQuality::Character;
+}
+
+// Sets the paragraph in `lineCount` lines or one more (when `extraLine`), choosing among the break
+// opportunities the setting that reads best: lines ending at phrases, then between words, a
+// break inside a word only where nothing else fits, and lines near the same width with no
+// character left alone on the last one. Empty when a piece between two opportunities is
+// wider than a line.
+std::vector<std::string> BreakAtPhrases(std::string_view paragraph, float maxWidth, const MeasureText& measure,
+                                        std::size_t lineCount, bool extraLine) {
+    // Costs in squared fractions of the width from the mean line: a break inside a word weighs
+    // about as much as two lines a full width apart, so it is taken only where the phrases
+    // would leave the lines very uneven.
+    constexpr float kParticleBreak = 0.05f, kWordBreak = 0.1f, kCharacterBreak = 0.6f, kExtraLine = 0.3f;
+    constexpr float kLoneCharacter = 1.0f;
+    constexpr float kBalance = 1.0f;
+    const std::vector<CodePoint> points = DecodeUtf8(paragraph);
+    std::vector<std::size_t> stops{0};  // code point indexes a line may start at
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (CanBreakBefore(points, i)) stops.push_back(i);
+    stops.push_back(points.size());
+    const std::size_t count = stops.size();
+    auto offset = [&](std::size_t stop) { return stops[stop] < points.size() ? points[stops[stop]].offset : paragraph.size(); };
+    auto lineText = [&](std::size_t from, std::size_t to) {
+        return TrimRight(paragraph.substr(offset(from), offset(to) - offset(from)));
+    };
+    // Widths of the lines that fit, from each stop to each later one.
+    std::vector<std::vector<float>> width(count);
+    for (std::size_t from = 0; from + 1 < count; ++from)
+        for (std::size_t to = from + 1; to < count; ++to) {
+            const float w = measure(lineText(from, to));
+            if (w > maxWidth) break;
+            width[from].push_back(w);
+        }
+    auto fits = [&](std::size_t from, std::size_t to) { return to - from <= width[from].size(); };
+    auto widthOf = [&](std::size_t from, std::size_t to) { return width[from][to - from - 1]; };
+    const float whole = measure(paragraph);
+    std::vector<std::string> best;
+    float bestCost = 0.0f;
+    for (std::size_t lines = lineCount; lines <= lineCount + (extraLine ? 1 : 0); ++lines) {
+        const float target = whole / static_cast<float>(lines);
+        constexpr float kNone = 1e30f;
+        // cost[n][s]: the best n lines ending at stop s; from[n][s] the stop its last line starts at.
+        std::vector<std::vector<float>> cost(lines + 1, std::vector<float>(count, kNone));
+        std::vector<std::vector<std::size_t>> from(lines + 1, std::vector<std::size_t>(count, 0));
+        cost[0][0] = 0.0f;
+        for (std::size_t n = 1; n <= lines; ++n)
+            for (std::size_t end = 1; end < count; ++end) {
+                if (n == lines && end != count - 1) continue;
+                for (std::size_t start = 0; start < end; ++start) {
+                    if (cost[n - 1][start] >= kNone || !fits(start, end)) continue;
+                    const float slack = (widthOf(start, end) - target) / maxWidth;
+                    float c = cost[n - 1][start] + kBalance * slack * slack;
+                    if (n < lines) {
+                        const BreakQuality quality = QualityOfBreak(points, stops[end]);
+                        c += quality == BreakQuality::Phrase     ? 0.0f
+                             : quality == BreakQuality::Particle ? kParticleBreak
+                             : quality == BreakQuality::Word     ? kWordBreak
+                                                                 : kCharacterBreak;
+                    } else {
+                        if (stops[end] - stops[start] == 1 && lines > 1) c += kLoneCharacter;
+                        c += 1e-4f * widthOf(start, end) / maxWidth;  // a tie goes to the longer first lines
+                    }
+                    if (c < cost[n][end]) {
+                        cost[n][end] = c;
+                        from[n][end] = start;
+                    }
+                }
+            }
+        float total = cost[lines][count - 1];
+        if (total >= kNone) continue;
+        total += kExtraLine * static_cast<float>(lines - lineCount);
+        if (!best.empty() && total >= bestCost) continue;
+        best.assign(lines, {});
+        std::size_t end = count - 1;
+        for (std::size_t n = lines; n > 0; --n) {
+            const std::size_t start = from[n][end];
+            best[n - 1] = std::string(lineText(start, end));
+            end = start;
+        }
+        bestCost = total;
+    }
+    return best;
+}
+
+// Two lines split at a comma or full stop near the middle; else lines ending at phrases;
+// else, when a word has to be cut anyway, the narrowest width that sets the paragraph in as
+// many lines as the full width does, found by halving (the widest greedy line bounds it).
+// `spare`: how many lines the paragraph may take at most (below zero: no limit).
+void BreakEvenly(std::string_view paragraph, float maxWidth, const MeasureText& measure, int spare,
+                 std::vector<std::string>& lines) {
     std::vector<std::string> best;
     ParagraphBreaker greedy(paragraph, maxWidth, measure, best);
     greedy.Run();
@@ -160,6 +301,13 @@ void BreakEvenly(std::string_view paragraph, float maxWidth, const MeasureText& 
     if (best.size() < 2) {
         lines.insert(lines.end(), best.begin(), best.end());
         return;
+    }
+    if (!greedy.cut()) {
+        if (auto phrases = BreakAtPhrases(paragraph, maxWidth, measure, best.size(),
+                                      spare < 0 || static_cast<int>(best.size()) < spare); !phrases.empty()) {
+            lines.insert(lines.end(), phrases.begin(), phrases.end());
+            return;
+        }
     }
     float high = 0.0f;
     for (const auto& line : best) high = std::max(high, measure(line));
@@ -225,19 +373,52 @@ std::vector<CodePoint> DecodeUtf8(std::string_view text) {
     return points;
 }
 
-std::vector<std::string> BreakLines(std::string_view text, float maxWidth, const MeasureText& measure, LineBalance balance) {
+std::vector<std::string> BreakLines(std::string_view text, float maxWidth, const MeasureText& measure, LineBalance balance,
+                                    int maxLines) {
     std::vector<std::string> lines;
     while (true) {
         const std::size_t newline = text.find('\n');
         std::string_view paragraph = text.substr(0, newline);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
-        if (maxWidth > 0.0f && balance == LineBalance::Even) BreakEvenly(paragraph, maxWidth, measure, lines);
+        // A paragraph may take one line more than it needs only where the lines after it still fit.
+        const auto later = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        const int spare = maxLines <= 0 ? -1 : std::max(0, maxLines - static_cast<int>(lines.size()) - later);
+        if (maxWidth > 0.0f && balance == LineBalance::Even) BreakEvenly(paragraph, maxWidth, measure, spare, lines);
         else if (maxWidth > 0.0f) ParagraphBreaker(paragraph, maxWidth, measure, lines).Run();
         else lines.emplace_back(paragraph);
         if (newline == std::string_view::npos) break;
         text.remove_prefix(newline + 1);
     }
     return lines;
+}
+
+std::string FitWithEllipsis(std::string_view text, float maxWidth, const MeasureText& measure) {
+    const std::size_t newline = text.find('\n');
+    const bool more = newline != std::string_view::npos;
+    std::string_view line = text.substr(0, newline);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!more && measure(line) <= maxWidth) return std::string(line);
+    const std::string_view kEllipsis = "…";
+    // Cut before a code point that starts a character: not a joiner, a variation selector,
+    // an emoji modifier or a combining mark, nor anything a zero-width joiner ties on.
+    const std::vector<CodePoint> points = DecodeUtf8(line);
+    auto startsCharacter = [&points](std::size_t i) {
+        const char32_t c = points[i].value;
+        const bool attaches = c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+                              (c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A) || (c >= 0xE0100 && c <= 0xE01EF);
+        return !attaches && (i == 0 || points[i - 1].value != 0x200D);
+    };
+    std::string best(kEllipsis);
+    for (std::size_t i = 1; i <= points.size(); ++i) {
+        if (i < points.size() && !startsCharacter(i)) continue;
+        const std::size_t end = i < points.size() ? points[i].offset : line.size();
+        std::string trial(TrimRight(line.substr(0, end)));
+        if (i == points.size() && !more) break;  // the whole line did not fit, so not with "…" either
+        trial += kEllipsis;
+        if (measure(trial) > maxWidth) break;
+        best = std::move(trial);
+    }
+    return best;
 }
 
 } // namespace Engine

@@ -174,19 +174,47 @@ SurfacePtr Dilate(const SDL_Surface* coverage, const SDL_Surface* color, int rad
     return ring;
 }
 
+// The text's lines in the main face and how they stack.
+struct Layout {
+    std::vector<std::string> lines;
+    std::vector<int> widths;
+    int lineHeight = 0;
+    int lineSkip = 1;
+    bool dropped = false;  // lines fell below maxHeight
+    int width() const { return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end()); }
+    int height() const { return static_cast<int>(lines.size() - 1) * lineSkip + lineHeight; }
+};
+
+Layout LayOut(TTF_Font* font, const ChooseFace& choose, const TextRequest& request) {
+    Layout layout;
+    layout.lineHeight = TTF_FontHeight(font);
+    layout.lineSkip = std::max(1, static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(font)) * request.lineSpacing)));
+    auto measure = [&choose](std::string_view text) { return MeasureWidth(text, choose); };
+    const auto wrap = static_cast<float>(request.wrapWidth);
+    std::vector<std::string> all;
+    if (request.ellipsis && request.wrapWidth > 0) {
+        all = {FitWithEllipsis(request.text, wrap, measure)};
+    } else {
+        const int maxLines = request.maxHeight > 0 ? 1 + std::max(0, (request.maxHeight - layout.lineHeight) / layout.lineSkip) : 0;
+        all = BreakLines(request.text, wrap, measure, LineBalance::Even, maxLines);
+    }
+    const std::size_t count = all.size();
+    layout.lines = LinesWithin(std::move(all), request, layout.lineSkip, layout.lineHeight);
+    layout.dropped = layout.lines.size() < count;
+    for (const auto& line : layout.lines) layout.widths.push_back(static_cast<int>(measure(line)));
+    return layout;
+}
+
 RasterizedText Rasterize(const FontFace& main, const ChooseFace& choose, const TextRequest& request) {
     if (!main.font || request.text.empty()) return {};
     TTF_Font* font = main.font;
-    const int lineHeight = TTF_FontHeight(font);
     const int ascent = TTF_FontAscent(font);
-    const int lineSkip = std::max(1, static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(font)) * request.lineSpacing)));
-    auto measure = [&choose](std::string_view text) { return MeasureWidth(text, choose); };
-    const std::vector<std::string> lines = LinesWithin(
-        BreakLines(request.text, static_cast<float>(request.wrapWidth), measure, LineBalance::Even), request, lineSkip, lineHeight);
-    std::vector<int> widths;
-    for (const auto& line : lines) widths.push_back(static_cast<int>(measure(line)));
-    const int width = *std::max_element(widths.begin(), widths.end());
-    const int height = static_cast<int>(lines.size() - 1) * lineSkip + lineHeight;
+    const Layout layout = LayOut(font, choose, request);
+    const std::vector<std::string>& lines = layout.lines;
+    const std::vector<int>& widths = layout.widths;
+    const int lineHeight = layout.lineHeight, lineSkip = layout.lineSkip;
+    const int width = layout.width();
+    const int height = layout.height();
     if (width <= 0 || height <= 0) return {};
     std::vector<std::vector<Run>> runs;
     for (const auto& line : lines) runs.push_back(SplitRuns(line, choose));
@@ -235,11 +263,36 @@ RasterizedText Rasterize(const FontFace& main, const ChooseFace& choose, const T
     return result;
 }
 
+int BestFitSize(FontLibrary& fonts, const TextRequest& request) {
+    const int width = request.wrapWidth > 0 ? request.wrapWidth : request.fitWidth;
+    for (int size = request.pixelSize; size > request.minPixelSize; --size) {
+        TTF_Font* font = fonts.MainFace(size).font;
+        if (!font) return request.pixelSize;
+        TextRequest trial = request;
+        trial.pixelSize = size;
+        const Layout layout = LayOut(font, [&fonts, size](char32_t c) { return fonts.FaceFor(c, size); }, trial);
+        const bool fits = !layout.dropped && (width <= 0 || layout.width() <= width) &&
+                          (request.maxHeight <= 0 || layout.height() <= request.maxHeight);
+        if (fits) return size;
+    }
+    return std::min(request.pixelSize, request.minPixelSize);
+}
+
 } // namespace
 
 RasterizedText RasterizeText(FontLibrary& fonts, const TextRequest& request) {
-    const FontFace main = fonts.MainFace(request.pixelSize);
-    return Rasterize(main, [&fonts, &request](char32_t c) { return fonts.FaceFor(c, request.pixelSize); }, request);
+    TextRequest sized = request;
+    if (request.minPixelSize > 0) sized.pixelSize = BestFitSize(fonts, request);
+    const FontFace main = fonts.MainFace(sized.pixelSize);
+    return Rasterize(main, [&fonts, &sized](char32_t c) { return fonts.FaceFor(c, sized.pixelSize); }, sized);
+}
+
+std::vector<std::string> LaidOutLines(FontLibrary& fonts, const TextRequest& request) {
+    TextRequest sized = request;
+    if (request.minPixelSize > 0) sized.pixelSize = BestFitSize(fonts, request);
+    TTF_Font* font = fonts.MainFace(sized.pixelSize).font;
+    if (!font || request.text.empty()) return {};
+    return LayOut(font, [&fonts, &sized](char32_t c) { return fonts.FaceFor(c, sized.pixelSize); }, sized).lines;
 }
 
 float TextWidth(FontLibrary& fonts, std::string_view text, int pixelSize) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -30,6 +31,12 @@ struct TextRequest {
     HorizontalAlignment alignment = HorizontalAlignment::Left;
     float lineSpacing = 1.0f;  // times the font's line height
     int outlineWidth = 0;      // pixels around the glyphs; 0: no outline
+    // One line cut to wrapWidth and ended with "…" when it is wider.
+    bool ellipsis = false;
+    // Best fit: the size shrinks from pixelSize down to this until every line fits the width
+    // (wrapWidth, else fitWidth) and maxHeight; 0: the size stays.
+    int minPixelSize = 0;
+    int fitWidth = 0;  // pixels; 0: any width
 
     friend auto operator<=>(const TextRequest&, const TextRequest&) = default;
 };
@@ -60,6 +67,8 @@ RasterizedText RasterizeText(FontLibrary& fonts, const TextRequest& request);
 // The width in pixels of one line of text as RasterizeText sets it, each character in its
 // own face (a Latin letter in the Latin font, an emoji in the fallback).
 float TextWidth(FontLibrary& fonts, std::string_view text, int pixelSize);
+// The lines RasterizeText sets the request in, after the best fit and the ellipsis.
+std::vector<std::string> LaidOutLines(FontLibrary& fonts, const TextRequest& request);
 // One font for every character: white on transparent (ARGB8888), outline ignored; nullptr
 // when there is nothing to draw.
 SurfacePtr RasterizeText(TTF_Font* font, const TextRequest& request);

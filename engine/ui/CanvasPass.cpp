@@ -110,8 +110,14 @@ void CanvasPass::DrawText(const Text& text, const RectFrame& frame) {
     TextRequest request;
     request.text = text.text();
     request.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * unit)));
-    request.wrapWidth = text.horizontalOverflow() == HorizontalWrapMode::Wrap ? std::max(1, static_cast<int>(box.width * unit)) : 0;
+    const int boxWidth = std::max(1, static_cast<int>(box.width * unit));
+    request.wrapWidth = text.horizontalOverflow() == HorizontalWrapMode::Overflow ? 0 : boxWidth;
+    request.ellipsis = text.horizontalOverflow() == HorizontalWrapMode::Ellipsis;
     request.maxHeight = text.verticalOverflow() == VerticalWrapMode::Truncate ? std::max(1, static_cast<int>(box.height * unit)) : 0;
+    if (text.bestFitMinSize() > 0) {
+        request.minPixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.bestFitMinSize()) * unit)));
+        request.fitWidth = boxWidth;
+    }
     request.alignment = HorizontalOf(text.alignment());
     request.lineSpacing = text.lineSpacing();
     const bool outlined = text.outlineWidth() > 0.0f && text.outlineColor().a > 0.0f;

@@ -1,19 +1,21 @@
 // A UI label: text in the game's font inside the element's rectangle, aligned, wrapped to
-// the rectangle's width (Japanese breaks between characters) and tinted, with an optional
-// outline so that it reads on a busy background.
+// the rectangle's width (Japanese lines end at phrases) or cut with "…", tinted, with an
+// optional outline so that it reads on a busy background and a best fit that shrinks it.
 #pragma once
 
 #include "engine/math/Color.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Engine {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-// Wrap: lines break to fit the width. Overflow: lines run on past it.
-enum class HorizontalWrapMode { Wrap, Overflow };
+// Wrap: lines break to fit the width. Overflow: lines run on past it. Ellipsis: one line,
+// cut at a whole character and ended with "…" when it is wider (the text itself stays whole).
+enum class HorizontalWrapMode { Wrap, Overflow, Ellipsis };
 // Truncate: lines below the rectangle are not drawn. Overflow: they are.
 enum class VerticalWrapMode { Truncate, Overflow };
 
@@ -44,6 +46,12 @@ public:
         outlineWidth_ = width;
     }
 
+    // Best fit: drawn at fontSize or, where that does not fit the rectangle, the largest size
+    // down to `minSize` that does (0: off). Overflow mode fits the one line to the width; an
+    // Ellipsis text is cut instead and keeps its size.
+    int bestFitMinSize() const { return bestFitMinSize_; }
+    void SetBestFit(int minSize) { bestFitMinSize_ = std::max(0, minSize); }
+
 private:
     std::string text_;
     int fontSize_ = 14;
@@ -54,6 +62,7 @@ private:
     VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
     Color outlineColor_ = Color::Black();
     float outlineWidth_ = 0.0f;
+    int bestFitMinSize_ = 0;
 };
 
 } // namespace Engine

@@ -1,7 +1,8 @@
 // Line breaking: Japanese breaks between characters, Latin words stay whole, "\n" breaks,
 // closing punctuation and small kana never start a line nor opening brackets end one, a
 // number keeps its counter and a closing particle its sentence, something wider than the
-// limit still gets a line; set evenly, lines are balanced instead of leaving a short tail.
+// limit still gets a line; set evenly, lines are balanced instead of leaving a short tail
+// and end at phrases rather than inside words.
 #include "engine/text/LineBreaking.h"
 
 #include <gtest/gtest.h>
@@ -88,13 +89,52 @@ INSTANTIATE_TEST_SUITE_P(
                  LineBalance::Even, {"お腹が一杯になったみたい。", "えさは3日に1回はあげましょう！"}},
         EvenCase{"NoLoneCharacterOnTheLastLine", "あいうえおかきくけこさ", 10, LineBalance::Even, {"あいうえおか", "きくけこさ"}},
         EvenCase{"NoShortTailWithoutPunctuation", "リスがお腹がすかせているみたい。", 15, LineBalance::Even,
-                 {"リスがお腹がすか", "せているみたい。"}},
+                 {"リスがお腹が", "すかせているみたい。"}},
         EvenCase{"APauseTooNearTheEndIsNotUsed", "あいうえおかきくけこさし、す", 12, LineBalance::Even,
                  {"あいうえおかき", "くけこさし、す"}},
         EvenCase{"LatinSplitsAtItsComma", "Hello there, my friend", 15, LineBalance::Even, {"Hello there,", "my friend"}},
         EvenCase{"BalancingNeverCutsAWord", "abcdefgh ij", 10, LineBalance::Even, {"abcdefgh", "ij"}},
+        EvenCase{"LinesEndBeforeAnOpeningBracket", "ねこがいう「こんにちは」", 8, LineBalance::Even, {"ねこがいう", "「こんにちは」"}},
+        EvenCase{"LinesEndAfterAParticleNotInsideAVerb", "くるみがおなかをすかせてどこかに行った", 12, LineBalance::Even,
+                 {"くるみがおなかを", "すかせてどこかに行った"}},
         EvenCase{"OneLineStaysAsItIs", "ねこです。", 19, LineBalance::Even, {"ねこです。"}},
         EvenCase{"EachParagraphOnItsOwn", "あいうえおかきくけこさ\nねこ", 10, LineBalance::Even, {"あいうえおか", "きくけこさ", "ねこ"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A line more is taken when it lets every line end at a phrase, and only where it fits.
+TEST(BalancedLinesTest, TakesALineMoreToEndAtPhrasesOnlyWithinTheLimit) {
+    const std::string text = "リスが全員おなかを空かせてどこかに行ってしまいました…新しい場所に移動します";
+    EXPECT_EQ(BreakLines(text, 19, CountCharacters, LineBalance::Even),
+              (Lines{"リスが全員おなかを空かせて", "どこかに行ってしまいました…", "新しい場所に移動します"}));
+    EXPECT_EQ(BreakLines(text, 19, CountCharacters, LineBalance::Even, 2),
+              (Lines{"リスが全員おなかを空かせてどこかに行っ", "てしまいました…新しい場所に移動します"}));
+    EXPECT_EQ(BreakLines(text + "\nおわり", 19, CountCharacters, LineBalance::Even, 3).size(), 3u)
+        << "the lines of the paragraphs after it count";
+}
+
+struct EllipsisCase {
+    const char* name;
+    std::string text;
+    float width;
+    std::string expected;
+};
+
+class EllipsisTest : public ::testing::TestWithParam<EllipsisCase> {};
+
+TEST_P(EllipsisTest, ATextTooWideEndsWithAnEllipsisAtAWholeCharacter) {
+    const auto& c = GetParam();
+    EXPECT_EQ(Engine::FitWithEllipsis(c.text, c.width, CountCharacters), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EllipsisTest,
+    ::testing::Values(EllipsisCase{"FitsAsItIs", "くるみ", 3, "くるみ"},
+                      EllipsisCase{"CutToTheWidthWithTheEllipsis", "まつぼっくりのながいなまえ", 6, "まつぼっく…"},
+                      EllipsisCase{"AnEmojiWithItsModifierStaysWhole", "ab👍🏽cd", 4, "ab…"},
+                      EllipsisCase{"AJoinedEmojiStaysWhole", "a👨‍👩b", 4, "a…"},
+                      EllipsisCase{"SpacesBeforeTheEllipsisGo", "Chocolate Chip", 11, "Chocolate…"},
+                      EllipsisCase{"OnlyTheFirstLine", "あい\nう", 10, "あい…"},
+                      EllipsisCase{"NoRoomLeavesTheEllipsisAlone", "あいう", 0.5f, "…"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DecodeUtf8Test, MalformedBytesReadAsReplacementCharacters) {

@@ -1,7 +1,8 @@
 // Drawing the UI: an image covers exactly its rectangle, over every camera; a label draws
 // Japanese glyphs inside its rectangle only, placed by its anchor, renders once while it
-// stays the same, keeps an emoji's colours, draws its outline under the glyphs, and a
-// missing font is reported without drawing.
+// stays the same, keeps an emoji's colours, draws its outline under the glyphs, ends a text
+// too wide with "…" or shrinks it to fit when asked, and a missing font is reported without
+// drawing.
 #include "../render/FrameProbe.h"
 
 #include "engine/ui/Canvas.h"
@@ -247,6 +248,75 @@ TEST_F(TextDrawTest, AnOutlineRingsTheGlyphsInItsColourAndFadesWithThem) {
     DrawFrames();
     EXPECT_EQ(Frame().Count(ring), 0);
 }
+
+TEST_F(TextDrawTest, AnEllipsisCutsATextTooWideAtAWholeCharacterAndKeepsTheTextWhole) {
+    const std::string name = "まつぼっくりのながいなまえ🐿";
+    auto& text = Label(name, {200, 40});
+    text.SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);
+    auto& shown = Label("まつぼっく…", {200, 40});  // what fits 200 at 32 a character
+    shown.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({0, 200});
+    auto& fits = Label("くるみ", {200, 40});
+    fits.SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);
+    fits.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({0, -200});
+    auto& whole = Label("くるみ", {200, 40});
+    whole.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({0, -400});
+    DrawFrames();
+    const auto frame = Frame();
+    auto red = [](Rgba c) { return c.r > 128 && c.g < 100 && c.b < 128; };
+    auto inkOf = [&](const Text& label) {
+        SDL_Rect box = Box(label);
+        box.y -= 10, box.h += 20;  // room to see ink that strays off the rectangle
+        return frame.Count(red, box);
+    };
+    EXPECT_EQ(text.text(), name) << "the text itself stays whole";
+    EXPECT_GT(inkOf(text), 0);
+    EXPECT_EQ(inkOf(text), inkOf(shown)) << "drawn as the cut text ending with the ellipsis";
+    EXPECT_EQ(frame.Count([](Rgba c) { return c.g > 100; }), 0) << "the emoji past the cut is not drawn";
+    EXPECT_GT(inkOf(fits), 0);
+    EXPECT_EQ(inkOf(fits), inkOf(whole)) << "a text that fits is drawn as it is";
+}
+
+struct BestFitCase {
+    const char* name;
+    std::string text;
+    HorizontalWrapMode wrap;
+    bool shrinks;
+};
+
+class BestFitTest : public TextDrawTest, public ::testing::WithParamInterface<BestFitCase> {};
+
+TEST_P(BestFitTest, TheTextShrinksUntilItFitsItsRectangle) {
+    const auto& c = GetParam();
+    auto& text = Label(c.text, {430, 40});
+    text.SetHorizontalOverflow(c.wrap);
+    text.SetAlignment(TextAnchor::MiddleRight);
+    text.SetBestFit(10);
+    auto& plain = Label(c.text, {430, 40});  // the same without best fit, for its size
+    plain.SetHorizontalOverflow(c.wrap);
+    plain.SetAlignment(TextAnchor::MiddleRight);
+    plain.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({0, 200});
+    DrawFrames();
+    const auto frame = Frame();
+    auto red = [](Rgba p) { return p.r > 128 && p.g < 100 && p.b < 128; };
+    const SDL_Rect box = Box(text);
+    const SDL_Rect around{0, box.y - 60, 640, box.h + 120};  // the whole width, a line above and below
+    ASSERT_GT(frame.Count(red, box), 0);
+    EXPECT_EQ(frame.Count(red, around), frame.Count(red, box)) << "nothing past the rectangle";
+    const SDL_Rect plainBox = Box(plain);
+    const SDL_Rect plainAround{0, plainBox.y - 60, 640, plainBox.h + 120};
+    if (c.shrinks) {
+        EXPECT_LT(frame.Count(red, box), frame.Count(red, plainAround)) << "smaller than at its own size";
+    } else {
+        EXPECT_EQ(frame.Count(red, box), frame.Count(red, plainAround)) << "at its own size when it fits";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BestFitTest,
+    ::testing::Values(BestFitCase{"OneLineTooWide", "2558日目　 食べたドングリの数：1234567", HorizontalWrapMode::Overflow, true},
+                      BestFitCase{"WrappedLinesTooHigh", "こんにちは、世界。ペットが待っています。", HorizontalWrapMode::Wrap, true},
+                      BestFitCase{"FitsAtItsSize", "12日目　 どんぐり5個", HorizontalWrapMode::Overflow, false}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TextDrawTest, AMissingFontIsReportedOnceAndNothingIsDrawn) {
     Testing::ConsoleCapture console;

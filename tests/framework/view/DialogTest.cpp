@@ -286,8 +286,7 @@ TEST_F(InputTextDialogTest, DecideWithAnEmptyFieldPassesTheOpeningValue) {
 TEST_F(InputTextDialogTest, ALongEntryIsPassedWholeThoughOnlyItsEndShows) {
     dialog.inputTextField->SetFontSize(30);
     dialog.Show("Pochi", [&](const std::string& name) { heard.push_back(name); });
-    harness.RunSeconds(0.3f);
-    ASSERT_TRUE(harness.Click("InputField"));
+    harness.RunSeconds(0.3f);  // the field has the keyboard, the old name selected
     const std::string entry = "とてもながいなまえのリスとそのなかまたちのいちぞくのおさ";
     harness.Type(entry);
     ASSERT_NE(dialog.inputTextField->text(), entry) << "the field shows only what fits";

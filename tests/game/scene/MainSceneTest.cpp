@@ -239,8 +239,7 @@ protected:
 };
 
 TEST_F(RenamingTest, TypingOverTheSelectedOldNameReplacesItAndALongNameIsKeptWhole) {
-    OpenTheRenamingOfOnePet();
-    Click("InputTextDialog/InputField", 0.1f);
+    OpenTheRenamingOfOnePet();  // the field has the keyboard, the old name selected
     const std::string name = "ももたろうとそのなかまたちのいちばんのおともだち";
     harness.Type(name);
     EXPECT_NE(TextOf("InputTextDialog/InputField/Text"), name) << "the box shows the end that fits";

@@ -5,6 +5,7 @@
 #include "support/RunUntil.h"
 
 #include "game/controller/state/FSMManager.h"
+#include "game/view/CatParamView.h"
 #include "game/view/CatView.h"
 
 #include "engine/camera/Camera.h"
@@ -31,8 +32,11 @@ protected:
     void StandPetBehind(CatActor& cat, const std::string& control, float height = 0.5f) {
         Engine::GameObject* object = Object(control);
         ASSERT_NE(object, nullptr) << control;
-        const Engine::Rect area = object->GetComponent<Engine::RectTransform>()->screenRect();
-        const Engine::Vector2 middle = PointIn(control, height);
+        StandPetBehind(cat, *object, height);
+    }
+    void StandPetBehind(CatActor& cat, Engine::GameObject& object, float height = 0.5f) {
+        const Engine::Rect area = object.GetComponent<Engine::RectTransform>()->screenRect();
+        const Engine::Vector2 middle{area.x + area.width / 2, area.y + area.height * height};
         Engine::Camera* camera = Engine::Camera::main();
         ASSERT_NE(camera, nullptr);
         Engine::Vector3 body;
@@ -47,7 +51,7 @@ protected:
         harness.RunFrames(1);
         auto where = Client::Game::View::PetScreenPoint(cat.ParamModel()->id);
         ASSERT_TRUE(where);
-        ASSERT_TRUE(area.Contains(where->x, where->y)) << "the pet is not behind " << control;
+        ASSERT_TRUE(area.Contains(where->x, where->y)) << "the pet is not behind " << object.name();
         ASSERT_TRUE(InState(cat, "CatIdle"));
     }
     // A point across the middle of the control, at `height` of its height from its bottom.
@@ -160,6 +164,34 @@ TEST_F(PressesTest, APressOnADialogsPanelIsTheDialogsAndTheDimStillLetsTheFooter
         Click(std::string(c.dialog) + "/" + c.closeButton);
         ASSERT_FALSE(Shown(c.dialog)) << c.dialog;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The labels are pictures over the field, not controls: with 8 pets they stand over
+// other pets, and a tap there is for the pet under it.
+TEST_F(PressesTest, ATapOnAPetsLabelReachesThePetUnderIt) {
+    StorePet(0, 1200000, 9000000, 0);
+    StorePet(1, 1200000, 9000000, 0);
+    PlayerPrefsEx::SetInt("TutorialName", 1);
+    Start();
+    if (Shown("MessageDialog")) CloseMessage();
+    Click("NameToggle");
+    harness.RunSeconds(1.0f);
+    CatActor& labelled = *Herd()[0];
+    CatActor& under = *Herd()[1];
+    ASSERT_TRUE(labelled.catView && labelled.catView->catParam);
+    Engine::GameObject* label = nullptr;
+    for (const auto& child : labelled.catView->catParam->gameObject().children())
+        if (child->name() == "Name") label = child.get();
+    ASSERT_NE(label, nullptr);
+    StandPetBehind(under, *label);
+    const Engine::Rect area = label->GetComponent<Engine::RectTransform>()->screenRect();
+    harness.Tap({area.x + area.width / 2, area.y + area.height / 2});
+    harness.RunSeconds(0.5f);
+    EXPECT_TRUE(Shown("InputTextDialog")) << "the pet under the label was renamed";
 }
 
 } // namespace

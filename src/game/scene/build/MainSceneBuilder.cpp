@@ -114,6 +114,11 @@ Common::FooterView& BuildFooter(Engine::World& world, Engine::GameObject& canvas
                             .RefTo<Engine::Text>();
     footer.infomationText->SetOutline({0.27f, 0.15f, 0.06f, 0.9f}, 3);  // reads on the leaves and the wood
     footer.eatedCount->SetOutline({0.27f, 0.15f, 0.06f, 0.9f}, 3);
+    // Large counts shrink the line rather than run off the bar or wrap out of sight.
+    for (Engine::Text* line : {footer.infomationText.get(), footer.eatedCount.get()}) {
+        line->SetHorizontalOverflow(Engine::HorizontalWrapMode::Overflow);
+        line->SetBestFit(12);
+    }
 
     const std::string button = "Sprites/UI:button";
     AddButton(world, "EatButton", bar, {{0.5f, 0}, {0, 92}, {150, 150}}, button, "Sprites/UI:icon_acorn")

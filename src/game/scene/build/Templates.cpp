@@ -90,9 +90,9 @@ Engine::RectTransform& Gauge(Engine::GameObject& group, const std::string& name,
     caption = &AddLabel(world, name + "Text", group, {{0.5f, 0.5f}, {0, y + 14}, {200, 28}}, "",
                         {20, kLabelInk, Engine::TextAnchor::MiddleLeft});
     Engine::GameObject& back = UiElement(world, name + "Gauge", &group, {{0.5f, 0.5f}, {0, y - 10}, {180, 16}});
-    AddImage(back, "Sprites/UI:gauge_back");
+    AddImage(back, "Sprites/UI:gauge_back").raycastTarget = false;
     Engine::GameObject& bar = UiElement(world, name + "Bar", &back, {{0, 0.5f}, {0, 0}, {180, 16}, {0, 0.5f}});
-    AddImage(bar, "Sprites/UI:gauge_fill", fill);
+    AddImage(bar, "Sprites/UI:gauge_fill", fill).raycastTarget = false;
     return *bar.GetComponent<Engine::RectTransform>();
 }
 
@@ -103,17 +103,19 @@ void BuildLabelPanel(Engine::GameObject& panel) {
     rect.SetSizeDelta({220, 110});
     auto& view = panel.AddComponent<View::CatParamView>();
 
+    // The labels are pictures over the field: a tap on one reaches the pet under it.
     Engine::GameObject& name = UiElement(world, "Name", &panel, {{0.5f, 0}, {0, 0}, {220, 72}, {0.5f, 0}});
-    AddImage(name, "Sprites/UI:label_panel");
+    AddImage(name, "Sprites/UI:label_panel").raycastTarget = false;
     view.nameText = AddLabel(world, "NameText", name, {{0.5f, 0.5f}, {0, 14}, {210, 32}}, "",
                              {24, kLabelInk, Engine::TextAnchor::MiddleCenter})
                         .RefTo<Engine::Text>();
+    view.nameText->SetHorizontalOverflow(Engine::HorizontalWrapMode::Ellipsis);  // a long name shows that it goes on
     view.weightText = AddLabel(world, "HeightText", name, {{0.5f, 0.5f}, {0, -16}, {210, 26}}, "",
                                {18, {1.0f, 0.9f, 0.6f, 1.0f}, Engine::TextAnchor::MiddleCenter})
                           .RefTo<Engine::Text>();
 
     Engine::GameObject& param = UiElement(world, "Param", &panel, {{0.5f, 0}, {0, 0}, {220, 110}, {0.5f, 0}});
-    AddImage(param, "Sprites/UI:label_panel");
+    AddImage(param, "Sprites/UI:label_panel").raycastTarget = false;
     Engine::Text* hungry = nullptr;
     Engine::Text* stress = nullptr;
     view.hungryGuageSprite = Gauge(param, "Hungry", 22, hungry, {0.55f, 0.85f, 0.35f, 1}).RefTo<Engine::RectTransform>();
