@@ -8,12 +8,7 @@ build=$1 app_id=$2
 shift 2
 sizes=("$@")
 
-tmp_root=${MIMBLETON_TEST_TMP:-${TMPDIR:-/tmp}}
-mkdir -p "$tmp_root"
-work=$(mktemp -d "$tmp_root/install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh" install
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; exit 1; }

@@ -4,12 +4,7 @@
 set -euo pipefail
 build=$1 app_id=$2
 
-tmp_root=${MIMBLETON_TEST_TMP:-${TMPDIR:-/tmp}}
-mkdir -p "$tmp_root"
-work=$(mktemp -d "$tmp_root/package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh" package
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; exit 1; }
