@@ -178,6 +178,7 @@ bool In(std::u32string_view set, char32_t c) { return set.find(c) != std::u32str
 enum class BreakQuality { Phrase, Particle, Word, Character };
 
 BreakQuality QualityOfBreak(const std::vector<CodePoint>& points, std::size_t at) {
+    if (at == 0 || at >= points.size()) return BreakQuality::Phrase;  // the paragraph's own ends
     const char32_t before = points[at - 1].value, after = points[at].value;
     const char32_t next = at + 1 < points.size() ? points[at + 1].value : U'\0';
     const char32_t earlier = at >= 2 ? points[at - 2].value : U'\0';
@@ -246,7 +247,8 @@ std::vector<std::string> BreakAtPhrases(std::string_view paragraph, float maxWid
         cost[0][0] = 0.0f;
         for (std::size_t n = 1; n <= lines; ++n)
             for (std::size_t end = 1; end < count; ++end) {
-                if (n == lines && end != count - 1) continue;
+                // The last line ends the paragraph, and only the last one does.
+                if ((n == lines) != (end == count - 1)) continue;
                 for (std::size_t start = 0; start < end; ++start) {
                     if (cost[n - 1][start] >= kNone || !fits(start, end)) continue;
                     const float slack = (widthOf(start, end) - target) / maxWidth;
