@@ -46,17 +46,13 @@ namespace Client::Framework::Dao {
 namespace {
 
 std::map<std::string, MasterRegistry::Factory>& Tables() {
-    static std::map<std::string, MasterRegistry::Factory> tables = [] {
-        std::map<std::string, MasterRegistry::Factory> builtIn;
-        auto add = [&]<class Table>(const std::string& name) {
-            builtIn[name] = [](const nlohmann::json& records) { return std::make_shared<Table>(records); };
-        };
-        add.operator()<Master::RootMaster>("Client.Framework.Dao.Master.RootMaster");
-        add.operator()<Client::Game::Model::Master::HogeMaster>("Client.Game.Model.Master.HogeMaster");
-        add.operator()<Client::Game::Model::Master::RecommendMaster>("Client.Game.Model.Master.RecommendMaster");
-        add.operator()<Client::Game::Model::Master::TestMaster>("Client.Game.Model.Master.TestMaster");
-        return builtIn;
-    }();
+    namespace Game = Client::Game::Model::Master;
+    static std::map<std::string, MasterRegistry::Factory> tables{
+        {"Client.Framework.Dao.Master.RootMaster", MasterRegistry::FactoryOf<Master::RootMaster>()},
+        {"Client.Game.Model.Master.HogeMaster", MasterRegistry::FactoryOf<Game::HogeMaster>()},
+        {"Client.Game.Model.Master.RecommendMaster", MasterRegistry::FactoryOf<Game::RecommendMaster>()},
+        {"Client.Game.Model.Master.TestMaster", MasterRegistry::FactoryOf<Game::TestMaster>()},
+    };
     return tables;
 }
 

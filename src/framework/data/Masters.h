@@ -92,7 +92,12 @@ public:
     static void Register(const std::string& fullName, Factory factory);
     template <class Table>
     static void Register(const std::string& fullName) {
-        Register(fullName, [](const nlohmann::json& records) { return std::make_shared<Table>(records); });
+        Register(fullName, FactoryOf<Table>());
+    }
+    // Builds the table class from the records.
+    template <class Table>
+    static Factory FactoryOf() {
+        return [](const nlohmann::json& records) { return std::make_shared<Table>(records); };
     }
 };
 
