@@ -51,9 +51,7 @@ bool ProgressData::IsFinished(const std::string& key) {
 std::int32_t ProgressData::GetAddNum(const std::string& key) {
     const ProgressWork* work = GetProgressWork(key);
     if (!work || work->type == ProgressType::Once) return 0;
-    const std::int64_t now = Utility::GetUnixTime();
-    const std::int64_t until = work->finishTime > 0 && work->finishTime < now ? work->finishTime : now;
-    return ProgressStore::IntervalsUntil(*work, until);
+    return ProgressStore::IntervalsUntil(*work, ProgressStore::CountedUntil(*work, Utility::GetUnixTime()));
 }
 
 void ProgressData::ClearKey(const std::string& key) {

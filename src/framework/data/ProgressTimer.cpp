@@ -123,8 +123,7 @@ std::int32_t ProgressTimer::GetProgress(const std::string& key) {
     }
     ProgressWork& work = found->second;
     const std::int64_t now = Utility::GetUnixTime();
-    std::int64_t until = now;
-    if (work.finishTime > 0 && work.finishTime < until) until = work.finishTime;
+    const std::int64_t until = ProgressStore::CountedUntil(work, now);
     const std::int32_t count = ProgressStore::IntervalsUntil(work, until);  // 0 while the interval is 0 (once)
     PlayerPrefsEx::SavePoint savePoint;
     if (count > 0) {

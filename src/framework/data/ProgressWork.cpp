@@ -57,4 +57,8 @@ std::int32_t IntervalsUntil(const ProgressWork& work, std::int64_t until) {
     return static_cast<std::int32_t>(count);
 }
 
+std::int64_t CountedUntil(const ProgressWork& work, std::int64_t now) {
+    return work.finishTime > 0 && work.finishTime < now ? work.finishTime : now;
+}
+
 } // namespace Client::Framework::Dao::ProgressStore

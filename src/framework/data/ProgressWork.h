@@ -41,6 +41,9 @@ std::optional<ProgressWork> Read(std::string_view name);
 // Whole intervals from the record's start to `until`, counted in 32-bit float; 0 for a
 // record without a positive interval (a once timer), or before its start.
 std::int32_t IntervalsUntil(const ProgressWork& work, std::int64_t until);
+// The time up to which the record's intervals count at `now`: its finish time once that
+// has passed, else `now`.
+std::int64_t CountedUntil(const ProgressWork& work, std::int64_t now);
 
 } // namespace ProgressStore
 
