@@ -135,7 +135,19 @@ std::int32_t ProgressTimer::GetProgress(const std::string& key) {
     return count;
 }
 
+bool ProgressTimer::_AnyDue() const {
+    const std::int64_t now = Utility::GetUnixTime();
+    return std::any_of(_progressDict.begin(), _progressDict.end(), [now](const auto& entry) {
+        const ProgressWork& work = entry.second;
+        return (work.finishTime > 0 && now >= work.finishTime) ||
+               ProgressStore::IntervalsUntil(work, ProgressStore::CountedUntil(work, now)) > 0;
+    });
+}
+
 void ProgressTimer::ForceUpdate() {
+    // On most frames no timer has counted or finished: then nothing changes, and the
+    // names are not copied.
+    if (!_AnyDue()) return;
     std::vector<std::string> names;
     names.reserve(_progressDict.size());
     for (const auto& entry : _progressDict) names.push_back(entry.first);

@@ -65,6 +65,8 @@ protected:
 private:
     void _AddKeyList(const std::string& name);
     void _RemoveKeyList(const std::string& name);
+    // Whether some loaded timer has a whole interval to count or has reached its finish time.
+    bool _AnyDue() const;
 
     std::map<std::string, ProgressWork> _progressDict;
 };
