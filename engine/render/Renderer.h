@@ -83,9 +83,6 @@ private:
     CanvasPass canvases_;
     std::unordered_map<const Camera*, KeptBackdrop> backdrops_;
     RenderStats stats_;
-    SDL_Texture* cover_ = nullptr;  // a strip of the screen covers' colour, while one is drawn
-    SDL_Color coverColor_{0, 0, 0, 0};
-    bool coverFilled_ = false;
     long long frames_ = 0;
 };
 
