@@ -94,7 +94,7 @@ void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer
     }
     // The clear and the background layers, kept as one picture while none of it changes.
     auto& kept = backdrops_.try_emplace(&camera, display_.renderer()).first->second;
-    BackdropKey key;
+    BackdropKey& key = kept.key;
     key.projection = camera.projectionMatrix();
     key.viewport = viewport;
     key.frameWidth = display_.width();
@@ -104,7 +104,7 @@ void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer
     key.nearClip = camera.nearClipPlane;
     key.farClip = camera.farClipPlane;
     sprites_.DescribeBackdrop(backdrop, key);
-    kept.cache.Draw(std::move(key), viewport, [&] {
+    kept.cache.Draw(key, viewport, [&] {
         ClearViewport(camera);
         kept.drawn = sprites_.DrawRange(camera, 0, backdrop);
     });

@@ -61,7 +61,8 @@ private:
     struct KeptBackdrop {
         explicit KeptBackdrop(SDL_Renderer* renderer) : cache(renderer) {}
         BackdropCache cache;
-        int drawn = 0;  // sprites the picture holds
+        BackdropKey key;  // this frame's, filled anew in the same storage each frame
+        int drawn = 0;    // sprites the picture holds
     };
 
     void BeginFrame();
