@@ -42,7 +42,7 @@ void BackdropCache::Clear() {
     hasPrevious_ = false;
 }
 
-void BackdropCache::Draw(BackdropKey key, const SDL_Rect& viewport, const std::function<void()>& draw) {
+void BackdropCache::Draw(const BackdropKey& key, const SDL_Rect& viewport, const std::function<void()>& draw) {
     if (valid_ && key.SameAs(drawn_)) {
         Copy(viewport);
         return;
@@ -53,7 +53,7 @@ void BackdropCache::Draw(BackdropKey key, const SDL_Rect& viewport, const std::f
     previous_ = key;
     hasPrevious_ = true;
     if (settled && Redraw(viewport, draw)) {
-        drawn_ = std::move(key);
+        drawn_ = key;
         valid_ = true;
         Copy(viewport);
         return;

@@ -51,7 +51,7 @@ public:
     // the kept picture when the key is the one it was drawn for; else `draw` (which clears
     // the viewport and draws the backdrop) runs, into a new kept picture once the key has
     // stayed the same for two frames, straight onto the frame while it keeps changing.
-    void Draw(BackdropKey key, const SDL_Rect& viewport, const std::function<void()>& draw);
+    void Draw(const BackdropKey& key, const SDL_Rect& viewport, const std::function<void()>& draw);
     // Forgets the kept picture (the next Draw draws anew).
     void Clear();
 

@@ -34,9 +34,7 @@ Renderer::Renderer(Display& display, World& world)
     texts_.onDropped = [this](SDL_Texture* texture) { textures_.Forget(texture); };
 }
 
-Renderer::~Renderer() {
-    if (cover_) SDL_DestroyTexture(cover_);
-}
+Renderer::~Renderer() = default;
 
 void Renderer::Draw() {
     if (!display_.renderer()) return;
@@ -96,7 +94,7 @@ void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer
     }
     // The clear and the background layers, kept as one picture while none of it changes.
     auto& kept = backdrops_.try_emplace(&camera, display_.renderer()).first->second;
-    BackdropKey key;
+    BackdropKey& key = kept.key;
     key.projection = camera.projectionMatrix();
     key.viewport = viewport;
     key.frameWidth = display_.width();
@@ -106,7 +104,7 @@ void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer
     key.nearClip = camera.nearClipPlane;
     key.farClip = camera.farClipPlane;
     sprites_.DescribeBackdrop(backdrop, key);
-    kept.cache.Draw(std::move(key), viewport, [&] {
+    kept.cache.Draw(key, viewport, [&] {
         ClearViewport(camera);
         kept.drawn = sprites_.DrawRange(camera, 0, backdrop);
     });
@@ -153,45 +151,24 @@ void Renderer::DrawCovers() {
             SDL_RenderFillRect(renderer, nullptr);
         }
     }
-    // Only while something covers the frame.
-    if (!drawn && cover_) {
-        SDL_DestroyTexture(cover_);
-        cover_ = nullptr;
-    }
 }
 
 bool Renderer::CoverWithTexture(SDL_Color color) {
     // A blended fill takes SDL's software renderer a slow path per pixel; blits of an opaque
-    // strip of the colour at the cover's alpha are many times faster.
-    if (!textures_.scalesAhead()) return false;
+    // strip of the colour (a tinted copy of the cache's white) at the cover's alpha are many
+    // times faster.
+    SDL_Texture* white = textures_.White();
+    if (!white) return false;
     SDL_Renderer* renderer = display_.renderer();
     const int width = display_.width(), stripHeight = std::min(kCoverStrip, display_.height());
-    int madeWidth = 0;
-    if (cover_) SDL_QueryTexture(cover_, nullptr, nullptr, &madeWidth, nullptr);
-    if (!cover_ || madeWidth != width) {
-        if (cover_) SDL_DestroyTexture(cover_);
-        // Without an alpha channel, so that SDL blends it at one alpha for all its pixels.
-        cover_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING, width, stripHeight);
-        if (!cover_) return false;
-        SDL_SetTextureBlendMode(cover_, SDL_BLENDMODE_BLEND);
-        coverFilled_ = false;
-    }
-    if (!coverFilled_ || color.r != coverColor_.r || color.g != coverColor_.g || color.b != coverColor_.b) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(cover_, nullptr, &pixels, &pitch) != 0) return false;
-        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, stripHeight, 32, pitch, SDL_PIXELFORMAT_XBGR8888));
-        if (surface) SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, color.r, color.g, color.b));
-        SDL_UnlockTexture(cover_);
-        if (!surface) return false;
-        coverColor_ = color;
-        coverFilled_ = true;
-    }
-    SDL_SetTextureAlphaMod(cover_, color.a);
+    SDL_Texture* strip = textures_.Scaled(white, SDL_Rect{0, 0, 4, 4}, width, stripHeight, false, false, color);
+    if (!strip) return false;
+    SDL_SetTextureBlendMode(strip, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(strip, color.a);
     for (int top = 0; top < display_.height(); top += stripHeight) {
-        const SDL_Rect strip{0, top, width, std::min(stripHeight, display_.height() - top)};
-        const SDL_Rect part{0, 0, strip.w, strip.h};
-        if (SDL_RenderCopy(renderer, cover_, &part, &strip) != 0) return false;
+        const SDL_Rect at{0, top, width, std::min(stripHeight, display_.height() - top)};
+        const SDL_Rect part{0, 0, at.w, at.h};
+        if (SDL_RenderCopy(renderer, strip, &part, &at) != 0) return false;
     }
     return true;
 }

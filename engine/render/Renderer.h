@@ -61,7 +61,8 @@ private:
     struct KeptBackdrop {
         explicit KeptBackdrop(SDL_Renderer* renderer) : cache(renderer) {}
         BackdropCache cache;
-        int drawn = 0;  // sprites the picture holds
+        BackdropKey key;  // this frame's, filled anew in the same storage each frame
+        int drawn = 0;    // sprites the picture holds
     };
 
     void BeginFrame();
@@ -83,9 +84,6 @@ private:
     CanvasPass canvases_;
     std::unordered_map<const Camera*, KeptBackdrop> backdrops_;
     RenderStats stats_;
-    SDL_Texture* cover_ = nullptr;  // a strip of the screen covers' colour, while one is drawn
-    SDL_Color coverColor_{0, 0, 0, 0};
-    bool coverFilled_ = false;
     long long frames_ = 0;
 };
 

@@ -61,33 +61,6 @@ FontLibrary& MeasuringFonts() {
     return fonts;
 }
 
-// Widths of text in the label's canvas units, as the canvas draws it.
-class LabelMeasure {
-public:
-    explicit LabelMeasure(const Text& label) {
-        for (const GameObject* up = &label.gameObject(); up; up = up->parent())
-            if (const auto* canvas = up->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
-                unit_ = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
-                break;
-            }
-        pixels_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize()) * unit_)));
-        TTF_Font* main = MeasuringFonts().MainFace(pixels_).font;
-        lineHeight_ = main ? static_cast<float>(TTF_FontHeight(main)) / unit_ : static_cast<float>(label.fontSize()) * 1.2f;
-    }
-
-    // Each character in the face the canvas draws it with (Latin, Japanese, emoji).
-    float Width(const std::string& text) const {
-        if (text.empty()) return 0.0f;
-        return TextWidth(MeasuringFonts(), text, pixels_) / unit_;
-    }
-    float lineHeight() const { return lineHeight_; }
-
-private:
-    float unit_ = 1.0f;
-    int pixels_ = 1;
-    float lineHeight_ = 0.0f;
-};
-
 // Where the pointer is: the first touch, else the mouse, as the event system follows it.
 Vector2 PointerPosition() {
     const Input& input = Input::Main();
@@ -113,6 +86,33 @@ float HorizontalShare(TextAnchor anchor) {
 }
 
 } // namespace
+
+// Widths of text in the label's canvas units, as the canvas draws it.
+class InputField::LabelMeasure {
+public:
+    explicit LabelMeasure(const Text& label) {
+        for (const GameObject* up = &label.gameObject(); up; up = up->parent())
+            if (const auto* canvas = up->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+                unit_ = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+                break;
+            }
+        pixels_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize()) * unit_)));
+        TTF_Font* main = MeasuringFonts().MainFace(pixels_).font;
+        lineHeight_ = main ? static_cast<float>(TTF_FontHeight(main)) / unit_ : static_cast<float>(label.fontSize()) * 1.2f;
+    }
+
+    // Each character in the face the canvas draws it with (Latin, Japanese, emoji).
+    float Width(const std::string& text) const {
+        if (text.empty()) return 0.0f;
+        return TextWidth(MeasuringFonts(), text, pixels_) / unit_;
+    }
+    float lineHeight() const { return lineHeight_; }
+
+private:
+    float unit_ = 1.0f;
+    int pixels_ = 1;
+    float lineHeight_ = 0.0f;
+};
 
 void InputField::SetText(std::string text) {
     text_ = characterLimit_ > 0 ? FirstCharacters(text, static_cast<std::size_t>(characterLimit_)) : std::move(text);
@@ -323,7 +323,8 @@ void InputField::Show() {
     }
     // The window of whole characters that fits the box, with the caret inside it.
     const LabelMeasure measure(*label);
-    const float box = RectTransform::FrameOf(label->gameObject()).rect.width;
+    const Rect frame = RectTransform::FrameOf(label->gameObject()).rect;
+    const float box = frame.width;
     const int length = CharacterCount(full);
     auto width = [&](int a, int b) { return measure.Width(Characters(full, a, b)); };
     int start = 0, end = length;
@@ -338,10 +339,11 @@ void InputField::Show() {
     if (focused_) scroll_ = start;
     shown_ = Characters(full, start, end);
     label->SetText(shown_);
-    PlaceMarks(start, caretShown, selectionFrom, selectionTo, shown_);
+    PlaceMarks(measure, frame, start, caretShown, selectionFrom, selectionTo, shown_);
 }
 
-void InputField::PlaceMarks(int windowStart, int caretShown, int selectionFrom, int selectionTo, const std::string& shown) {
+void InputField::PlaceMarks(const LabelMeasure& measure, const Rect& box, int windowStart, int caretShown, int selectionFrom,
+                            int selectionTo, const std::string& shown) {
     Text* label = textComponent_.get();
     GameObject* caret = focused_ ? Mark(caretMark_, "Caret") : caretMark_.get();
     GameObject* selection = focused_ ? Mark(selectionMark_, "Selection") : selectionMark_.get();
@@ -350,8 +352,6 @@ void InputField::PlaceMarks(int windowStart, int caretShown, int selectionFrom, 
     if (selection) selection->SetActive(focused_ && selecting);
     if (!focused_ || !label) return;
 
-    const LabelMeasure measure(*label);
-    const Rect box = RectTransform::FrameOf(label->gameObject()).rect;
     const float drawn = measure.Width(shown);
     const float left = HorizontalShare(label->alignment()) * (box.width - drawn);
     // The line's middle: at the top, middle or bottom of the box as the label aligns it.

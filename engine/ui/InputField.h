@@ -21,6 +21,7 @@ namespace Engine {
 
 class GameObject;
 class Text;
+struct Rect;
 
 class InputField : public Component, public IPointerHandler {
 public:
@@ -90,8 +91,12 @@ private:
     void RestartBlink();
     bool BlinkOn() const;
     void Show();
-    // The caret and the selection marks, children of the label, made when first needed.
-    void PlaceMarks(int windowStart, int caretShown, int selectionFrom, int selectionTo, const std::string& shown);
+    // Widths of text as the canvas draws the label.
+    class LabelMeasure;
+    // The caret and the selection marks, children of the label, made when first needed;
+    // measured as Show measured the window (the label's box and font).
+    void PlaceMarks(const LabelMeasure& measure, const Rect& box, int windowStart, int caretShown, int selectionFrom,
+                    int selectionTo, const std::string& shown);
     GameObject* Mark(Ref<GameObject>& mark, const char* name);
 
     std::string text_;

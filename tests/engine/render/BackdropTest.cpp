@@ -111,24 +111,24 @@ TEST_P(BackdropChangeTest, AnyChangeOfWhatTheBackdropIsDrawnFromDrawsItAnew) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackdropChangeTest,
     ::testing::Values(
-        Change{"SpriteMoved", [](BackdropTest& t) { t.floor->gameObject().transform().SetLocalPosition({1, -1.5f, 2}); }},
-        Change{"SpriteTurned", [](BackdropTest& t) { t.floor->gameObject().transform().SetLocalEulerAngles({60, 10, 0}); }},
-        Change{"SpriteScaled", [](BackdropTest& t) { t.wall->gameObject().transform().SetLocalScale({0.5f, 0.5f, 1}); }},
-        Change{"PictureSwapped", [](BackdropTest& t) { t.wall->SetSprite(t.pet->sprite()); }},
+        Change{"SpriteMoved", [](BackdropTest& fixture) { fixture.floor->gameObject().transform().SetLocalPosition({1, -1.5f, 2}); }},
+        Change{"SpriteTurned", [](BackdropTest& fixture) { fixture.floor->gameObject().transform().SetLocalEulerAngles({60, 10, 0}); }},
+        Change{"SpriteScaled", [](BackdropTest& fixture) { fixture.wall->gameObject().transform().SetLocalScale({0.5f, 0.5f, 1}); }},
+        Change{"PictureSwapped", [](BackdropTest& fixture) { fixture.wall->SetSprite(fixture.pet->sprite()); }},
         Change{"PixelsChanged",
-               [](BackdropTest& t) {
-                   SDL_Surface* pixels = t.wall->sprite()->texture()->surface();
+               [](BackdropTest& fixture) {
+                   SDL_Surface* pixels = fixture.wall->sprite()->texture()->surface();
                    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 10, 200, 10, 255));
-                   t.wall->sprite()->texture()->MarkModified();
+                   fixture.wall->sprite()->texture()->MarkModified();
                }},
-        Change{"Tinted", [](BackdropTest& t) { t.floor->SetColor({0.5f, 0.1f, 0.9f, 1}); }},
-        Change{"Flipped", [](BackdropTest& t) { t.wall->SetFlipY(true); }},
-        Change{"Hidden", [](BackdropTest& t) { t.wall->gameObject().SetActive(false); }},
-        Change{"SpriteJoined", [](BackdropTest& t) { t.pet->SetSortingLayer(-1); }},
-        Change{"CameraMoved", [](BackdropTest& t) { t.camera->gameObject().transform().SetLocalPosition({0.5f, 0.2f, -10}); }},
-        Change{"CameraZoomed", [](BackdropTest& t) { t.camera->fieldOfView = 45; }},
-        Change{"ViewportChanged", [](BackdropTest& t) { t.camera->rect = {0.25f, 0, 0.75f, 1}; }},
-        Change{"BackgroundChanged", [](BackdropTest& t) { t.camera->backgroundColor = {0.9f, 0.1f, 0.1f, 1}; }}),
+        Change{"Tinted", [](BackdropTest& fixture) { fixture.floor->SetColor({0.5f, 0.1f, 0.9f, 1}); }},
+        Change{"Flipped", [](BackdropTest& fixture) { fixture.wall->SetFlipY(true); }},
+        Change{"Hidden", [](BackdropTest& fixture) { fixture.wall->gameObject().SetActive(false); }},
+        Change{"SpriteJoined", [](BackdropTest& fixture) { fixture.pet->SetSortingLayer(-1); }},
+        Change{"CameraMoved", [](BackdropTest& fixture) { fixture.camera->gameObject().transform().SetLocalPosition({0.5f, 0.2f, -10}); }},
+        Change{"CameraZoomed", [](BackdropTest& fixture) { fixture.camera->fieldOfView = 45; }},
+        Change{"ViewportChanged", [](BackdropTest& fixture) { fixture.camera->rect = {0.25f, 0, 0.75f, 1}; }},
+        Change{"BackgroundChanged", [](BackdropTest& fixture) { fixture.camera->backgroundColor = {0.9f, 0.1f, 0.1f, 1}; }}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
