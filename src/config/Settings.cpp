@@ -52,7 +52,7 @@ void ReadReviewFailure(const nlohmann::json& value, Settings& out, const std::st
     out.reviewFailure = value.get<std::string>();
 }
 
-// The advert settings.
+// A setting's text, or its number within a range.
 void ReadText(const nlohmann::json& value, std::string& out, const std::string& origin, const std::string& key) {
     if (!value.is_string()) Fail(origin, key, "must be a text");
     out = value.get<std::string>();
@@ -83,16 +83,15 @@ bool ReadAdsSetting(const std::string& key, const nlohmann::json& value, Setting
 
 // The master-data settings. The messages never repeat a key's or IV's value.
 bool ReadMasterSetting(const std::string& key, const nlohmann::json& value, Settings& out, const std::string& origin) {
+    std::string text;
     auto secret = [&](std::string& field) {
-        if (!value.is_string()) Fail(origin, key, "must be a text");
-        auto text = value.get<std::string>();
+        ReadText(value, text, origin, key);
         const bool printable = std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
         if (!text.empty() && (text.size() != 16 || !printable)) Fail(origin, key, "must be 16 ASCII characters, or empty");
         field = std::move(text);
     };
     if (key == "masterServer") {
-        if (!value.is_string()) Fail(origin, key, "must be a text");
-        auto text = value.get<std::string>();
+        ReadText(value, text, origin, key);
         const std::size_t host = text.find("://") + 3;
         const bool web = (text.starts_with("http://") || text.starts_with("https://")) && host < text.size() &&
                          text[host] != '/';

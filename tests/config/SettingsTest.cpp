@@ -19,6 +19,19 @@ protected:
         std::ofstream(file) << text;
         return file;
     }
+    // Loading `text` is refused with a message that names the file and holds `named`.
+    void ExpectRefused(const std::string& text, const std::string& named) {
+        SCOPED_TRACE(text);
+        auto file = Write(text);
+        try {
+            Settings::Load(file, true);
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(named), std::string::npos) << message;
+        }
+    }
     Testing::TempDir dir;
 };
 
@@ -58,18 +71,7 @@ TEST_F(SettingsTest, BadFilesAreRefusedNamingTheFileAndTheKey) {
          "\"prefsPrivateKey\": given twice"},
         {R"({"laterSetting": {"depth": 1, "depth": 2}})", "\"depth\" given twice"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto file = Write(c.text);
-        try {
-            Settings::Load(file, true);
-            ADD_FAILURE() << "accepted";
-        } catch (const SettingsError& e) {
-            std::string message = e.what();
-            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-            EXPECT_NE(message.find(c.key), std::string::npos) << message;
-        }
-    }
+    for (const Case& c : cases) ExpectRefused(c.text, c.key);
 }
 
 TEST_F(SettingsTest, EqualKeysInDifferentObjectsAreNoRepeat) {
@@ -136,18 +138,7 @@ TEST_F(SettingsTest, AdvertValuesOfTheWrongKindOrOutOfRangeAreRefusedByName) {
         {R"({"adsAppId": 12})", "adsAppId"},
         {R"({"adsRewardId": null})", "adsRewardId"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto file = Write(c.text);
-        try {
-            Settings::Load(file, true);
-            ADD_FAILURE() << "accepted";
-        } catch (const SettingsError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-            EXPECT_NE(message.find(std::string("\"") + c.key + "\""), std::string::npos) << message;
-        }
-    }
+    for (const Case& c : cases) ExpectRefused(c.text, std::string("\"") + c.key + "\"");
 }
 
 } // namespace

@@ -197,9 +197,6 @@ void MainScene::WarnWhenSavesFail() {
 }
 
 void MainScene::StartAdDuty() {
-    // White letters on the pale sky: a dark edge, as the footer's texts have, keeps the
-    // countdown readable.
-    if (Engine::Text* text = interText.get()) text->SetOutline({0.27f, 0.15f, 0.06f, 0.9f}, 3);
     CancelReminders();
     adInterTime = Framework::Utility::ToStoredTime(Now());
 }

@@ -1,7 +1,5 @@
 #include "game/view/CatParamArranger.h"
 
-#include "game/view/CatParamView.h"
-
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -13,13 +11,10 @@
 namespace Client::Game::View {
 
 void CatParamArranger::Update() {
-    struct Entry {
-        Engine::GameObject* object;
-        CatParamView* view;
-        CatParamView::Placement wanted;
-    };
-    std::vector<Entry> entries;
-    std::vector<PanelLayout::Panel> panels;
+    std::vector<Entry>& entries = entries_;
+    std::vector<PanelLayout::Panel>& panels = panels_;
+    entries.clear();
+    panels.clear();
     for (const auto& child : gameObject().children()) {
         if (!child->activeInHierarchy()) continue;
         auto* view = child->GetComponent<CatParamView>();

@@ -3,9 +3,12 @@
 // pet's panel drawn in front.
 #pragma once
 
+#include "game/view/CatParamView.h"
 #include "game/view/PanelLayout.h"
 
 #include "engine/scene/Component.h"
+
+#include <vector>
 
 namespace Client::Game::View {
 
@@ -18,7 +21,16 @@ protected:
     void Update() override;
 
 private:
+    struct Entry {
+        Engine::GameObject* object;
+        CatParamView* view;
+        CatParamView::Placement wanted;
+    };
+
     PanelLayout layout_;
+    // This frame's panels, kept between frames so that their room is reused.
+    std::vector<Entry> entries_;
+    std::vector<PanelLayout::Panel> panels_;
 };
 
 } // namespace Client::Game::View

@@ -160,34 +160,39 @@ std::vector<Engine::Rect> PanelLayout::Step(const std::vector<Panel>& panels, En
     std::vector<Engine::Rect> starts;
     starts.reserve(panels.size());
     for (const auto& panel : panels) {
-        auto aim = aims_.find(panel.id);
-        starts.push_back(ClampInto(aim == aims_.end() ? panel.wanted : Shifted(panel.wanted, aim->second * keep), bounds));
+        const Track* track = Find(panel.id);
+        starts.push_back(ClampInto(track ? Shifted(panel.wanted, track->aim * keep) : panel.wanted, bounds));
     }
     const std::vector<Engine::Rect> arranged = Solve(panels, starts, bounds, gap);
 
     const float blend = 1.0f - std::exp(-rate * dt);
-    std::map<int, Engine::Vector2> aims, shifts;
+    nextTracks_.clear();
     std::vector<Engine::Rect> result;
     result.reserve(panels.size());
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const Engine::Rect& wanted = panels[i].wanted;
         const Engine::Vector2 target{arranged[i].x - wanted.x, arranged[i].y - wanted.y};
         Engine::Vector2 shift = target;
-        if (auto it = shifts_.find(panels[i].id); it != shifts_.end()) {
-            shift = Engine::Vector2::Lerp(it->second, target, blend);
+        if (const Track* track = Find(panels[i].id)) {
+            shift = Engine::Vector2::Lerp(track->shift, target, blend);
             if ((target - shift).Length() <= kLandWithin) shift = target;
         }
-        aims[panels[i].id] = target;
-        shifts[panels[i].id] = shift;
+        nextTracks_.push_back({panels[i].id, target, shift});
         result.push_back(ClampInto(Shifted(wanted, shift), bounds));
     }
     // The ease trails a moving aim by a few pixels; that must not eat the gap and let two
     // panels touch, so the eased places are pushed apart once more where they come that
     // close. Bigger overlaps are a panel sliding to a new place: the ease shows that.
     Relax(result, panels, bounds, gap / 2, 2 * gap);
-    aims_ = std::move(aims);
-    shifts_ = std::move(shifts);
+    tracks_.swap(nextTracks_);
     return result;
+}
+
+const PanelLayout::Track* PanelLayout::Find(int id) const {
+    // The last of a repeated id counts, as a later panel's track overwrites an earlier one's.
+    for (auto track = tracks_.rbegin(); track != tracks_.rend(); ++track)
+        if (track->id == id) return &*track;
+    return nullptr;
 }
 
 std::vector<std::size_t> PanelLayout::DrawOrder(const std::vector<Panel>& panels) {

@@ -7,7 +7,6 @@
 #include "engine/math/Vector.h"
 
 #include <cstddef>
-#include <map>
 #include <vector>
 
 namespace Client::Game::View {
@@ -44,8 +43,16 @@ public:
 private:
     // By panel id: where the layout aimed each panel last frame, and where it was drawn,
     // both as shifts from its wanted place.
-    std::map<int, Engine::Vector2> aims_;
-    std::map<int, Engine::Vector2> shifts_;
+    struct Track {
+        int id;
+        Engine::Vector2 aim;
+        Engine::Vector2 shift;
+    };
+    // Last frame's track of panel `id`; nullptr for a panel not seen then.
+    const Track* Find(int id) const;
+    std::vector<Track> tracks_;
+    // This frame's tracks while they are made; swapped with tracks_, so steady frames reuse both.
+    std::vector<Track> nextTracks_;
 };
 
 } // namespace Client::Game::View

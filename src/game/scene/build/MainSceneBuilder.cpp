@@ -37,6 +37,9 @@ constexpr Vector3 kCameraPosition{0, 1150, -2900};
 constexpr float kCameraPitch = 21;
 constexpr float kFieldOfView = 52;
 const Engine::Color kFooterInk = Engine::Color::White();
+// The dark edge that keeps white letters readable on the leaves, the wood and the pale sky.
+const Engine::Color kEdgeInk{0.27f, 0.15f, 0.06f, 0.9f};
+constexpr int kEdgeWidth = 3;
 // The strip under the footer where the banner advert stands: its adaptive height, 56 dp,
 // on the 360 dp across that the layout's 640 units are.
 constexpr float kBannerSpace = 100;
@@ -112,8 +115,8 @@ Common::FooterView& BuildFooter(Engine::World& world, Engine::GameObject& canvas
     footer.eatedCount = AddLabel(world, "EatedCount", bar, {{1, 1}, {-20, -30}, {430, 40}, {1, 0.5f}},
                                  Common::FooterView::DayEatText(1, 0), {22, kFooterInk, Engine::TextAnchor::MiddleRight})
                             .RefTo<Engine::Text>();
-    footer.infomationText->SetOutline({0.27f, 0.15f, 0.06f, 0.9f}, 3);  // reads on the leaves and the wood
-    footer.eatedCount->SetOutline({0.27f, 0.15f, 0.06f, 0.9f}, 3);
+    footer.infomationText->SetOutline(kEdgeInk, kEdgeWidth);
+    footer.eatedCount->SetOutline(kEdgeInk, kEdgeWidth);
     // Large counts shrink the line rather than run off the bar or wrap out of sight.
     for (Engine::Text* line : {footer.infomationText.get(), footer.eatedCount.get()}) {
         line->SetHorizontalOverflow(Engine::HorizontalWrapMode::Overflow);
@@ -157,6 +160,7 @@ void BuildTopControls(Engine::World& world, Engine::GameObject& canvas, MainScen
     scene.interText = AddLabel(world, "InterText", canvas, {{0.5f, 1}, {0, -44}, {440, 44}}, "",
                                {24, Engine::Color::White(), Engine::TextAnchor::MiddleCenter})
                           .RefTo<Engine::Text>();
+    scene.interText->SetOutline(kEdgeInk, kEdgeWidth);
 }
 
 } // namespace
