@@ -37,13 +37,7 @@ constexpr int kTagString = 3;
 
 void Report(LogLevel level, const std::string& message) { Console::Report(level, kSubsystem, message); }
 
-std::string Quoted(const std::filesystem::path& path) {
-    // Appended piece by piece: `"'" + string` trips a false -Wrestrict in g++ 12 at -O2.
-    std::string text(1, '\'');
-    text += path.native();
-    text += '\'';
-    return text;
-}
+std::string Quoted(const std::filesystem::path& path) { return Console::Quoted(path); }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
     std::filesystem::path result = path;
