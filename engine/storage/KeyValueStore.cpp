@@ -285,13 +285,17 @@ private:
         bool operator==(const Stamp&) const = default;
     };
 
+    static FileIdentity IdentityOf(const struct stat& info) {
+        return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    }
+
     static std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path, int* error = nullptr) {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
             if (error) *error = errno;
             return std::nullopt;
         }
-        return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        return IdentityOf(info);
     }
 
     static std::optional<Stamp> StampOf(const std::filesystem::path& file, Failure& failure) {
@@ -301,7 +305,7 @@ private:
             return std::nullopt;
         }
         Stamp stamp;
-        stamp.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        stamp.identity = IdentityOf(info);
         stamp.size = info.st_size;
         stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
         struct stat journal {};
