@@ -17,8 +17,6 @@ namespace {
 
 constexpr float kCanvasWidth = 640;
 constexpr float kCanvasHeight = 1136;
-// The phone the layout was made for is 360 dp across (as MobileAds::Utils reckons).
-constexpr float kDpAcross = 360;
 
 Ref<AdOverlay> g_overlay;
 
@@ -134,7 +132,7 @@ void AdOverlay::Refresh() {
         if (view.banner) {
             auto* rect = banner->GetComponent<RectTransform>();
             // dp to canvas units: the canvas is the reference width across the screen.
-            const float unitsPerDp = kCanvasWidth / kDpAcross;
+            const float unitsPerDp = kCanvasWidth / detail::kDpAcross;
             const bool top = view.bannerPosition == AdPosition::Top;
             rect->SetAnchorMin({0, top ? 1.0f : 0.0f});
             rect->SetAnchorMax({1, top ? 1.0f : 0.0f});

@@ -18,6 +18,10 @@
 
 namespace Engine::Ads::detail {
 
+// The phone the game was laid out for (640 wide) is 360 dp across: the device scale of
+// MobileAds::Utils and the overlay's banner height both reckon with it.
+inline constexpr float kDpAcross = 360.0f;
+
 enum class AdKind { Banner, Interstitial, Rewarded };
 enum class AdEventKind { Loaded, FailedToLoad, Opening, FailedToShow, EarnedReward, Closed };
 enum class AdPhase { Idle, Loading, Loaded, Failed, Showing };

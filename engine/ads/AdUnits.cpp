@@ -7,6 +7,7 @@
 namespace Engine::Ads {
 
 using detail::AdEventKind;
+using detail::AdKind;
 using detail::AdPhase;
 using detail::Platform;
 
@@ -26,10 +27,8 @@ void RaiseShared(Ad& ad, AdEventKind kind, const std::string& message) {
 
 } // namespace
 
-AdUnit::AdUnit(Kind kind, std::string adUnitId) : state_(std::make_shared<detail::AdState>()) {
-    state_->kind = kind == Kind::Banner ? detail::AdKind::Banner
-                   : kind == Kind::Interstitial ? detail::AdKind::Interstitial
-                                                : detail::AdKind::Rewarded;
+AdUnit::AdUnit(AdKind kind, std::string adUnitId) : state_(std::make_shared<detail::AdState>()) {
+    state_->kind = kind;
     state_->unitId = std::move(adUnitId);
     Platform::Instance().Register(state_);
 }
@@ -45,7 +44,7 @@ void AdUnit::Load() { Platform::Instance().Load(*state_); }
 
 // Each kind's destructor destroys first: its events must not be raised while its members go.
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
-    : AdUnit(Kind::Banner, std::move(adUnitId)) {
+    : AdUnit(AdKind::Banner, std::move(adUnitId)) {
     state_->size = size;
     state_->position = position;
     state_->raise = [this](AdEventKind kind, const std::string& message) { RaiseShared(*this, kind, message); };
@@ -58,14 +57,14 @@ AdSize BannerView::size() const { return state_->size; }
 AdPosition BannerView::position() const { return state_->position; }
 bool BannerView::visible() const { return IsLoaded() && !state_->hidden; }
 
-InterstitialAd::InterstitialAd(std::string adUnitId) : AdUnit(Kind::Interstitial, std::move(adUnitId)) {
+InterstitialAd::InterstitialAd(std::string adUnitId) : AdUnit(AdKind::Interstitial, std::move(adUnitId)) {
     state_->raise = [this](AdEventKind kind, const std::string& message) { RaiseShared(*this, kind, message); };
 }
 InterstitialAd::~InterstitialAd() { Destroy(); }
 void InterstitialAd::LoadAd(const AdRequest&) { Load(); }
 void InterstitialAd::Show() { Platform::Instance().Show(state_); }
 
-RewardedAd::RewardedAd(std::string adUnitId) : AdUnit(Kind::Rewarded, std::move(adUnitId)) {
+RewardedAd::RewardedAd(std::string adUnitId) : AdUnit(AdKind::Rewarded, std::move(adUnitId)) {
     state_->raise = [this](AdEventKind kind, const std::string& message) {
         if (kind == AdEventKind::FailedToShow) OnAdFailedToShow.Raise({{message}});
         else if (kind == AdEventKind::EarnedReward) OnUserEarnedReward.Raise(Reward{});

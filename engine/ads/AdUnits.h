@@ -14,6 +14,7 @@ namespace Engine::Ads {
 
 namespace detail {
 struct AdState;
+enum class AdKind;
 }
 
 // What the three kinds share: the ad unit, loading and the worker's guard.
@@ -28,8 +29,7 @@ public:
     void Destroy();
 
 protected:
-    enum class Kind { Banner, Interstitial, Rewarded };
-    AdUnit(Kind kind, std::string adUnitId);
+    AdUnit(detail::AdKind kind, std::string adUnitId);
     ~AdUnit();
     void Load();
 

@@ -12,8 +12,6 @@
 namespace Engine::Ads {
 namespace {
 
-// The game is laid out 640 wide for a phone 360 dp wide.
-constexpr float kDpAcross = 360.0f;
 constexpr const char* kHouseAdapter = "Engine.Ads.HouseAdsMediation";
 
 std::atomic<bool> g_mediationReady{false};
@@ -56,7 +54,7 @@ void MobileAds::Shutdown() {
     g_mediationReady = false;
 }
 
-float MobileAds::Utils::GetDeviceScale() { return static_cast<float>(std::max(1, Screen::width())) / kDpAcross; }
+float MobileAds::Utils::GetDeviceScale() { return static_cast<float>(std::max(1, Screen::width())) / detail::kDpAcross; }
 float MobileAds::Utils::GetDeviceSafeWidth() { return static_cast<float>(Screen::width()); }
 
 void HouseAdsMediation::Initialize() { g_mediationReady = true; }

@@ -46,4 +46,12 @@ std::string_view Console::LevelName(LogLevel level) {
     return "log";
 }
 
+std::string Console::Quoted(const std::filesystem::path& path) {
+    // Appended piece by piece: `"'" + string` trips a false -Wrestrict in g++ 12 at -O2.
+    std::string text(1, '\'');
+    text += path.native();
+    text += '\'';
+    return text;
+}
+
 } // namespace Engine

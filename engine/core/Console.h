@@ -2,6 +2,7 @@
 // reports its own faults. Everything goes to stderr unless a test installs a sink.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
     static void SetSink(Sink sink);
 
     static std::string_view LevelName(LogLevel level);
+
+    // A path as a report names it: between single quotes.
+    static std::string Quoted(const std::filesystem::path& path);
 };
 
 } // namespace Engine

@@ -4,9 +4,8 @@
 namespace Engine {
 namespace {
 
-bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == '~';
+bool Alphanumeric(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 int HexValue(char c) {
@@ -18,13 +17,15 @@ int HexValue(char c) {
 
 } // namespace
 
-std::string Url::EscapeQueryValue(std::string_view value) {
+std::string Url::EscapeQueryValue(std::string_view value) { return Escape(value, "-_.~"); }
+
+std::string Url::Escape(std::string_view value, std::string_view plainMarks) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(value.size() * 3);
     for (const char ch : value) {
         const auto c = static_cast<unsigned char>(ch);
-        if (Unreserved(c)) out.push_back(ch);
+        if (Alphanumeric(c) || plainMarks.find(ch) != std::string_view::npos) out.push_back(ch);
         else if (c == ' ') out.push_back('+');
         else {
             out.push_back('%');

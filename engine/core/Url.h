@@ -12,6 +12,9 @@ class Url {
 public:
     // Letters, digits and "-_.~" stay; a space becomes "+"; every other byte is "%XX".
     static std::string EscapeQueryValue(std::string_view value);
+    // The same escaping, with `plainMarks` the punctuation that stays as it is (letters and
+    // digits always do): a form's text keeps "-._*" (WebRequest::FormEscape).
+    static std::string Escape(std::string_view value, std::string_view plainMarks);
     // The reverse: "+" is a space, "%XX" a byte. Nothing for a broken "%" sequence.
     static std::optional<std::string> UnescapeQueryValue(std::string_view escaped);
     // The value of one key of an address's query ("...?a=1&text=..."), unescaped; nothing

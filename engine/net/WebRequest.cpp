@@ -4,6 +4,7 @@
 
 #include "engine/core/Console.h"
 #include "engine/core/Time.h"
+#include "engine/core/Url.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -209,23 +210,6 @@ void WebRequest::Poll() { WebRequestQueue::Shared().Poll(); }
 void WebRequest::PollOncePerFrame() { WebRequestQueue::Shared().PollOncePerFrame(); }
 std::size_t WebRequest::InFlight() { return WebRequestQueue::Shared().InFlight(); }
 
-std::string WebRequest::FormEscape(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '*';
-        if (plain) out += c;
-        else if (byte == ' ') out += '+';
-        else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0f];
-        }
-    }
-    return out;
-}
+std::string WebRequest::FormEscape(std::string_view text) { return Url::Escape(text, "-._*"); }
 
 } // namespace Engine

@@ -53,7 +53,7 @@ std::size_t GameObject::siblingIndex() const {
 void GameObject::SetSiblingIndex(std::size_t index) {
     if (!parent_) return;
     auto& siblings = parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& child) { return child.get() == this; });
+    const auto it = siblings.begin() + static_cast<std::ptrdiff_t>(siblingIndex());
     if (it == siblings.end()) return;
     auto self = std::move(*it);
     siblings.erase(it);

@@ -16,12 +16,7 @@
 namespace Engine {
 namespace {
 
-std::string Quoted(const std::filesystem::path& path) {
-    std::string text(1, '\'');
-    text += path.native();
-    text += '\'';
-    return text;
-}
+std::string Quoted(const std::filesystem::path& path) { return Console::Quoted(path); }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;

@@ -37,13 +37,7 @@ constexpr int kTagString = 3;
 
 void Report(LogLevel level, const std::string& message) { Console::Report(level, kSubsystem, message); }
 
-std::string Quoted(const std::filesystem::path& path) {
-    // Appended piece by piece: `"'" + string` trips a false -Wrestrict in g++ 12 at -O2.
-    std::string text(1, '\'');
-    text += path.native();
-    text += '\'';
-    return text;
-}
+std::string Quoted(const std::filesystem::path& path) { return Console::Quoted(path); }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
     std::filesystem::path result = path;
@@ -291,13 +285,17 @@ private:
         bool operator==(const Stamp&) const = default;
     };
 
+    static FileIdentity IdentityOf(const struct stat& info) {
+        return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    }
+
     static std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path, int* error = nullptr) {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
             if (error) *error = errno;
             return std::nullopt;
         }
-        return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        return IdentityOf(info);
     }
 
     static std::optional<Stamp> StampOf(const std::filesystem::path& file, Failure& failure) {
@@ -307,7 +305,7 @@ private:
             return std::nullopt;
         }
         Stamp stamp;
-        stamp.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        stamp.identity = IdentityOf(info);
         stamp.size = info.st_size;
         stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
         struct stat journal {};
@@ -601,14 +599,10 @@ bool KeyValueStore::OpenForWriting(bool load) {
     const std::string where = Quoted(file_);
     // Memory is all there is until a file can be made (or, with a file still unread, forever).
     const auto unavailable = [&](const std::string& kind, const std::string& fault, bool retry) {
-        if (status_ != Status::ReadOnly) status_ = Status::Unavailable;
-        retryOpen_ = retry;
-        fault_ = fault;
-        if (ShouldReport(kind))
-            Report(LogLevel::Error, fault + "; " +
-                                        (retry ? "running in memory only until the file can be saved"
-                                               : "running in memory only: that file is never written over"));
-        return false;
+        return RunInMemory(kind, fault, retry,
+                           fault + "; " +
+                               (retry ? "running in memory only until the file can be saved"
+                                      : "running in memory only: that file is never written over"));
     };
 
     const auto folder = file_.parent_path();
@@ -692,14 +686,11 @@ bool KeyValueStore::ReplaceCorrupt(const std::string& why, bool load) {
     Moves moved;
     std::string error;
     if (!MoveAside(file_, moved, error)) {
-        if (status_ != Status::ReadOnly) status_ = Status::Unavailable;
-        retryOpen_ = true;
-        fault_ = where + " is corrupt (" + why + ")";
-        if (ShouldReport("corrupt"))
-            Report(LogLevel::Error, fault_ + " and could not be moved aside (" + error + ")" +
-                                        (moved.empty() ? "" : "; moved so far: " + Describe(moved)) +
-                                        "; keeping every change in memory until it can be saved");
-        return false;
+        const std::string fault = where + " is corrupt (" + why + ")";
+        return RunInMemory("corrupt", fault, true,
+                           fault + " and could not be moved aside (" + error + ")" +
+                               (moved.empty() ? "" : "; moved so far: " + Describe(moved)) +
+                               "; keeping every change in memory until it can be saved");
     }
     Report(LogLevel::Error, where + " is corrupt (" + why + "); moved it aside: " + Describe(moved) +
                                 "; starting a new, empty store");
@@ -708,12 +699,9 @@ bool KeyValueStore::ReplaceCorrupt(const std::string& why, bool load) {
     std::vector<std::string> skipped;
     db_ = Database::Open(file_, nullptr, skipped, failure);
     if (!db_) {
-        if (status_ != Status::ReadOnly) status_ = Status::Unavailable;
-        retryOpen_ = true;
-        fault_ = "could not create a new " + where + " (" + failure.message + ")";
-        if (ShouldReport(OpenKind(failure.code)))
-            Report(LogLevel::Error, fault_ + "; keeping every change in memory until it can be saved");
-        return false;
+        const std::string fault = "could not create a new " + where + " (" + failure.message + ")";
+        return RunInMemory(OpenKind(failure.code), fault, true,
+                           fault + "; keeping every change in memory until it can be saved");
     }
     status_ = Status::Writable;
     fault_.clear();
@@ -722,6 +710,15 @@ bool KeyValueStore::ReplaceCorrupt(const std::string& why, bool load) {
     // file and writes everything.
     if (load) identity_ = db_->identity();
     return true;
+}
+
+bool KeyValueStore::RunInMemory(const std::string& kind, const std::string& fault, bool retry,
+                                const std::string& report) {
+    if (status_ != Status::ReadOnly) status_ = Status::Unavailable;
+    retryOpen_ = retry;
+    fault_ = fault;
+    if (ShouldReport(kind)) Report(LogLevel::Error, report);
+    return false;
 }
 
 bool KeyValueStore::ShouldReport(const std::string& kind) {

@@ -112,6 +112,10 @@ private:
     void OpenForReading();
     // Moves a corrupt file aside and starts a new, empty one; the store's entries stay.
     bool ReplaceCorrupt(const std::string& why, bool load);
+    // The file is not open for writing: the store keeps to memory with `fault` as the reason,
+    // trying the file again at each flush when `retry`; `report` is logged when ShouldReport
+    // lets it. Always false.
+    bool RunInMemory(const std::string& kind, const std::string& fault, bool retry, const std::string& report);
     // Whether this fault is worth a report: the first time of its kind since the last good
     // flush, and then ever more rarely.
     bool ShouldReport(const std::string& kind);
