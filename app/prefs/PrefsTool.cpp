@@ -226,10 +226,7 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Com
     return std::nullopt;
 }
 
-int Fail(std::ostream& err, const std::string& message) {
-    err << kProgram << ": " << message << '\n';
-    return kExitFailure;
-}
+int Fail(std::ostream& err, const std::string& message) { return Failure(err, kProgram, message); }
 
 // A write that ended with save=true flushed; anything still pending is a failed flush.
 int AfterWrite(std::ostream& err) {
@@ -267,8 +264,6 @@ int Dump(std::ostream& out) {
     out << JsonText(StoreJson(), 2) << '\n';
     return kExitOk;
 }
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 // The file is written beside its place and renamed there, so a failed export leaves
 // whatever was at FILE before.
@@ -542,21 +537,16 @@ int Run(const Command& command, const std::vector<ImportEntry>& imported, std::o
     return kExitFailure;
 }
 
-int UsageFailure(std::ostream& err, const std::string& message) {
-    err << kProgram << ": " << message << '\n' << "Try '" << kProgram << " --help' for more information.\n";
-    return kExitUsage;
-}
-
 } // namespace
 
 int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     const auto parsed = ParseLaunchOptions(args);
-    if (!parsed.ok()) return UsageFailure(err, parsed.error);
+    if (!parsed.ok()) return UsageFailure(err, kProgram, parsed.error);
     const LaunchOptions& options = parsed.options;
     if (auto answered = AnswerHelpOrVersion(options, kProgram, Usage(), out)) return *answered;
 
     Command command;
-    if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, problem->message);
+    if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, kProgram, problem->message);
 
     // A file to import is checked whole before the store is even opened: a bad one creates,
     // locks and changes nothing.
