@@ -404,15 +404,18 @@ void RemoveStoreFiles(const std::filesystem::path& file) {
     }
 }
 
+// Sets the entry with the type its value has.
+void Put(Engine::KeyValueStore& store, const std::string& key, const Engine::KeyValueStore::Value& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) store.SetInt(key, *i);
+    else if (const auto* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+    else store.SetString(key, std::get<std::string>(value));
+}
+
 // A copy of every entry of the store as it is, in a store file of its own.
 bool KeepAside(const std::filesystem::path& aside) {
     Engine::KeyValueStore copy(aside);
     if (copy.status() != Engine::KeyValueStore::Status::Writable) return false;
-    for (const auto& [key, value] : Engine::PlayerPrefs::Store().entries()) {
-        if (const auto* i = std::get_if<std::int32_t>(&value)) copy.SetInt(key, *i);
-        else if (const auto* f = std::get_if<float>(&value)) copy.SetFloat(key, *f);
-        else copy.SetString(key, std::get<std::string>(value));
-    }
+    for (const auto& [key, value] : Engine::PlayerPrefs::Store().entries()) Put(copy, key, value);
     return copy.Flush() && copy.pendingChanges() == 0;
 }
 
@@ -434,11 +437,7 @@ int Import(const std::vector<ImportEntry>& entries, std::ostream& err) {
     for (const auto& [key, value] : store.entries())
         if (!incoming.contains(key)) leaving.push_back(key);
     for (const auto& key : leaving) store.DeleteKey(key);
-    for (const auto& [key, value] : entries) {
-        if (const auto* i = std::get_if<std::int32_t>(&value)) store.SetInt(key, *i);
-        else if (const auto* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
-        else store.SetString(key, std::get<std::string>(value));
-    }
+    for (const auto& [key, value] : entries) Put(store, key, value);
     store.Flush();
     if (store.pendingChanges() != 0) return Fail(err, "could not save to " + store.file().string() + "; the store is as it was");
     err << kProgram << ": " << entries.size() << " entries imported\n";
