@@ -15,6 +15,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/KeyValueStore.h"
 #include "save/PlayerPrefsEx.h"
+#include "support/Herd.h"
 #include "support/KeepingReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -32,11 +33,7 @@ constexpr std::int64_t kNow = 1'800'000'000;
 // A herd past its tutorial, saved a minute ago, in a store in memory.
 void FreshHerd() {
     using namespace Client::Game::Model;
-    Engine::World::Current().Clear();
-    Engine::Clock::Main().Freeze(kNow);
-    Engine::PlayerPrefs::UseMemory();
-    PlayerPrefsEx::Reset();
-    Client::Framework::Boot::Instance().isInitialized = false;
+    Bench::FreshProcess(kNow);
     PlayerPrefsEx::SavePoint savePoint;
     std::string ids;
     for (int id = 0; id < kPets; ++id) {

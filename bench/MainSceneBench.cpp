@@ -23,6 +23,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/KeyValueStore.h"
 #include "save/PlayerPrefsEx.h"
+#include "support/Herd.h"
 #include "support/KeepingReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -60,35 +61,14 @@ std::unique_ptr<Engine::Runtime> HeadlessRuntime() {
     return std::make_unique<Engine::Runtime>(options);
 }
 
-void FreshProcess() {
-    Engine::World::Current().Clear();
-    Engine::Clock::Main().Freeze(kNow);
-    Engine::PlayerPrefs::UseMemory();
-    PlayerPrefsEx::Reset();
-    Client::Framework::Boot::Instance().isInitialized = false;
-}
-
-void StoreHerd(int pets = kPets) {
-    using namespace Client::Game::Model;
-    PlayerPrefsEx::SavePoint savePoint;
-    std::string ids;
-    for (int id = 0; id < pets; ++id) {
-        const std::int32_t height = 1200000 + (id % kPets) * 100000;
-        CharactorParamModel(id, "名無しのリス", GameConfig::HUNGRY_MAX_GAUGE, height).Save();
-        GrowthTimeModel(id, kNow).Save();
-        ids += (id ? "," : "") + std::to_string(id);
-    }
-    IdListModel(ids).Save();
-}
-
 // The herd placed and wandering, the acorns thrown and lying where they landed, unclaimed,
 // so that every measured frame does the same work.
 class FullField {
 public:
     FullField() {
         Engine::Application::SetDevelopmentBuild(false);
-        FreshProcess();
-        StoreHerd();
+        Bench::FreshProcess(kNow);
+        Bench::StoreHerd(kPets, kNow);
         runtime_ = HeadlessRuntime();
         runtime_->world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
         runtime_->world().LoadScene("MainScene");
@@ -133,8 +113,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     Engine::Application::SetDevelopmentBuild(false);
     for (auto _ : state) {
         state.PauseTiming();
-        FreshProcess();
-        StoreHerd(static_cast<int>(state.range(0)));
+        Bench::FreshProcess(kNow);
+        Bench::StoreHerd(static_cast<int>(state.range(0)), kNow);
         state.ResumeTiming();
         auto runtime = HeadlessRuntime();
         runtime->world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);

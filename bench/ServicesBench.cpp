@@ -20,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/KeyValueStore.h"
 #include "save/PlayerPrefsEx.h"
+#include "support/Herd.h"
 #include "support/KeepingReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -34,30 +35,14 @@ constexpr int kPets = 8;
 constexpr int kTapEvery = 30;  // frames
 constexpr std::int64_t kNow = 1'800'000'000;
 
-void StoreHerd() {
-    using namespace Client::Game::Model;
-    PlayerPrefsEx::SavePoint savePoint;
-    std::string ids;
-    for (int id = 0; id < kPets; ++id) {
-        CharactorParamModel(id, "名無しのリス", GameConfig::HUNGRY_MAX_GAUGE, 1200000 + id * 100000).Save();
-        GrowthTimeModel(id, kNow).Save();
-        ids += (id ? "," : "") + std::to_string(id);
-    }
-    IdListModel(ids).Save();
-}
-
 // The main scene with its herd, the services started as the boot scene starts them or not
 // at all, and the tap effect's manager switched off in the frame without services.
 class Field {
 public:
     explicit Field(bool services) {
         Engine::Application::SetDevelopmentBuild(false);
-        Engine::World::Current().Clear();
-        Engine::Clock::Main().Freeze(kNow);
-        Engine::PlayerPrefs::UseMemory();
-        PlayerPrefsEx::Reset();
-        Client::Framework::Boot::Instance().isInitialized = false;
-        StoreHerd();
+        Bench::FreshProcess(kNow);
+        Bench::StoreHerd(kPets, kNow);
         Engine::RuntimeOptions options;
         options.display = Engine::DisplayKind::Headless;
         options.audio = false;

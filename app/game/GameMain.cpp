@@ -23,10 +23,7 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-int Usage(std::ostream& err, const std::string& message) {
-    err << "mimbleton: " << message << "\nTry 'mimbleton --help' for more information.\n";
-    return kExitUsage;
-}
+constexpr std::string_view kProgram = "mimbleton";
 
 // What closing the window does, as the back key and the quit signals: the pause step saves
 // the herd, the running tweens finish, then everything still waiting for a flush is written.
@@ -56,25 +53,25 @@ void RunHeadless(Engine::Runtime& runtime, const GameOptions& options) {
 
 int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     auto parsed = ParseGameOptions(args);
-    if (auto answered = AnswerHelpOrVersion(parsed.options.launch, "mimbleton", GameUsage(), out)) return *answered;
-    if (!parsed.ok()) return Usage(err, parsed.error);
+    if (auto answered = AnswerHelpOrVersion(parsed.options.launch, kProgram, GameUsage(), out)) return *answered;
+    if (!parsed.ok()) return UsageFailure(err, kProgram, parsed.error);
     const GameOptions& options = parsed.options;
 
     // The script is read and checked before anything is written.
     std::vector<ScriptStep> steps;
     if (!options.scriptFile.empty()) {
         auto script = LoadScript(options.scriptFile);
-        if (!script.ok()) return Usage(err, script.error);
+        if (!script.ok()) return UsageFailure(err, kProgram, script.error);
         steps = std::move(script.steps);
     }
     if (options.headless && !options.runSeconds && !ScriptQuits(steps))
-        return Usage(err, "--headless needs --run-seconds or a script that quits");
+        return UsageFailure(err, kProgram, "--headless needs --run-seconds or a script that quits");
 
     // From here on SIGTERM, SIGINT and SIGHUP end the run through the save path below, also
     // when they come before the first frame or while the runtime is taken down.
     Engine::QuitSignals quitSignals;
     if (auto launched = Launch(options.launch); !launched.ok()) {
-        err << "mimbleton: " << launched.error << '\n';
+        err << kProgram << ": " << launched.error << '\n';
         return launched.exitCode;
     }
     // Headless, the device clock moves with the frames, so that script times are game time.

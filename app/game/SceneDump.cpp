@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 namespace App {
 namespace {
@@ -93,7 +94,6 @@ std::optional<Engine::Rect> SpriteScreenRect(const Engine::SpriteRenderer& rende
 double Tidy(float value) { return std::round(static_cast<double>(value) * 100.0) / 100.0; }
 
 struct DumpContext {
-    const Engine::World& world;
     CanvasView view;
     const Engine::Camera* camera;
 };
@@ -124,13 +124,9 @@ void DumpTree(const Engine::GameObject& object, const std::string& parentPath, c
 
 } // namespace
 
-std::optional<Engine::Rect> ScreenRectOf(const Engine::GameObject& object, const Engine::World& world) {
-    return RectIn(object, {world, ViewOf(world), ViewingCamera(world)});
-}
-
 std::string DumpScene(const Engine::World& world) {
     nlohmann::json out = nlohmann::json::array();
-    const DumpContext context{world, ViewOf(world), ViewingCamera(world)};
+    const DumpContext context{ViewOf(world), ViewingCamera(world)};
     auto& mutableWorld = const_cast<Engine::World&>(world);
     for (const Engine::Scene* scene : {&mutableWorld.activeScene(), &mutableWorld.persistentScene()})
         for (const auto& root : scene->roots()) DumpTree(*root, "", context, out);

@@ -142,6 +142,16 @@ std::optional<int> AnswerHelpOrVersion(const LaunchOptions& options, std::string
     return kExitOk;
 }
 
+int UsageFailure(std::ostream& err, std::string_view program, const std::string& message) {
+    err << program << ": " << message << '\n' << "Try '" << program << " --help' for more information.\n";
+    return kExitUsage;
+}
+
+int Failure(std::ostream& err, std::string_view program, const std::string& message) {
+    err << program << ": " << message << '\n';
+    return kExitFailure;
+}
+
 std::vector<std::string> ArgumentsOf(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -165,16 +175,12 @@ std::string LaunchOptionsHelp() {
 
 std::filesystem::path StoreFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.db"; }
 
-namespace {
-
 std::string Quoted(const std::filesystem::path& path) {
     std::string text(1, '\'');
     text += path.string();
     text += '\'';
     return text;
 }
-
-} // namespace
 
 LaunchResult Launch(const LaunchOptions& options) {
     if (options.development) Engine::Application::SetDevelopmentBuild(*options.development);

@@ -72,6 +72,11 @@ std::optional<std::int64_t> ParseUnixSeconds(std::string_view text);
 std::optional<int> AnswerHelpOrVersion(const LaunchOptions& options, std::string_view program, const std::string& usage,
                                        std::ostream& out);
 
+// A bad command line: the message after the program's name, and where help is; kExitUsage.
+int UsageFailure(std::ostream& err, std::string_view program, const std::string& message);
+// A fault: the message after the program's name; kExitFailure.
+int Failure(std::ostream& err, std::string_view program, const std::string& message);
+
 // The common options' lines for a program's --help text.
 std::string LaunchOptionsHelp();
 
@@ -87,6 +92,9 @@ struct LaunchResult {
 // Exclusive access, a store that can't be opened is no fault: it runs in memory (or read
 // from a file it can't write) and says so (KeyValueStore::savesFailing()).
 LaunchResult Launch(const LaunchOptions& options);
+
+// A path in single quotes, as the programs' messages name files and folders.
+std::string Quoted(const std::filesystem::path& path);
 
 // Where the store of a data folder lives.
 std::filesystem::path StoreFile(const std::filesystem::path& dataDir);

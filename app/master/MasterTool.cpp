@@ -135,15 +135,7 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Com
     return std::nullopt;
 }
 
-int UsageFailure(std::ostream& err, const std::string& message) {
-    err << kProgram << ": " << message << '\n' << "Try '" << kProgram << " --help' for more information.\n";
-    return kExitUsage;
-}
-
-int Fail(std::ostream& err, const std::string& message) {
-    err << kProgram << ": " << message << '\n';
-    return kExitFailure;
-}
+int Fail(std::ostream& err, const std::string& message) { return Failure(err, kProgram, message); }
 
 // The server loader, watched: which downloads the sync started, and how each ended.
 class WatchedLoader : public IDaoLoader {
@@ -348,11 +340,11 @@ int Cipher(const Command& command, const LaunchOptions& options, std::ostream& o
 
 int RunMasterTool(std::vector<std::string> args, std::ostream& out, std::ostream& err, bool progress) {
     const auto parsed = ParseLaunchOptions(args);
-    if (!parsed.ok()) return UsageFailure(err, parsed.error);
+    if (!parsed.ok()) return UsageFailure(err, kProgram, parsed.error);
     const LaunchOptions& options = parsed.options;
     if (auto answered = AnswerHelpOrVersion(options, kProgram, Usage(), out)) return *answered;
     Command command;
-    if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, problem->message);
+    if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, kProgram, problem->message);
     if (command.verb == Verb::Encrypt || command.verb == Verb::Decrypt) return Cipher(command, options, out, err);
 
     ToolStore store;

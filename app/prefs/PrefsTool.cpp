@@ -226,10 +226,7 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Com
     return std::nullopt;
 }
 
-int Fail(std::ostream& err, const std::string& message) {
-    err << kProgram << ": " << message << '\n';
-    return kExitFailure;
-}
+int Fail(std::ostream& err, const std::string& message) { return Failure(err, kProgram, message); }
 
 // A write that ended with save=true flushed; anything still pending is a failed flush.
 int AfterWrite(std::ostream& err) {
@@ -267,8 +264,6 @@ int Dump(std::ostream& out) {
     out << JsonText(StoreJson(), 2) << '\n';
     return kExitOk;
 }
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 // The file is written beside its place and renamed there, so a failed export leaves
 // whatever was at FILE before.
@@ -409,15 +404,18 @@ void RemoveStoreFiles(const std::filesystem::path& file) {
     }
 }
 
+// Sets the entry with the type its value has.
+void Put(Engine::KeyValueStore& store, const std::string& key, const Engine::KeyValueStore::Value& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) store.SetInt(key, *i);
+    else if (const auto* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+    else store.SetString(key, std::get<std::string>(value));
+}
+
 // A copy of every entry of the store as it is, in a store file of its own.
 bool KeepAside(const std::filesystem::path& aside) {
     Engine::KeyValueStore copy(aside);
     if (copy.status() != Engine::KeyValueStore::Status::Writable) return false;
-    for (const auto& [key, value] : Engine::PlayerPrefs::Store().entries()) {
-        if (const auto* i = std::get_if<std::int32_t>(&value)) copy.SetInt(key, *i);
-        else if (const auto* f = std::get_if<float>(&value)) copy.SetFloat(key, *f);
-        else copy.SetString(key, std::get<std::string>(value));
-    }
+    for (const auto& [key, value] : Engine::PlayerPrefs::Store().entries()) Put(copy, key, value);
     return copy.Flush() && copy.pendingChanges() == 0;
 }
 
@@ -439,11 +437,7 @@ int Import(const std::vector<ImportEntry>& entries, std::ostream& err) {
     for (const auto& [key, value] : store.entries())
         if (!incoming.contains(key)) leaving.push_back(key);
     for (const auto& key : leaving) store.DeleteKey(key);
-    for (const auto& [key, value] : entries) {
-        if (const auto* i = std::get_if<std::int32_t>(&value)) store.SetInt(key, *i);
-        else if (const auto* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
-        else store.SetString(key, std::get<std::string>(value));
-    }
+    for (const auto& [key, value] : entries) Put(store, key, value);
     store.Flush();
     if (store.pendingChanges() != 0) return Fail(err, "could not save to " + store.file().string() + "; the store is as it was");
     err << kProgram << ": " << entries.size() << " entries imported\n";
@@ -542,21 +536,16 @@ int Run(const Command& command, const std::vector<ImportEntry>& imported, std::o
     return kExitFailure;
 }
 
-int UsageFailure(std::ostream& err, const std::string& message) {
-    err << kProgram << ": " << message << '\n' << "Try '" << kProgram << " --help' for more information.\n";
-    return kExitUsage;
-}
-
 } // namespace
 
 int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     const auto parsed = ParseLaunchOptions(args);
-    if (!parsed.ok()) return UsageFailure(err, parsed.error);
+    if (!parsed.ok()) return UsageFailure(err, kProgram, parsed.error);
     const LaunchOptions& options = parsed.options;
     if (auto answered = AnswerHelpOrVersion(options, kProgram, Usage(), out)) return *answered;
 
     Command command;
-    if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, problem->message);
+    if (auto problem = ParseCommand(options.rest, command)) return UsageFailure(err, kProgram, problem->message);
 
     // A file to import is checked whole before the store is even opened: a bad one creates,
     // locks and changes nothing.

@@ -9,7 +9,7 @@
 #include "framework/data/Heap.h"
 #include "framework/data/TestHttpServer.h"
 #include "save/PlayerPrefsEx.h"
-#include "support/TestSupport.h"
+#include "ToolTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,19 +27,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Testing::Outcome;
 
-class MasterToolTest : public Testing::EngineTest {
+class MasterToolTest : public Testing::ToolTest {
 protected:
     MasterToolTest() {
-        PlayerPrefsEx::Reset();
-        // Never the developer's own settings file.
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfigHome_ = old;
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         server_.server().Get("/dao/get_rootmaster.php", [this](const httplib::Request&, httplib::Response& res) {
             Answer("RootMaster", res);
         });
@@ -52,15 +44,7 @@ protected:
         Serve("TestMaster", 200, R"([{"id": 1, "Data1": 10, "Data2": "one"}, {"id": 2, "Data1": 20, "Data2": "two"}])");
         Serve("HogeMaster", 200, R"([{"id": 7, "Param": 0.5, "Value": true}])");
     }
-    ~MasterToolTest() override {
-        if (oldConfigHome_) ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
-        Engine::Application::SetPersistentDataPath(Engine::Application::DefaultPersistentDataPath());
-        Settings::Apply(Settings{});
-        Client::Framework::Dao::Heap::Instance().AllClear();
-        PlayerPrefsEx::Reset();
-        Engine::PlayerPrefs::UseMemory();
-    }
+    ~MasterToolTest() override { Client::Framework::Dao::Heap::Instance().AllClear(); }
 
     void Serve(const std::string& name, int status, const std::string& body) {
         std::lock_guard lock(mutex_);
@@ -99,13 +83,10 @@ protected:
         return file;
     }
 
-    Testing::TempDir dir_;
-    std::filesystem::path data_ = dir_ / "data";
     Testing::ConsoleCapture console_;  // the master data's and the store's logs
     Testing::TestHttpServer server_;
     std::mutex mutex_;
     std::map<std::string, std::pair<int, std::string>> answers_;
-    std::optional<std::string> oldConfigHome_;
 };
 
 TEST_F(MasterToolTest, AFirstSyncDownloadsAllASecondFindsThemCurrentAndForceDownloadsAllAgain) {

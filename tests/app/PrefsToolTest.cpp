@@ -9,7 +9,7 @@
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "save/PlayerPrefsEx.h"
-#include "support/TestSupport.h"
+#include "ToolTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,28 +42,10 @@ std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
     return files;
 }
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Testing::Outcome;
 
-class PrefsToolTest : public Testing::EngineTest {
+class PrefsToolTest : public Testing::ToolTest {
 protected:
-    PrefsToolTest() {
-        PlayerPrefsEx::Reset();
-        // Never the developer's own settings file.
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfigHome_ = old;
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    }
-    ~PrefsToolTest() override {
-        if (oldConfigHome_) ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
-        Engine::Application::SetPersistentDataPath(Engine::Application::DefaultPersistentDataPath());
-        Settings::Apply(Settings{});
-        PlayerPrefsEx::Reset();
-        Engine::PlayerPrefs::UseMemory();
-    }
 
     // Runs the tool on the test's data folder, as a fresh process would start.
     Outcome Run(Strings args) { return RunIn(data_, std::move(args)); }
@@ -88,10 +70,7 @@ protected:
         return nlohmann::json::parse(outcome.out);
     }
 
-    Testing::TempDir dir_;
-    std::filesystem::path data_ = dir_ / "data";
     Testing::ConsoleCapture console_;  // the store's and the game's logs
-    std::optional<std::string> oldConfigHome_;
 };
 
 TEST_F(PrefsToolTest, SetThenGetRoundTripsEveryType) {
