@@ -123,14 +123,9 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Com
     if (command.server) {
         // The same form the masterServer setting must have.
         std::string& url = *command.server;
-        while (url.ends_with('/')) url.pop_back();
-        const bool web = url.starts_with("http://") || url.starts_with("https://");
-        const std::size_t host = url.find("://") + 3;
-        const bool plain = std::all_of(url.begin(), url.end(), [](unsigned char c) {
-            return c > 0x20 && c < 0x7f && c != '?' && c != '#';
-        });
-        if (!web || host >= url.size() || url[host] == '/' || !plain)
+        if (!Settings::IsMasterServerAddress(url))
             return UsageError{"--server must be an http:// or https:// address without spaces, query or fragment"};
+        while (url.ends_with('/')) url.pop_back();
     }
     return std::nullopt;
 }
@@ -307,11 +302,6 @@ int List(std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-bool IsCipherSetting(const std::string& value) {
-    return value.size() == 16 &&
-           std::all_of(value.begin(), value.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
-}
-
 int Cipher(const Command& command, const LaunchOptions& options, std::ostream& out, std::ostream& err) {
     // The cipher needs only the settings: no store, no data folder.
     if (options.development) Engine::Application::SetDevelopmentBuild(*options.development);
@@ -321,7 +311,7 @@ int Cipher(const Command& command, const LaunchOptions& options, std::ostream& o
         return Fail(err, e.what());
     }
     const Settings& settings = Settings::Current();
-    if (!IsCipherSetting(settings.masterCryptKey) || !IsCipherSetting(settings.masterCryptIV))
+    if (!Settings::IsCipherText(settings.masterCryptKey) || !Settings::IsCipherText(settings.masterCryptIV))
         return Fail(err, "the settings masterCryptKey and masterCryptIV must each be 16 ASCII characters");
     if (command.verb == Verb::Encrypt) {
         out << MasterManager::Crypt::Encrypt(command.text) << '\n';

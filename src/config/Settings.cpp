@@ -86,19 +86,12 @@ bool ReadMasterSetting(const std::string& key, const nlohmann::json& value, Sett
     std::string text;
     auto secret = [&](std::string& field) {
         ReadText(value, text, origin, key);
-        const bool printable = std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
-        if (!text.empty() && (text.size() != 16 || !printable)) Fail(origin, key, "must be 16 ASCII characters, or empty");
+        if (!text.empty() && !Settings::IsCipherText(text)) Fail(origin, key, "must be 16 ASCII characters, or empty");
         field = std::move(text);
     };
     if (key == "masterServer") {
         ReadText(value, text, origin, key);
-        const std::size_t host = text.find("://") + 3;
-        const bool web = (text.starts_with("http://") || text.starts_with("https://")) && host < text.size() &&
-                         text[host] != '/';
-        const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
-            return c > 0x20 && c < 0x7f && c != '?' && c != '#';
-        });
-        if (!text.empty() && (!web || !plain))
+        if (!text.empty() && !Settings::IsMasterServerAddress(text))
             Fail(origin, key, "must be an http:// or https:// address without spaces, query or fragment, or empty");
         while (text.ends_with('/')) text.pop_back();
         out.masterServer = std::move(text);
@@ -181,4 +174,19 @@ Settings Settings::Load(const std::filesystem::path& file, bool required) {
     std::stringstream text;
     text << in.rdbuf();
     return Parse(text.str(), file.string());
+}
+
+bool Settings::IsMasterServerAddress(std::string_view address) {
+    const std::size_t host = address.find("://") + 3;
+    const bool web = (address.starts_with("http://") || address.starts_with("https://")) && host < address.size() &&
+                     address[host] != '/';
+    const bool plain = std::all_of(address.begin(), address.end(), [](unsigned char c) {
+        return c > 0x20 && c < 0x7f && c != '?' && c != '#';
+    });
+    return web && plain;
+}
+
+bool Settings::IsCipherText(std::string_view text) {
+    return text.size() == 16 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
 }

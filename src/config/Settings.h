@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class SettingsError : public std::runtime_error {
 public:
@@ -50,4 +51,10 @@ struct Settings {
     static Settings Load(const std::filesystem::path& file, bool required);
     // Parses settings text; `origin` names the source in errors.
     static Settings Parse(const std::string& text, const std::string& origin);
+
+    // The form a master server's address must have: http:// or https://, a host, no spaces,
+    // query or fragment (trailing slashes allowed).
+    static bool IsMasterServerAddress(std::string_view address);
+    // The form of the master cipher's key and IV: 16 printable ASCII characters.
+    static bool IsCipherText(std::string_view text);
 };
