@@ -39,13 +39,7 @@ protected:
         Settings::Apply(Settings{});
     }
 
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int frame = 0; frame < 600 && !done(); ++frame) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
+    bool RunUntil(const std::function<bool()>& done) { return EngineTest::RunUntil(done, 600); }
 
     bool Synchronise() {
         bool completed = false;

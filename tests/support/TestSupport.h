@@ -8,10 +8,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -81,6 +83,16 @@ protected:
     ~EngineTest() override;
     // Runs whole frames of 1/60 s.
     void RunFrames(int frames, float frameTime = 1.0f / 60.0f);
+    // Frames, at most `frames`, until the condition holds: for what arrives from another
+    // thread (a local server's answer), with a real pause between frames for it to come.
+    bool RunUntil(const std::function<bool()>& done, int frames = 240,
+                  std::chrono::microseconds pause = std::chrono::milliseconds(1)) {
+        for (int frame = 0; frame < frames && !done(); ++frame) {
+            RunFrames(1);
+            std::this_thread::sleep_for(pause);
+        }
+        return done();
+    }
 
     TempDir persistentData;
 };

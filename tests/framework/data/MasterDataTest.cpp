@@ -81,14 +81,6 @@ protected:
         requested.clear();
     }
 
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int frame = 0; frame < 240 && !done(); ++frame) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-
     // One start of the game's master data: a fresh Heap, as in a new process, then the
     // root master, the sync and the load. Returns how many tables the sync had downloaded
     // (requests made) when it called back.

@@ -45,14 +45,6 @@ protected:
 
     // Frames with a short real pause between them, so the server gets its turn; at most
     // 4 s of game time, within the helpers' time-out.
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int frame = 0; frame < 240 && !done(); ++frame) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-
     int CountLines(const std::string& text) const {
         return static_cast<int>(std::count_if(console.lines().begin(), console.lines().end(),
                                               [&](const auto& line) { return line.second == text; }));
