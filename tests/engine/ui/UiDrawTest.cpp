@@ -198,9 +198,13 @@ TEST_P(TextPlacementTest, TheInkSitsWhereTheAnchorSaysInTheRectangle) {
     ASSERT_GT(ink.w, 0);
     EXPECT_LE(std::abs((ink.x + ink.w / 2) - (box.x + box.w / 2)), 3) << "centred across";
     const int above = ink.y - box.y, below = box.y + box.h - (ink.y + ink.h);
-    if (c.vertical == 1) EXPECT_LE(std::abs(above - below), 6) << "as much room above as below: " << above << " / " << below;
-    if (c.vertical == 0) EXPECT_LE(above, 8);
-    if (c.vertical == 2) EXPECT_LE(below, 8);
+    if (c.vertical == 1) {
+        EXPECT_LE(std::abs(above - below), 6) << "as much room above as below: " << above << " / " << below;
+    } else if (c.vertical == 0) {
+        EXPECT_LE(above, 8);
+    } else {
+        EXPECT_LE(below, 8);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

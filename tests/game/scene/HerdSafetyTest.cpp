@@ -60,7 +60,7 @@ TEST_P(ClockSetBackTest, FreezesTheHerdUntilTheClockCatchesUp) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClockSetBackTest,
                          ::testing::Values(ClockCase{"an hour", 3600}, ClockCase{"thirty days", 30.0 * 86400}),
-                         [](const auto& info) { return info.index == 0 ? std::string("AnHour") : std::string("ThirtyDays"); });
+                         [](const auto& test) { return test.index == 0 ? std::string("AnHour") : std::string("ThirtyDays"); });
 
 struct InstantCase {
     const char* name;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Year2038Test,
                                            InstantCase{"AtTheLimit", 2147483647, 60},
                                            InstantCase{"In2040", 2208988800, 3600},
                                            InstantCase{"In2105", 4291747200, 3600}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct HostileCase {
     const char* name;
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](MainSceneTest&) {
                         EXPECT_EQ(CharactorParamModel::Load(0)->height, 1200000) << "frozen, not shrunk";
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainSceneTest, AStoreThatCannotBeWrittenIsPlayedAndThePlayerToldOnce) {
     constexpr const char* kSavesFail = "いまはデータを保存できないみたい…このままだとリスたちの成長が残らないよ。"
