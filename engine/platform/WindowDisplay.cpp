@@ -58,6 +58,10 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Create(const DisplayOptions& optio
 bool WindowDisplay::Open(const DisplayOptions& options) {
     if (!StartVideo(ownsVideo_)) return false;
     onScreen_ = !IsOffscreenDriver();
+    // An idle game is left open for hours: the screen may still blank and lock (SDL keeps it
+    // awake by default).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_EnableScreenSaver();
     if (!onScreen_)
         Report(LogLevel::Warning, std::string("no display: the window is drawn off screen (SDL's ") +
                                       SDL_GetCurrentVideoDriver() + " driver)");
@@ -68,7 +72,7 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
         Report(LogLevel::Warning, std::string("no window (") + SDL_GetError() + "): drawing headless");
         return false;
     }
-    if (!CreateRenderer(options.vsync)) return false;
+    if (!CreateRenderer(options)) return false;
     int width = size.x, height = size.y;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     SetFrame(renderer_, width, height);
@@ -76,17 +80,44 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
     return true;
 }
 
-bool WindowDisplay::CreateRenderer(bool vsync) {
-    const Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (renderer_) return true;
-    const std::string reason = SDL_GetError();
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_) {
+// The GL_RENDERER of the renderer's OpenGL context, or "" for a renderer that is not OpenGL.
+static std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl")) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool WindowDisplay::CreateRenderer(const DisplayOptions& options) {
+    if (options.renderer != RendererChoice::Software) {
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                             (options.vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
+        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (renderer_ && options.renderer == RendererChoice::Auto) {
+            if (const std::string gl = GlRendererName(renderer_); IsSoftwareRasteriser(gl)) {
+                Report(LogLevel::Log, "the accelerated renderer draws on the CPU (" + gl + "): using SDL's software renderer");
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                return CreateSoftwareRenderer();
+            }
+        }
+        if (renderer_) return true;
+        const std::string reason = SDL_GetError();
         // Off screen this is expected, and the one line about the display has been said.
         if (onScreen_) Report(LogLevel::Warning, "no accelerated renderer (" + reason + "): using SDL's software renderer");
-        return true;
     }
+    return CreateSoftwareRenderer();
+}
+
+bool WindowDisplay::CreateSoftwareRenderer() {
+    // The window's pixels go to the screen through the window system, not through OpenGL,
+    // which on a CPU rasteriser would cost another copy of every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_) return true;
     Report(LogLevel::Warning, std::string("no renderer for the window (") + SDL_GetError() + "): drawing headless");
     return false;
 }
@@ -112,6 +143,8 @@ WindowDisplay::~WindowDisplay() {
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void WindowDisplay::SetIcon(SDL_Surface& icon) { SDL_SetWindowIcon(window_, &icon); }
 
 void WindowDisplay::BeginFrame() {
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);

@@ -1,5 +1,5 @@
 // The window back end: an SDL window with an accelerated renderer (SDL's software renderer
-// when there is none). Frames are drawn into a texture the size of the window, so that the
+// when there is none, when asked, or when the accelerated one draws on the CPU anyway). Frames are drawn into a texture the size of the window, so that the
 // last frame can still be read after it was shown.
 #pragma once
 
@@ -20,13 +20,15 @@ public:
     // Whether SDL drew the window on a real display (false under the offscreen driver).
     bool onScreen() const { return onScreen_; }
 
+    void SetIcon(SDL_Surface& icon) override;
     void BeginFrame() override;
     void Present() override;
 
 private:
     WindowDisplay() = default;
     bool Open(const DisplayOptions& options);
-    bool CreateRenderer(bool vsync);
+    bool CreateRenderer(const DisplayOptions& options);
+    bool CreateSoftwareRenderer();
     void CreateFrameTexture();
 
     SDL_Window* window_ = nullptr;
