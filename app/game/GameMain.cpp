@@ -90,6 +90,10 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     runtimeOptions.display = options.headless ? Engine::DisplayKind::Headless : Engine::DisplayKind::Window;
     runtimeOptions.audio = !options.headless;
     runtimeOptions.displayOptions.renderer = RendererFromSettings();
+    if (options.frameSize) {
+        runtimeOptions.displayOptions.width = options.frameSize->first;
+        runtimeOptions.displayOptions.height = options.frameSize->second;
+    }
     Engine::Runtime runtime(runtimeOptions);
     SetWindowIcon(runtime.display());
     ScriptHooks hooks;

@@ -41,6 +41,14 @@ bool StartVideo(bool& owns) {
     return false;
 }
 
+// The largest frame of the game's proportions that fits the window's pixels.
+SDL_Point FitProportions(int width, int height, int across, int down) {
+    if (width <= 0 || height <= 0 || across <= 0 || down <= 0) return {std::max(width, 1), std::max(height, 1)};
+    if (static_cast<long long>(width) * down <= static_cast<long long>(height) * across)
+        return {width, std::max(1, static_cast<int>(std::lround(static_cast<double>(width) * down / across)))};
+    return {std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * across / down))), height};
+}
+
 bool IsOffscreenDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver ? driver : "";
@@ -66,18 +74,36 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
         Report(LogLevel::Warning, std::string("no display: the window is drawn off screen (SDL's ") +
                                       SDL_GetCurrentVideoDriver() + " driver)");
     const SDL_Point size = onScreen_ ? FitToDesktop(options.width, options.height) : SDL_Point{options.width, options.height};
+    across_ = options.width;
+    down_ = options.height;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         Report(LogLevel::Warning, std::string("no window (") + SDL_GetError() + "): drawing headless");
         return false;
     }
     if (!CreateRenderer(options)) return false;
-    int width = size.x, height = size.y;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SetFrame(renderer_, width, height);
+    const SDL_Point frame = FrameSizeForWindow();
+    SetFrame(renderer_, frame.x, frame.y);
     CreateFrameTexture();
     return true;
+}
+
+SDL_Point WindowDisplay::FrameSizeForWindow() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    return FitProportions(width, height, across_, down_);
+}
+
+void WindowDisplay::FollowWindowSize() {
+    if (!frame_) return;  // drawn straight to the window: SDL scales it
+    const SDL_Point size = FrameSizeForWindow();
+    if (size.x == width() && size.y == height()) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    SetFrame(renderer_, size.x, size.y);
+    CreateFrameTexture();
 }
 
 // The GL_RENDERER of the renderer's OpenGL context, or "" for a renderer that is not OpenGL.
@@ -131,8 +157,9 @@ void WindowDisplay::CreateFrameTexture() {
         return;
     }
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-    // The frame keeps its size whatever the window does: SDL scales it into the window with
-    // bars where the proportions differ, and maps the pointer back into frame pixels.
+    // The frame is as large as the window's pixels allow at the game's proportions (see
+    // FollowWindowSize): SDL puts it into the window with bars where the proportions differ,
+    // and maps the pointer back into frame pixels.
     SDL_RenderSetLogicalSize(renderer_, width(), height());
     SDL_SetRenderTarget(renderer_, frame_);
 }
@@ -147,6 +174,7 @@ WindowDisplay::~WindowDisplay() {
 void WindowDisplay::SetIcon(SDL_Surface& icon) { SDL_SetWindowIcon(window_, &icon); }
 
 void WindowDisplay::BeginFrame() {
+    FollowWindowSize();
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);
 }
 

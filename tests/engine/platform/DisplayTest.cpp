@@ -93,6 +93,32 @@ TEST(WindowDisplayTest, AskedForSoftwareTheWindowGetsSDLsSoftwareRendererAndLets
     SDL_Quit();
 }
 
+// A resized window is drawn at its own pixel size, in the proportions it was opened with.
+TEST(WindowDisplayTest, TheFrameFollowsTheWindowsPixelsAtTheGamesProportions) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Testing::ConsoleCapture console;
+    {
+        auto display = CreateDisplay(DisplayKind::Window, {"test", 64, 48});
+        if (display->kind() != DisplayKind::Window) GTEST_SKIP() << "no window under the dummy driver";
+        struct Case {
+            int windowWidth, windowHeight, frameWidth, frameHeight;
+        };
+        for (const Case& c : {Case{128, 96, 128, 96}, Case{32, 96, 32, 24}, Case{200, 60, 80, 60}, Case{64, 48, 64, 48}}) {
+            SDL_SetWindowSize(display->window(), c.windowWidth, c.windowHeight);
+            Fill(*display, 55, 0, 0);
+            display->Present();
+            EXPECT_EQ(display->width(), c.frameWidth) << c.windowWidth << "x" << c.windowHeight;
+            EXPECT_EQ(display->height(), c.frameHeight) << c.windowWidth << "x" << c.windowHeight;
+            EXPECT_EQ(Screen::width(), c.frameWidth);
+            SurfacePtr pixels = display->ReadPixels();
+            ASSERT_NE(pixels, nullptr);
+            EXPECT_EQ(pixels->w, c.frameWidth);
+            EXPECT_EQ(RedAt(*display, c.frameWidth - 1, c.frameHeight - 1), 55);
+        }
+    }
+    SDL_Quit();
+}
+
 TEST(WindowDisplayTest, OnlyTheCpuRasterisersCountAsSoftware) {
     const std::vector<std::pair<std::string, bool>> cases{
         {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
