@@ -5,6 +5,7 @@
 #include "game/Script.h"
 #include "game/ScriptPlayer.h"
 #include "game/view/PetLocator.h"
+#include "game/WindowIcon.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -12,6 +13,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
+#include "config/Settings.h"
 #include "save/PlayerPrefsEx.h"
 
 #include <cmath>
@@ -49,6 +51,13 @@ void RunHeadless(Engine::Runtime& runtime, const GameOptions& options) {
         runtime.RunFrames(1, kFrameTime);
 }
 
+Engine::RendererChoice RendererFromSettings() {
+    const std::string& renderer = Settings::Current().renderer;
+    if (renderer == "software") return Engine::RendererChoice::Software;
+    if (renderer == "accelerated") return Engine::RendererChoice::Accelerated;
+    return Engine::RendererChoice::Auto;
+}
+
 } // namespace
 
 int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -80,7 +89,13 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.display = options.headless ? Engine::DisplayKind::Headless : Engine::DisplayKind::Window;
     runtimeOptions.audio = !options.headless;
+    runtimeOptions.displayOptions.renderer = RendererFromSettings();
+    if (options.frameSize) {
+        runtimeOptions.displayOptions.width = options.frameSize->first;
+        runtimeOptions.displayOptions.height = options.frameSize->second;
+    }
     Engine::Runtime runtime(runtimeOptions);
+    SetWindowIcon(runtime.display());
     ScriptHooks hooks;
     bool saved = false;
     hooks.quit = [&runtime, &saved] { SaveAndQuit(runtime, saved); };

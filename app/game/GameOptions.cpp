@@ -25,19 +25,33 @@ std::optional<std::string> ValueOf(std::span<const std::string> rest, std::size_
     return rest[++i];
 }
 
+// "--size W H": the headless frame's size in pixels.
+std::string ApplySize(std::span<const std::string> rest, std::size_t& i, GameOptions& options) {
+    const std::string problem = "--size needs a width and a height in pixels, each from " + std::to_string(kSmallestFrame) +
+                                " to " + std::to_string(kLargestFrame);
+    if (i + 2 >= rest.size()) return problem;
+    const auto width = Whole<int>(rest[i + 1]), height = Whole<int>(rest[i + 2]);
+    auto fits = [](std::optional<int> side) { return side && *side >= kSmallestFrame && *side <= kLargestFrame; };
+    if (!fits(width) || !fits(height)) return problem + ", not '" + rest[i + 1] + " " + rest[i + 2] + "'";
+    options.frameSize = {*width, *height};
+    i += 2;
+    return {};
+}
+
 // `seen` holds the options met so far: each may be given once.
 std::string ApplyGameOption(std::span<const std::string> rest, std::size_t& i, GameOptions& options,
                             std::set<std::string, std::less<>>& seen) {
     const std::string& arg = rest[i];
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
-    const bool known =
-        (name == "--headless" && name.size() == arg.size()) || name == "--run-seconds" || name == "--script";
+    const bool known = (name == "--headless" && name.size() == arg.size()) ||
+                       (name == "--size" && name.size() == arg.size()) || name == "--run-seconds" || name == "--script";
     if (!known) return "unknown option '" + arg + "'";
     if (!seen.emplace(name).second) return std::string(name) + " given twice";
     if (name == "--headless") {
         options.headless = true;
         return {};
     }
+    if (name == "--size") return ApplySize(rest, i, options);
     auto value = ValueOf(rest, i, name);
     if (!value) return std::string(name) + " needs a value";
     if (name == "--run-seconds") {
@@ -76,6 +90,8 @@ ParsedGameOptions ParseGameOptions(std::span<const std::string> args) {
         }
     }
     if (parsed.options.runSeconds && !parsed.options.headless) parsed.error = "--run-seconds needs --headless";
+    // A window takes the size of the desktop's window instead.
+    if (parsed.options.frameSize && !parsed.options.headless) parsed.error = "--size needs --headless";
     return parsed;
 }
 
@@ -87,7 +103,8 @@ std::string GameUsage() {
            "  --headless             no window and no sound; frames run as fast as they can,\n"
            "                         1/60 s of game time each\n"
            "  --run-seconds S        headless: run S seconds of frames, then save and quit\n"
-           "  --script FILE          play the script's steps, 'at SECONDS ACTION' a line\n" +
+           "  --script FILE          play the script's steps, 'at SECONDS ACTION' a line\n"
+           "  --size W H             headless: draw frames of W x H pixels (default 640 1136)\n" +
            LaunchOptionsHelp() +
            "\n"
            "Each option may be given once. Headless, the clock moves with the frames.\n"

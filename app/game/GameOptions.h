@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace App {
 
@@ -18,7 +19,12 @@ struct GameOptions {
     // Seconds of frames to run headless before the pause step and quitting.
     std::optional<double> runSeconds;
     std::string scriptFile;
+    // Headless: the frame's width and height in pixels (unset: the phone's 640 x 1136).
+    std::optional<std::pair<int, int>> frameSize;
 };
+
+inline constexpr int kSmallestFrame = 16;
+inline constexpr int kLargestFrame = 8192;
 
 struct ParsedGameOptions {
     GameOptions options;

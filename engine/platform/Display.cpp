@@ -5,7 +5,19 @@
 #include "engine/platform/HeadlessDisplay.h"
 #include "engine/platform/WindowDisplay.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+
 namespace Engine {
+
+bool IsSoftwareRasteriser(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Mesa's CPU drivers, under their names old and new.
+    constexpr std::array<std::string_view, 4> kNames{"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](std::string_view name) { return lower.find(name) != std::string::npos; });
+}
 
 void Display::SetFrame(SDL_Renderer* renderer, int width, int height) {
     renderer_ = renderer;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -16,6 +17,14 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 enum class DisplayKind { Window, Headless };
 
+// Which of SDL's renderers draws a window. Auto takes the accelerated one unless it is a
+// software rasteriser in disguise (Mesa's llvmpipe and kin), which costs far more CPU than
+// SDL's own software renderer for the same frame.
+enum class RendererChoice { Auto, Software, Accelerated };
+
+// Whether an OpenGL GL_RENDERER string names a rasteriser that runs on the CPU.
+bool IsSoftwareRasteriser(std::string_view glRenderer);
+
 struct DisplayOptions {
     std::string title = "Mimbleton";
     // The frame the game was laid out for (a portrait phone); a window shrinks to fit
@@ -24,6 +33,7 @@ struct DisplayOptions {
     int height = 1136;
     // Wait for the display's refresh when showing a frame (window only).
     bool vsync = true;
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 class Display {
@@ -39,6 +49,8 @@ public:
     // The window, or nullptr when drawing headless.
     virtual SDL_Window* window() const { return nullptr; }
     virtual DisplayKind kind() const = 0;
+    // Gives the window its icon (RGBA32); nothing for a back end without a window.
+    virtual void SetIcon(SDL_Surface& /*icon*/) {}
 
     // Called by the renderer before the frame's first drawing.
     virtual void BeginFrame() {}

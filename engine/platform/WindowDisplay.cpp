@@ -41,6 +41,14 @@ bool StartVideo(bool& owns) {
     return false;
 }
 
+// The largest frame of the game's proportions that fits the window's pixels.
+SDL_Point FitProportions(int width, int height, int across, int down) {
+    if (width <= 0 || height <= 0 || across <= 0 || down <= 0) return {std::max(width, 1), std::max(height, 1)};
+    if (static_cast<long long>(width) * down <= static_cast<long long>(height) * across)
+        return {width, std::max(1, static_cast<int>(std::lround(static_cast<double>(width) * down / across)))};
+    return {std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * across / down))), height};
+}
+
 bool IsOffscreenDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver ? driver : "";
@@ -58,35 +66,84 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Create(const DisplayOptions& optio
 bool WindowDisplay::Open(const DisplayOptions& options) {
     if (!StartVideo(ownsVideo_)) return false;
     onScreen_ = !IsOffscreenDriver();
+    // An idle game is left open for hours: the screen may still blank and lock (SDL keeps it
+    // awake by default).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_EnableScreenSaver();
     if (!onScreen_)
         Report(LogLevel::Warning, std::string("no display: the window is drawn off screen (SDL's ") +
                                       SDL_GetCurrentVideoDriver() + " driver)");
     const SDL_Point size = onScreen_ ? FitToDesktop(options.width, options.height) : SDL_Point{options.width, options.height};
+    across_ = options.width;
+    down_ = options.height;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         Report(LogLevel::Warning, std::string("no window (") + SDL_GetError() + "): drawing headless");
         return false;
     }
-    if (!CreateRenderer(options.vsync)) return false;
-    int width = size.x, height = size.y;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SetFrame(renderer_, width, height);
+    if (!CreateRenderer(options)) return false;
+    const SDL_Point frame = FrameSizeForWindow();
+    SetFrame(renderer_, frame.x, frame.y);
     CreateFrameTexture();
     return true;
 }
 
-bool WindowDisplay::CreateRenderer(bool vsync) {
-    const Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (renderer_) return true;
-    const std::string reason = SDL_GetError();
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_) {
+SDL_Point WindowDisplay::FrameSizeForWindow() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    return FitProportions(width, height, across_, down_);
+}
+
+void WindowDisplay::FollowWindowSize() {
+    if (!frame_) return;  // drawn straight to the window: SDL scales it
+    const SDL_Point size = FrameSizeForWindow();
+    if (size.x == width() && size.y == height()) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    SetFrame(renderer_, size.x, size.y);
+    CreateFrameTexture();
+}
+
+// The GL_RENDERER of the renderer's OpenGL context, or "" for a renderer that is not OpenGL.
+static std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl")) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool WindowDisplay::CreateRenderer(const DisplayOptions& options) {
+    if (options.renderer != RendererChoice::Software) {
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                             (options.vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
+        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (renderer_ && options.renderer == RendererChoice::Auto) {
+            if (const std::string gl = GlRendererName(renderer_); IsSoftwareRasteriser(gl)) {
+                Report(LogLevel::Log, "the accelerated renderer draws on the CPU (" + gl + "): using SDL's software renderer");
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                return CreateSoftwareRenderer();
+            }
+        }
+        if (renderer_) return true;
+        const std::string reason = SDL_GetError();
         // Off screen this is expected, and the one line about the display has been said.
         if (onScreen_) Report(LogLevel::Warning, "no accelerated renderer (" + reason + "): using SDL's software renderer");
-        return true;
     }
+    return CreateSoftwareRenderer();
+}
+
+bool WindowDisplay::CreateSoftwareRenderer() {
+    // The window's pixels go to the screen through the window system, not through OpenGL,
+    // which on a CPU rasteriser would cost another copy of every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_) return true;
     Report(LogLevel::Warning, std::string("no renderer for the window (") + SDL_GetError() + "): drawing headless");
     return false;
 }
@@ -100,8 +157,9 @@ void WindowDisplay::CreateFrameTexture() {
         return;
     }
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-    // The frame keeps its size whatever the window does: SDL scales it into the window with
-    // bars where the proportions differ, and maps the pointer back into frame pixels.
+    // The frame is as large as the window's pixels allow at the game's proportions (see
+    // FollowWindowSize): SDL puts it into the window with bars where the proportions differ,
+    // and maps the pointer back into frame pixels.
     SDL_RenderSetLogicalSize(renderer_, width(), height());
     SDL_SetRenderTarget(renderer_, frame_);
 }
@@ -113,7 +171,10 @@ WindowDisplay::~WindowDisplay() {
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void WindowDisplay::SetIcon(SDL_Surface& icon) { SDL_SetWindowIcon(window_, &icon); }
+
 void WindowDisplay::BeginFrame() {
+    FollowWindowSize();
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);
 }
 

@@ -52,6 +52,12 @@ void ReadReviewFailure(const nlohmann::json& value, Settings& out, const std::st
     out.reviewFailure = value.get<std::string>();
 }
 
+void ReadRenderer(const nlohmann::json& value, Settings& out, const std::string& origin) {
+    const bool known = value.is_string() && (value == "auto" || value == "software" || value == "accelerated");
+    if (!known) Fail(origin, "renderer", "must be \"auto\", \"software\" or \"accelerated\"");
+    out.renderer = value.get<std::string>();
+}
+
 // A setting's text, or its number within a range.
 void ReadText(const nlohmann::json& value, std::string& out, const std::string& origin, const std::string& key) {
     if (!value.is_string()) Fail(origin, key, "must be a text");
@@ -155,6 +161,7 @@ Settings Settings::Parse(const std::string& text, const std::string& origin) {
         if (key == "prefsPrivateKey") ReadPrivateKey(value, settings, origin);
         else if (key == "prefsSalts") ReadSalts(value, settings, origin);
         else if (key == "reviewFailure") ReadReviewFailure(value, settings, origin);
+        else if (key == "renderer") ReadRenderer(value, settings, origin);
         else if (ReadAdsSetting(key, value, settings, origin)) continue;
         else if (ReadMasterSetting(key, value, settings, origin)) continue;
         else Engine::Console::Report(Engine::LogLevel::Warning, "settings", fmt::format("{}: unknown setting \"{}\" ignored", origin, key));

@@ -23,6 +23,10 @@ struct Settings {
     // The store review stand-in: "none", or the step that fails ("request", "launch").
     std::string reviewFailure = "none";
 
+    // Which renderer draws the window: "auto" (the accelerated one unless it draws on the
+    // CPU anyway), "software" or "accelerated".
+    std::string renderer = "auto";
+
     // Adverts. The account's application id and ad-unit ids (not secret; empty: the
     // advert layer runs in test mode), and how the house adverts behave: the share of
     // loads that fill (0 to 1), seconds to load (>= 0) and seconds a shown advert plays (> 0).

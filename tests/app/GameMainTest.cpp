@@ -64,6 +64,10 @@ TEST_F(GameMainTest, OptionsAreReadInBothFormsAndCheckedTogether) {
         {{"--headless", "--run-seconds", "-1"}, "--run-seconds needs a number"},
         {{"--run-seconds", "3"}, "--run-seconds needs --headless"},
         {{"--script"}, "--script needs a value"},
+        {{"--headless", "--size", "640"}, "--size needs a width and a height in pixels, each from 16 to 8192"},
+        {{"--headless", "--size", "0", "1136"}, "from 16 to 8192, not '0 1136'"},
+        {{"--headless", "--size", "640", "1136px"}, "not '640 1136px'"},
+        {{"--size", "640", "1136"}, "--size needs --headless"},
     };
     for (const Case& c : cases) {
         auto bad = App::ParseGameOptions(c.args);
@@ -81,6 +85,27 @@ TEST_F(GameMainTest, AHeadlessScriptRunsInGameTimeAndLeavesItsPictureAndTree) {
     text << dump.rdbuf();
     EXPECT_NE(text.str().find("\"path\": \"Canvas/Title\""), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.db"));
+}
+
+// The picture's size from a PNG's header (width and height, big-endian, from byte 16).
+std::pair<int, int> PngSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto at = [&](int i) { return header[i] << 24 | header[i + 1] << 16 | header[i + 2] << 8 | header[i + 3]; };
+    return {at(16), at(20)};
+}
+
+TEST_F(GameMainTest, AHeadlessFrameHasThePhonesSizeUnlessAskedForAnother) {
+    const auto phone = (dir / "phone.png").string(), small = (dir / "small.png").string();
+    ASSERT_EQ(Run({"--headless", "--data-dir", (dir / "a").string(), "--script", Script("at 0.5 screenshot " + phone + "\nat 1 quit\n")}), 0)
+        << err.str();
+    ASSERT_EQ(Run({"--headless", "--size", "320", "568", "--data-dir", (dir / "b").string(), "--script",
+                   Script("at 0.5 screenshot " + small + "\nat 1 quit\n")}),
+              0)
+        << err.str();
+    EXPECT_EQ(PngSize(phone), std::make_pair(640, 1136));
+    EXPECT_EQ(PngSize(small), std::make_pair(320, 568));
 }
 
 TEST_F(GameMainTest, BadCommandLinesAndScriptsWriteNothing) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,19 +82,28 @@ TEST_F(SettingsTest, EqualKeysInDifferentObjectsAreNoRepeat) {
     EXPECT_NO_THROW(Settings::Load(file, true));
 }
 
-TEST_F(SettingsTest, TheReviewFailureIsOneOfItsThreeWords) {
+TEST_F(SettingsTest, TheWordSettingsTakeOnlyTheirOwnWords) {
     EXPECT_EQ(Settings{}.reviewFailure, "none");
-    for (const char* word : {"none", "request", "launch"}) {
-        const Settings settings = Settings::Load(Write(std::string(R"({"reviewFailure": ")") + word + "\"}"), true);
-        EXPECT_EQ(settings.reviewFailure, word);
-    }
-    for (const char* bad : {R"({"reviewFailure": 7})", R"({"reviewFailure": "sometimes"})", R"({"reviewFailure": "Request"})",
-                            R"({"reviewFailure": null})"}) {
-        try {
-            Settings::Load(Write(bad), true);
-            ADD_FAILURE() << bad;
-        } catch (const SettingsError& e) {
-            EXPECT_NE(std::string(e.what()).find("setting \"reviewFailure\""), std::string::npos) << e.what();
+    EXPECT_EQ(Settings{}.renderer, "auto");
+    struct Case {
+        std::string key;
+        std::vector<std::string> words;
+        std::string Settings::*field;
+    };
+    const std::vector<Case> cases{{"reviewFailure", {"none", "request", "launch"}, &Settings::reviewFailure},
+                                  {"renderer", {"auto", "software", "accelerated"}, &Settings::renderer}};
+    for (const Case& c : cases) {
+        for (const std::string& word : c.words) {
+            const Settings settings = Settings::Load(Write("{\"" + c.key + "\": \"" + word + "\"}"), true);
+            EXPECT_EQ(settings.*c.field, word);
+        }
+        for (const char* bad : {"7", "\"sometimes\"", "\"Auto\"", "null"}) {
+            try {
+                Settings::Load(Write("{\"" + c.key + "\": " + bad + "}"), true);
+                ADD_FAILURE() << c.key << " " << bad;
+            } catch (const SettingsError& e) {
+                EXPECT_NE(std::string(e.what()).find("setting \"" + c.key + "\""), std::string::npos) << e.what();
+            }
         }
     }
 }

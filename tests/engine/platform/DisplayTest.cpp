@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace Engine;
@@ -70,6 +74,63 @@ TEST(WindowDisplayTest, WithoutADisplayTheWindowIsDrawnOffScreenAfterOneLine) {
     }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the display brought video up, and took it down";
     SDL_Quit();
+}
+
+TEST(WindowDisplayTest, AskedForSoftwareTheWindowGetsSDLsSoftwareRendererAndLetsTheScreenSleep) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Testing::ConsoleCapture console;
+    {
+        DisplayOptions options{"test", 64, 48};
+        options.renderer = RendererChoice::Software;
+        auto display = CreateDisplay(DisplayKind::Window, options);
+        SDL_RendererInfo info;
+        ASSERT_EQ(SDL_GetRendererInfo(display->renderer(), &info), 0);
+        EXPECT_NE(info.flags & SDL_RENDERER_SOFTWARE, 0u);
+        if (display->kind() == DisplayKind::Window) {
+            EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+        }
+    }
+    SDL_Quit();
+}
+
+// A resized window is drawn at its own pixel size, in the proportions it was opened with.
+TEST(WindowDisplayTest, TheFrameFollowsTheWindowsPixelsAtTheGamesProportions) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Testing::ConsoleCapture console;
+    {
+        auto display = CreateDisplay(DisplayKind::Window, {"test", 64, 48});
+        if (display->kind() != DisplayKind::Window) GTEST_SKIP() << "no window under the dummy driver";
+        struct Case {
+            int windowWidth, windowHeight, frameWidth, frameHeight;
+        };
+        for (const Case& c : {Case{128, 96, 128, 96}, Case{32, 96, 32, 24}, Case{200, 60, 80, 60}, Case{64, 48, 64, 48}}) {
+            SDL_SetWindowSize(display->window(), c.windowWidth, c.windowHeight);
+            Fill(*display, 55, 0, 0);
+            display->Present();
+            EXPECT_EQ(display->width(), c.frameWidth) << c.windowWidth << "x" << c.windowHeight;
+            EXPECT_EQ(display->height(), c.frameHeight) << c.windowWidth << "x" << c.windowHeight;
+            EXPECT_EQ(Screen::width(), c.frameWidth);
+            SurfacePtr pixels = display->ReadPixels();
+            ASSERT_NE(pixels, nullptr);
+            EXPECT_EQ(pixels->w, c.frameWidth);
+            EXPECT_EQ(RedAt(*display, c.frameWidth - 1, c.frameHeight - 1), 55);
+        }
+    }
+    SDL_Quit();
+}
+
+TEST(WindowDisplayTest, OnlyTheCpuRasterisersCountAsSoftware) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-17-amd64)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& [name, software] : cases) EXPECT_EQ(IsSoftwareRasteriser(name), software) << name;
 }
 
 } // namespace
