@@ -130,6 +130,30 @@ TEST_F(MainSceneTest, ComingBackReportsTheGrowthSinceTheLastSave) {
     EXPECT_EQ(Message(), "前回から\n2.00000cm\n成長したよ！");
 }
 
+// Half full and a day away (25.92 % drained): the pet that passes 10 cm on its return reads
+// and keeps the same hunger as the one that does not, and both keep it at the next start.
+TEST_F(MainSceneTest, ADayAwayDrainsAPetThatPassesTenCentimetresLikeAnyOther) {
+    const std::int64_t left = Now() - 86400;
+    StorePet(0, 999000, 50 * GameConfig::HUNGRY_UNIT, 86400);
+    StorePet(1, 800000, 50 * GameConfig::HUNGRY_UNIT, 86400);
+    auto expected = [&] { return 50 * GameConfig::HUNGRY_UNIT - (Now() - left) * GameConfig::HUNGRY_DEC_PARAM; };
+    // The bone earned on the way brings a newcomer, who is not looked at here.
+    auto checkBoth = [&] {
+        int seen = 0;
+        for (CatActor* cat : Herd()) {
+            if (cat->ParamModel()->id > 1) continue;
+            ++seen;
+            EXPECT_EQ(cat->GetCurrentHungry(), expected()) << cat->ParamModel()->id;
+        }
+        EXPECT_EQ(seen, 2);
+    };
+    Start();
+    checkBoth();
+    EXPECT_EQ(expected() / GameConfig::HUNGRY_UNIT, 24);
+    ComeBackLater(0);
+    checkBoth();
+}
+
 TEST_F(MainSceneTest, OneOfThreeStarvedWhileAwayIsReportedAndTheOthersStay) {
     StorePet(0, 1200000, kFull, 0);
     StorePet(1, 1200000, 300000, 20000);  // drained 600000 while away
