@@ -144,6 +144,35 @@ TEST_F(AdMobTest, AnInterstitialAnswersTrueWhenClosedAndACallWhileItShowsIsIgnor
     EXPECT_TRUE(RunUntil([&] { return ads.IsInterstitialReady(); })) << "the next one is loaded";
 }
 
+// Only one advert covers the screen: the other, refused by the SDK, is answered false and
+// its kind asked for again, so that the next one can show.
+TEST_F(AdMobTest, AnAdvertRefusedWhileTheOtherKindCoversTheScreenAnswersFalseAndLoadsAgain) {
+    Use(1.0, 3.0);
+    AdMob& ads = Started();
+    Answer video, page;
+    ads.ShowReward(video.Callback());
+    harness.RunFrames(1);
+    ads.ShowInterstitial(page.Callback(), true);
+    ASSERT_TRUE(RunUntil([&] { return page.count > 0; }, 1));
+    EXPECT_EQ(page.value, false);
+    EXPECT_FALSE(ads.IsInterstitialShow());
+    EXPECT_TRUE(ads.IsRewardShow()) << "the video plays on";
+    ASSERT_TRUE(RunUntil([&] { return video.count > 0; }, 4));
+    EXPECT_EQ(video.value, true);
+    ASSERT_TRUE(RunUntil([&] { return ads.IsInterstitialReady() && ads.IsRewardReady(); }));
+
+    Answer shown, refused;
+    ads.ShowInterstitial(shown.Callback(), true);
+    harness.RunFrames(1);
+    ads.ShowReward(refused.Callback());
+    ASSERT_TRUE(RunUntil([&] { return refused.count > 0; }, 1));
+    EXPECT_EQ(refused.value, false);
+    EXPECT_TRUE(ads.IsInterstitialShow());
+    ASSERT_TRUE(RunUntil([&] { return shown.count > 0; }, 4));
+    EXPECT_EQ(shown.value, true);
+    EXPECT_TRUE(RunUntil([&] { return ads.IsRewardReady(); })) << "a new video is loaded";
+}
+
 TEST_F(AdMobTest, WithoutALoadedInterstitialTheAnswerIsFalseAtOnce) {
     Use(0.0);
     AdMob& ads = Started();
