@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace Engine {
 namespace {
@@ -22,6 +25,23 @@ std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
     const char* home = std::getenv("HOME");
     std::filesystem::path base = (home && *home) ? home : ".";
     return base / fallback;
+}
+
+// An executable of that name in a folder of PATH, or nothing.
+std::optional<std::filesystem::path> FindOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return std::nullopt;
+    std::string_view folders = path;
+    while (!folders.empty()) {
+        const std::size_t end = folders.find(':');
+        const std::string_view folder = folders.substr(0, end);
+        folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
+        if (folder.empty() || folder.front() != '/') continue;
+        std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -73,6 +93,13 @@ bool Application::OpenURL(const std::string& url) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
         return true;
+    }
+    // SDL hands the address to xdg-open from a process it does not wait for: without the
+    // program it would report success, and nothing would open.
+    if (!FindOnPath("xdg-open")) {
+        Console::Report(LogLevel::Warning, "application",
+                        "could not open the address: no xdg-open on PATH (package xdg-utils)");
+        return false;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
         Console::Report(LogLevel::Warning, "application", std::string("could not open the address: ") + SDL_GetError());
