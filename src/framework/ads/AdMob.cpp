@@ -209,6 +209,12 @@ void AdMob::ShowInterstitial(std::function<void(bool)> onClosed, bool force) {
                 interstitial->Show();
                 return;
             }
+            // A load that found no advert is not tried again by itself: the next one is
+            // asked for now, for the next time.
+            if (interstitialState == InterstitialState::LoadFailed) {
+                interstitial.reset();
+                _RequestInterstitial();
+            }
         }
     }
     if (onClosed) onClosed(false);

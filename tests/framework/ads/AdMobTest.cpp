@@ -173,13 +173,22 @@ TEST_F(AdMobTest, AnAdvertRefusedWhileTheOtherKindCoversTheScreenAnswersFalseAnd
     EXPECT_TRUE(RunUntil([&] { return ads.IsRewardReady(); })) << "a new video is loaded";
 }
 
-TEST_F(AdMobTest, WithoutALoadedInterstitialTheAnswerIsFalseAtOnce) {
+TEST_F(AdMobTest, WithoutALoadedInterstitialTheAnswerIsFalseAtOnceAndTheNextOneIsAskedFor) {
     Use(0.0);
     AdMob& ads = Started();
+    EXPECT_EQ(ads.interstitialState, AdMob::InterstitialState::LoadFailed);
     Answer answer;
     ads.ShowInterstitial(answer.Callback(), true);
     EXPECT_EQ(answer.value, false);
     EXPECT_FALSE(MobileAds::adShowing());
+    EXPECT_EQ(ads.interstitialState, AdMob::InterstitialState::Loading);
+    Use(1.0);
+    ASSERT_TRUE(RunUntil([&] { return ads.IsInterstitialReady(); }));
+    Answer next;
+    ads.ShowInterstitial(next.Callback(), true);
+    EXPECT_TRUE(ads.IsInterstitialShow());
+    harness.RunFrames(1);
+    EXPECT_TRUE(MobileAds::adShowing());
 }
 
 TEST_F(AdMobTest, AnUnforcedInterstitialWaitsItsIntervalAndAForcedOneDoesNot) {
