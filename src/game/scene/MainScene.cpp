@@ -182,6 +182,7 @@ void MainScene::SaveModel() {
         const std::int32_t hungry = cat->GetCurrentHungry();
         cat->ParamModel()->height = cat->GetCurrentHeight();
         cat->ParamModel()->hungry = hungry;
+        cat->ParamModel()->stress = cat->GetCurrentStress();
         cat->ParamModel()->Save();
         cat->timeModel->lastUpdateTime = Model::GrowthRule::Present(*cat->timeModel, now);
         cat->timeModel->Save();

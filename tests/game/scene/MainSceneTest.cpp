@@ -406,6 +406,7 @@ TEST_F(MainSceneTest, TheDayCountTurnsAtLocalMidnight) {
 TEST_F(MainSceneTest, PauseSavesTheHerdAtOneInstantAndTheBackKeyQuitsOnce) {
     StorePet(0, 1200000, kFull, 0);
     StorePet(1, 1200000, 8000000, 0);
+    CharactorParamModel(1, "名無しのリス", 8000000, 1200000, 0, 400000).Save();
     Start();
     Engine::Clock::Main().Advance(100);
     harness.runtime().loop().SetPaused(true);
@@ -414,6 +415,7 @@ TEST_F(MainSceneTest, PauseSavesTheHerdAtOneInstantAndTheBackKeyQuitsOnce) {
         EXPECT_EQ(CharactorParamModel::Load(id)->height, 1200000 + 2 * 101) << id;  // the start-up second too
     }
     EXPECT_EQ(StoredHungry(1), 8000000 - 30 * 101);
+    EXPECT_EQ(CharactorParamModel::Load(1)->stress, 400000 - 30 * 101) << "stress drains with the same clock";
     harness.runtime().loop().SetPaused(false);
 
     harness.input().KeyDown(SDLK_ESCAPE);
