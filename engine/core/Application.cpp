@@ -27,23 +27,6 @@ std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
     return base / fallback;
 }
 
-// An executable of that name in a folder of PATH, or nothing.
-std::optional<std::filesystem::path> FindOnPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    if (!path) return std::nullopt;
-    std::string_view folders = path;
-    while (!folders.empty()) {
-        const std::size_t end = folders.find(':');
-        const std::string_view folder = folders.substr(0, end);
-        folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
-        if (folder.empty() || folder.front() != '/') continue;
-        std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 bool Application::isDevelopmentBuild() { return g_development; }
@@ -81,6 +64,24 @@ std::filesystem::path Application::DefaultSettingsFile() {
 bool Application::isHeadless() { return g_headless; }
 void Application::SetHeadless(bool headless) { g_headless = headless; }
 
+std::string Application::FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder(rest.substr(0, colon));
+        // Only absolute folders: an empty or relative entry would mean the working folder.
+        if (!folder.empty() && folder.front() == '/') {
+            const std::string candidate = folder + "/" + name;
+            std::error_code error;
+            if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        if (colon == std::string_view::npos) return {};
+        rest.remove_prefix(colon + 1);
+    }
+}
+
 bool Application::OpenURL(const std::string& url) {
     const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
     if (!web || url.find_first_of(" \n\r\t") != std::string::npos) {
@@ -96,7 +97,7 @@ bool Application::OpenURL(const std::string& url) {
     }
     // SDL hands the address to xdg-open from a process it does not wait for: without the
     // program it would report success, and nothing would open.
-    if (!FindOnPath("xdg-open")) {
+    if (FindOnPath("xdg-open").empty()) {
         Console::Report(LogLevel::Warning, "application",
                         "could not open the address: no xdg-open on PATH (package xdg-utils)");
         return false;
