@@ -147,7 +147,7 @@ void AdOverlay::Refresh() {
     cover->SetActive(view.fullScreen);
     if (!view.fullScreen) return;
     if (Text* label = testLabel_.get()) label->SetText(view.test ? "テスト広告" : "広告");
-    if (Text* title = title_.get()) title->SetText(view.video ? "動画広告" : "ポルメッタ");
+    if (Text* title = title_.get()) title->SetText(view.video ? "動画広告" : "ミンブルトン");
     if (Text* body = body_.get())
         body->SetText(view.video ? "最後まで見るとリスが大きくなります"
                                  : "リスたちがあなたを待っています。\nえさをあげて、大きく育てよう！");

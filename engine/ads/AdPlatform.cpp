@@ -115,10 +115,10 @@ void Platform::Load(AdState& state) {
 
 void Platform::Show(const std::shared_ptr<AdState>& state) {
     if (state->destroyed) return;
-    const bool rewarded = state->kind == AdKind::Rewarded;
     DropDestroyedShown();
+    // Refused, as the SDK does, with an event: the caller waits for a close that never comes.
     if (state->phase != AdPhase::Loaded || shown_) {
-        if (rewarded) Raise(state, AdEventKind::FailedToShow, shown_ ? "Another ad is showing." : "The ad is not ready.");
+        Raise(state, AdEventKind::FailedToShow, shown_ ? "Another ad is showing." : "The ad is not ready.");
         return;
     }
     state->phase = AdPhase::Showing;

@@ -58,7 +58,10 @@ AdPosition BannerView::position() const { return state_->position; }
 bool BannerView::visible() const { return IsLoaded() && !state_->hidden; }
 
 InterstitialAd::InterstitialAd(std::string adUnitId) : AdUnit(AdKind::Interstitial, std::move(adUnitId)) {
-    state_->raise = [this](AdEventKind kind, const std::string& message) { RaiseShared(*this, kind, message); };
+    state_->raise = [this](AdEventKind kind, const std::string& message) {
+        if (kind == AdEventKind::FailedToShow) OnAdFailedToShow.Raise({{message}});
+        else RaiseShared(*this, kind, message);
+    };
 }
 InterstitialAd::~InterstitialAd() { Destroy(); }
 void InterstitialAd::LoadAd(const AdRequest&) { Load(); }

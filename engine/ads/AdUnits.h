@@ -63,10 +63,12 @@ public:
     AdEvent<> OnAdLoaded;
     AdEvent<const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
     AdEvent<> OnAdOpening;
+    AdEvent<const AdErrorEventArgs&> OnAdFailedToShow;
     AdEvent<> OnAdClosed;
 
     void LoadAd(const AdRequest& request);
-    // Covers the screen until closed; nothing when not loaded.
+    // Covers the screen until closed; one that is not loaded, or asked for while another
+    // advert covers the screen, fails to show.
     void Show();
 };
 
@@ -83,7 +85,8 @@ public:
     AdEvent<> OnAdClosed;
 
     void LoadAd(const AdRequest& request);
-    // Plays the video; one that is not loaded fails to show.
+    // Plays the video; one that is not loaded, or asked for while another advert covers
+    // the screen, fails to show.
     void Show();
 };
 

@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace Engine {
 namespace {
@@ -61,6 +64,24 @@ std::filesystem::path Application::DefaultSettingsFile() {
 bool Application::isHeadless() { return g_headless; }
 void Application::SetHeadless(bool headless) { g_headless = headless; }
 
+std::string Application::FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder(rest.substr(0, colon));
+        // Only absolute folders: an empty or relative entry would mean the working folder.
+        if (!folder.empty() && folder.front() == '/') {
+            const std::string candidate = folder + "/" + name;
+            std::error_code error;
+            if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        if (colon == std::string_view::npos) return {};
+        rest.remove_prefix(colon + 1);
+    }
+}
+
 bool Application::OpenURL(const std::string& url) {
     const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
     if (!web || url.find_first_of(" \n\r\t") != std::string::npos) {
@@ -73,6 +94,13 @@ bool Application::OpenURL(const std::string& url) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
         return true;
+    }
+    // SDL hands the address to xdg-open from a process it does not wait for: without the
+    // program it would report success, and nothing would open.
+    if (FindOnPath("xdg-open").empty()) {
+        Console::Report(LogLevel::Warning, "application",
+                        "could not open the address: no xdg-open on PATH (package xdg-utils)");
+        return false;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
         Console::Report(LogLevel::Warning, "application", std::string("could not open the address: ") + SDL_GetError());

@@ -32,9 +32,14 @@ public:
     static bool isHeadless();
     static void SetHeadless(bool headless);
 
+    // An executable named `name` in an absolute folder of PATH (/usr/local/bin, /usr/bin
+    // and /bin without PATH), or empty.
+    static std::string FindOnPath(const std::string& name);
+
     // Opens a web address in the user's browser. Only http and https addresses are opened:
     // an address built from game text must not start other programs. False when refused
-    // or when the desktop could not open it. Headless, the line "open-url: ADDRESS" goes
+    // or when the desktop could not open it (no xdg-open on PATH, or SDL failed; each
+    // reported as a warning). Headless, the line "open-url: ADDRESS" goes
     // to stderr instead, in every build, and no browser starts.
     static bool OpenURL(const std::string& url);
 

@@ -58,6 +58,12 @@ void ReadRenderer(const nlohmann::json& value, Settings& out, const std::string&
     out.renderer = value.get<std::string>();
 }
 
+void ReadHomepage(const nlohmann::json& value, Settings& out, const std::string& origin) {
+    if (!value.is_string() || !Settings::IsWebPageAddress(value.get<std::string>()))
+        Fail(origin, "homepage", "must be an http:// or https:// address without spaces");
+    out.homepage = value.get<std::string>();
+}
+
 // A setting's text, or its number within a range.
 void ReadText(const nlohmann::json& value, std::string& out, const std::string& origin, const std::string& key) {
     if (!value.is_string()) Fail(origin, key, "must be a text");
@@ -162,6 +168,7 @@ Settings Settings::Parse(const std::string& text, const std::string& origin) {
         else if (key == "prefsSalts") ReadSalts(value, settings, origin);
         else if (key == "reviewFailure") ReadReviewFailure(value, settings, origin);
         else if (key == "renderer") ReadRenderer(value, settings, origin);
+        else if (key == "homepage") ReadHomepage(value, settings, origin);
         else if (ReadAdsSetting(key, value, settings, origin)) continue;
         else if (ReadMasterSetting(key, value, settings, origin)) continue;
         else Engine::Console::Report(Engine::LogLevel::Warning, "settings", fmt::format("{}: unknown setting \"{}\" ignored", origin, key));
@@ -191,6 +198,12 @@ bool Settings::IsMasterServerAddress(std::string_view address) {
         return c > 0x20 && c < 0x7f && c != '?' && c != '#';
     });
     return web && plain;
+}
+
+bool Settings::IsWebPageAddress(std::string_view address) {
+    const std::size_t scheme = address.starts_with("https://") ? 8 : address.starts_with("http://") ? 7 : 0;
+    const bool host = scheme > 0 && scheme < address.size() && address[scheme] != '/';
+    return host && std::all_of(address.begin(), address.end(), [](unsigned char c) { return c > 0x20 && c < 0x7f; });
 }
 
 bool Settings::IsCipherText(std::string_view text) {

@@ -45,6 +45,10 @@ struct Settings {
     std::string masterCryptKey;
     std::string masterCryptIV;
 
+    // The game's own page, linked from the tweet on the desktop (a phone links its store
+    // page): an http:// or https:// address without spaces.
+    std::string homepage = "https://mimbleton.github.io/";
+
     // The settings in force; the defaults until Apply() is called. Applying also hands
     // the advert settings to the advert layer, as a phone's manifest would.
     static const Settings& Current();
@@ -59,6 +63,8 @@ struct Settings {
     // The form a master server's address must have: http:// or https://, a host, no spaces,
     // query or fragment (trailing slashes allowed).
     static bool IsMasterServerAddress(std::string_view address);
+    // The form of a page to link: http:// or https://, a host, printable ASCII without spaces.
+    static bool IsWebPageAddress(std::string_view address);
     // The form of the master cipher's key and IV: 16 printable ASCII characters.
     static bool IsCipherText(std::string_view text);
 };

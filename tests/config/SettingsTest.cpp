@@ -108,6 +108,23 @@ TEST_F(SettingsTest, TheWordSettingsTakeOnlyTheirOwnWords) {
     }
 }
 
+TEST_F(SettingsTest, TheHomepageIsAWebAddress) {
+    EXPECT_EQ(Settings{}.homepage, "https://mimbleton.github.io/");
+    for (const char* page : {"https://example.org/mimbleton?from=tweet", "http://example.org"}) {
+        const Settings settings = Settings::Load(Write(std::string(R"({"homepage": ")") + page + "\"}"), true);
+        EXPECT_EQ(settings.homepage, page);
+    }
+    for (const char* bad : {R"({"homepage": ""})", R"({"homepage": "file:///etc/passwd"})", R"({"homepage": "https://"})",
+                            R"({"homepage": "https:///path"})", R"({"homepage": "https://a b"})", R"({"homepage": 3})"}) {
+        try {
+            Settings::Load(Write(bad), true);
+            ADD_FAILURE() << bad;
+        } catch (const SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find("setting \"homepage\""), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(SettingsTest, TheAdvertSettingsAreReadAndReachTheAdvertLayer) {
     const Settings defaults;
     EXPECT_EQ(defaults.adsFillRate, 1.0);

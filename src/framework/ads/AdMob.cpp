@@ -88,6 +88,7 @@ void AdMob::DeliverRecorded() {
     // Handlers on the SDK's thread only record these; the work happens here.
     if (bannerLoaded_.exchange(false)) ShowBanner(true);
     if (interstitialClosed_.exchange(false)) _ReLoadAdMobInterstitial();
+    if (interstitialShowFailed_.exchange(false)) OnInterstitialShowFailed();
 }
 
 void AdMob::Update() {
@@ -166,8 +167,23 @@ void AdMob::_RequestInterstitial() {
         Note("AdMob Close Interstitial!!!!");
         interstitialClosed_ = true;
     });
+    // Refused (another advert covers the screen) or failed: noted, and the frame step
+    // answers the game and asks for a new one.
+    interstitial->OnAdFailedToShow.AddListener([this](const EA::AdErrorEventArgs& args) {
+        Note("OnAdFailedToShow:" + args.Error.GetMessage());
+        interstitialShowFailed_ = true;
+    });
     interstitialState = InterstitialState::Loading;
     interstitial->LoadAd(EA::AdRequest::Builder().Build());
+}
+
+void AdMob::OnInterstitialShowFailed() {
+    if (interstitialState != InterstitialState::Showing) return;
+    Debug::Log("AdMob.ShowInterstitial failed");
+    interstitial.reset();
+    _RequestInterstitial();
+    openAdsDisable = false;
+    if (auto callback = std::exchange(onInterstitialClosed, nullptr)) callback(false);
 }
 
 void AdMob::_ReLoadAdMobInterstitial() {
@@ -192,6 +208,12 @@ void AdMob::ShowInterstitial(std::function<void(bool)> onClosed, bool force) {
                 openAdsDisable = true;
                 interstitial->Show();
                 return;
+            }
+            // A load that found no advert is not tried again by itself: the next one is
+            // asked for now, for the next time.
+            if (interstitialState == InterstitialState::LoadFailed) {
+                interstitial.reset();
+                _RequestInterstitial();
             }
         }
     }
@@ -224,7 +246,9 @@ void AdMob::RegistHandler() {
     });
     _rewardedAd->OnAdFailedToShow.AddListener([this](const EA::AdErrorEventArgs& args) {
         Note("HandleRewardedAdFailedToShow event received with message: " + args.Error.GetMessage());
-        rewardState = RewardState::LoadFailed;
+        // The game waits for the video's answer: a show that fails ends as a video closed
+        // unwatched (a new request follows).
+        rewardState = RewardState::FailedClose;
     });
     _rewardedAd->OnAdOpening.AddListener([this] {
         Note("AdmobPlugin: HandleRewardBasedVideoOpened event received");

@@ -98,6 +98,8 @@ private:
     void _RequestBanner();
     void _RequestInterstitial();
     void _ReLoadAdMobInterstitial();
+    // A show that did not happen: the game hears false, a new interstitial loads.
+    void OnInterstitialShowFailed();
     void RequestRewardBasedVideo();
     void RegistHandler();
     void LoadAppOpenAd();
@@ -111,6 +113,7 @@ private:
     // Recorded by handlers on the SDK's thread, acted on by the frame step.
     std::atomic<bool> bannerLoaded_{false};
     std::atomic<bool> interstitialClosed_{false};
+    std::atomic<bool> interstitialShowFailed_{false};
     std::mutex notesMutex_;
     std::vector<std::string> notes_;
     std::shared_ptr<Lifeline> lifeline_;

@@ -1,16 +1,16 @@
 // The desktop helper's programs, spawned without a shell and waited for on a worker thread.
 #include "framework/native/CommandQueue.h"
 
+#include "engine/core/Application.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <string_view>
 
 extern char** environ;
 
@@ -103,22 +103,6 @@ int CommandQueue::RunProgram(const Command& argv, std::chrono::milliseconds limi
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string CommandQueue::FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        const std::size_t colon = rest.find(':');
-        const std::string folder(rest.substr(0, colon));
-        // Only absolute folders: an empty or relative entry would mean the working folder.
-        if (!folder.empty() && folder.front() == '/') {
-            const std::string candidate = folder + "/" + name;
-            struct stat info {};
-            const bool file = ::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-            if (file && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-        }
-        if (colon == std::string_view::npos) return {};
-        rest.remove_prefix(colon + 1);
-    }
-}
+std::string CommandQueue::FindOnPath(const std::string& name) { return Engine::Application::FindOnPath(name); }
 
 } // namespace Client::Framework::Native

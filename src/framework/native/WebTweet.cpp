@@ -20,16 +20,19 @@ std::string WebTweet::IntentAddress(const std::string& text, const std::string& 
 
 void WebTweet::Share(Engine::Component& host, const std::string& text, const std::string& url,
                      const std::string& callbackObject, const std::string& callbackMethod) {
-    host.StartRoutine(SendResultLater(callbackObject, callbackMethod));
-    Engine::Application::OpenURL(IntentAddress(text, url));
+    // A page that could not be opened is a "failure" at once; the application has said why.
+    const bool opened = Engine::Application::OpenURL(IntentAddress(text, url));
+    host.StartRoutine(SendResultLater(opened ? "success" : "failure", opened ? 1.0f : 0.0f, callbackObject,
+                                      callbackMethod));
 }
 
-Engine::Routine WebTweet::SendResultLater(std::string callbackObject, std::string callbackMethod) {
-    co_await Engine::WaitSeconds(1.0f);
+Engine::Routine WebTweet::SendResultLater(std::string result, float delay, std::string callbackObject,
+                                          std::string callbackMethod) {
+    co_await Engine::WaitSeconds(delay);
     // Looked up by name when the message is due: an object gone by then gets nothing.
     Engine::GameObject* receiver = Engine::World::Current().Find(callbackObject);
     if (!receiver) co_return;
-    if (auto* manager = receiver->GetComponent<NativeManager>()) manager->SendMessage(callbackMethod, "success");
+    if (auto* manager = receiver->GetComponent<NativeManager>()) manager->SendMessage(callbackMethod, result);
 }
 
 } // namespace Client::Framework::Native

@@ -1,6 +1,6 @@
 // The share through Twitter's web intent, which every platform's helper uses: the intent
 // page opened with the message, and "success" sent back a second later, whatever the user
-// does there.
+// does there; "failure" in the next frame when the page could not be opened.
 #pragma once
 
 #include "engine/routine/Routine.h"
@@ -22,7 +22,8 @@ public:
                       const std::string& callbackObject, const std::string& callbackMethod);
 
 private:
-    static Engine::Routine SendResultLater(std::string callbackObject, std::string callbackMethod);
+    static Engine::Routine SendResultLater(std::string result, float delay, std::string callbackObject,
+                                           std::string callbackMethod);
 };
 
 } // namespace Client::Framework::Native

@@ -89,11 +89,16 @@ void CatActor::CommitAtNow() {
     timeModel->Save();
 }
 
+// Every commit moves the growth clock to now, so every field it writes is read at now
+// first: a field left as stored would get back what the time since its last commit took.
 void CatActor::UpdateHeight(std::int32_t newHeight) {
     if (model && timeModel && currentHeight < GameConfig::BONE_HEIGHT && newHeight >= GameConfig::BONE_HEIGHT) {
         Logger::Log("bone!! currentHeight:" + std::to_string(currentHeight) + " / nowHeight:" + std::to_string(newHeight));
-        ParamModel()->bone += 1;
-        ParamModel()->height = newHeight;
+        Model::CharactorParamModel& param = *ParamModel();
+        param.hungry = GetCurrentHungry();
+        param.stress = GetCurrentStress();
+        param.bone += 1;
+        param.height = newHeight;
         CommitAtNow();
     }
     currentHeight = newHeight;
@@ -102,18 +107,25 @@ void CatActor::UpdateHeight(std::int32_t newHeight) {
 
 void CatActor::UpdateHungry(std::int32_t newHungry) {
     if (!model || !timeModel) return;
+    ParamModel()->stress = GetCurrentStress();
     ParamModel()->hungry = ClampGauge(newHungry);
-    const std::int32_t height = GetCurrentHeight();
-    if (currentHeight < GameConfig::BONE_HEIGHT && GameConfig::BONE_HEIGHT <= height) ParamModel()->bone += 1;
-    currentHeight = height;
-    ParamModel()->height = height;
+    CarryHeightToNow();
     CommitAtNow();
 }
 
 void CatActor::UpdateStress(std::int32_t newStress) {
     if (!model || !timeModel) return;
+    ParamModel()->hungry = GetCurrentHungry();
     ParamModel()->stress = ClampGauge(newStress);
+    CarryHeightToNow();
     CommitAtNow();
+}
+
+void CatActor::CarryHeightToNow() {
+    const std::int32_t height = GetCurrentHeight();
+    if (currentHeight < GameConfig::BONE_HEIGHT && GameConfig::BONE_HEIGHT <= height) ParamModel()->bone += 1;
+    currentHeight = height;
+    ParamModel()->height = height;
 }
 
 void CatActor::UpdateModelSize() {

@@ -87,6 +87,8 @@ private:
     static std::int64_t Now();
     // Moves the growth clock to the pet's present and writes both records in one save point.
     void CommitAtNow();
+    // The height at now into the record, with the bone its 10 cm crossing earns.
+    void CarryHeightToNow();
 };
 
 } // namespace Client::Game::Actor

@@ -31,6 +31,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "config/Settings.h"
 #include "log/Debug.h"
 #include "save/PlayerPrefsEx.h"
 
@@ -181,6 +182,7 @@ void MainScene::SaveModel() {
         const std::int32_t hungry = cat->GetCurrentHungry();
         cat->ParamModel()->height = cat->GetCurrentHeight();
         cat->ParamModel()->hungry = hungry;
+        cat->ParamModel()->stress = cat->GetCurrentStress();
         cat->ParamModel()->Save();
         cat->timeModel->lastUpdateTime = Model::GrowthRule::Present(*cat->timeModel, now);
         cat->timeModel->Save();
@@ -282,7 +284,7 @@ void MainScene::OnClickedTwitterButton() {
 
 void MainScene::StartTwitter() {
     const std::size_t count = ObjectManager::Instance().GetCharaList().size();
-    const std::string text = "リスが" + std::to_string(count) + "匹まで増えました! #ポルメッタ";
+    const std::string text = "リスが" + std::to_string(count) + "匹まで増えました! #ミンブルトン";
     const std::filesystem::path image = Engine::Application::persistentDataPath() / ScreenShotFileName();
     std::error_code error;
     // A capture that is missing, or that can't be read as a picture, is replaced by the
@@ -293,8 +295,22 @@ void MainScene::StartTwitter() {
         else
             Debug::LogWarning("Sprites/DefaultTweetImage is missing: the tweet goes without a picture");
     }
-    Framework::Native::NativeManager::Instance().Tweet(text, std::string(GameConfig::StoreURL), image.string(),
-                                                       [](const std::string&) {});
+    // The store page is the phone's; elsewhere the game's own page is the one to visit.
+    const std::string link =
+        Engine::Application::platform() == "Android" ? std::string(GameConfig::StoreURL) : Settings::Current().homepage;
+    Engine::Ref<MainScene> self = RefTo<MainScene>();
+    Framework::Native::NativeManager::Instance().Tweet(text, link, image.string(), [self](const std::string& result) {
+        if (result == "success") return;
+        if (MainScene* scene = self.get()) scene->OnTweetPageNotOpened();
+    });
+}
+
+void MainScene::OnTweetPageNotOpened() {
+    Debug::LogWarning("the tweet's page could not be opened");
+    // Told once; a message already open keeps its place and the next failure tells instead.
+    if (browserWarningShown || DialogBusy()) return;
+    browserWarningShown = true;
+    ShowCurrentMessage("ブラウザを開けませんでした…ツイートはブラウザが使えるときにしてね！");
 }
 
 void MainScene::OnClickRankingButton() {}

@@ -101,6 +101,8 @@ public:
     void OnClickedTwitterButton();
     // After the capture: the herd's line, the store link and the picture, to the bridge.
     void StartTwitter();
+    // The share's page did not open (no browser opener on the desktop).
+    void OnTweetPageNotOpened();
     void OnClickedMovie();
     void OnRewardFinished(bool success);
     void OnClickRankingButton();
@@ -134,6 +136,7 @@ public:
     std::int32_t totalDays = 0;
     bool quit = false;
     bool saveWarningShown = false;
+    bool browserWarningShown = false;
 
 protected:
     void Start() override;

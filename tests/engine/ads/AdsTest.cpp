@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "support/RunUntil.h"
 #include "support/TestSupport.h"
 
@@ -60,11 +61,11 @@ void Listen(Ad& ad, EventLog& log) {
     });
     ad.OnAdOpening.AddListener([&log] { log.Add("opening"); });
     ad.OnAdClosed.AddListener([&log] { log.Add("closed"); });
-    if constexpr (std::is_same_v<Ad, RewardedAd>) {
-        ad.OnUserEarnedReward.AddListener([&log](const Reward&) { log.Add("earned"); });
+    if constexpr (!std::is_same_v<Ad, BannerView>)
         ad.OnAdFailedToShow.AddListener(
             [&log](const AdErrorEventArgs& args) { log.Add("show failed:" + args.Error.GetMessage()); });
-    }
+    if constexpr (std::is_same_v<Ad, RewardedAd>)
+        ad.OnUserEarnedReward.AddListener([&log](const Reward&) { log.Add("earned"); });
 }
 
 class AdsTest : public Testing::EngineTest {
@@ -139,6 +140,9 @@ TEST_F(AdsTest, AnInterstitialCoversTheScreenUntilItHasPlayedOrItsCloseButtonIsP
     harness.RunFrames(1);
     EXPECT_TRUE(MobileAds::adShowing());
     EXPECT_TRUE(Shown("AdOverlay/AdFullScreen"));
+    Engine::GameObject* title = harness.FindEndingWith("AdPanel/AdTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<Engine::Text>()->text(), "ミンブルトン") << "the house advert is for this game";
     harness.RunSeconds(1.5f);
     EXPECT_TRUE(Shown("AdFullScreen/AdPanel/AdCloseButton"));
     ASSERT_TRUE(RunUntil([&] { return log.Has("closed"); }, 1.0f));
@@ -207,6 +211,36 @@ TEST_F(AdsTest, AVideoThatIsNotLoadedFailsToShowAndNothingIsOnTheScreen) {
     Drain();
     EXPECT_EQ(log.events(), (std::vector<std::string>{"show failed:The ad is not ready.", "failed:No fill.",
                                                       "show failed:The ad is not ready."}));
+}
+
+// Only one advert covers the screen: the second, of either kind, is refused with an event,
+// as is an interstitial that is not loaded.
+TEST_F(AdsTest, AnAdvertAskedForWhileAnotherCoversTheScreenFailsToShow) {
+    Use(1.0, 0.0, 2.0);
+    EventLog pageLog, videoLog;
+    InterstitialAd page("");
+    RewardedAd video("");
+    Listen(page, pageLog);
+    Listen(video, videoLog);
+    page.Show();
+    page.LoadAd(AdRequest::Builder().Build());
+    video.LoadAd(AdRequest::Builder().Build());
+    ASSERT_TRUE(RunUntil([&] { return page.IsLoaded() && video.IsLoaded(); }));
+    video.Show();
+    page.Show();
+    harness.RunFrames(1);
+    EXPECT_TRUE(MobileAds::adShowing());
+    EXPECT_TRUE(page.IsLoaded()) << "a refused advert stays loaded";
+    ASSERT_TRUE(RunUntil([&] { return videoLog.Has("closed"); }, 3));
+    page.Show();
+    harness.RunFrames(1);
+    video.LoadAd(AdRequest::Builder().Build());
+    harness.RunFrames(1);
+    video.Show();
+    Drain();
+    EXPECT_EQ(pageLog.events(), (std::vector<std::string>{"show failed:The ad is not ready.", "loaded",
+                                                          "show failed:Another ad is showing.", "opening"}));
+    EXPECT_EQ(videoLog.events().back(), "show failed:Another ad is showing.");
 }
 
 // Headless, frames come much faster than a busy machine schedules the worker: a run's

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,7 @@ using Engine::Application;
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME", "LANG", "LC_ALL", "LC_MESSAGES"})
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME", "LANG", "LC_ALL", "LC_MESSAGES", "PATH"})
             if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
             else saved_.emplace_back(name, std::nullopt);
     }
@@ -69,6 +73,29 @@ TEST_F(ApplicationTest, AHeadlessRunPrintsTheAddressInsteadOfOpeningIt) {
     const std::string printed = testing::internal::GetCapturedStderr();
     Application::SetHeadless(false);
     EXPECT_EQ(printed, "open-url: https://example.org/?q=a+b\n");
+}
+
+// On the desktop the address goes to xdg-open, found on PATH; without it nothing could
+// open, and the caller hears so. PATH holds only a test folder: no real browser starts.
+TEST_F(ApplicationTest, TheDesktopOpensTheAddressThroughXdgOpenAndSaysWhenThereIsNone) {
+    Testing::TempDir tools;
+    const auto opened = tools.path() / "opened";
+    setenv("PATH", tools.path().c_str(), 1);
+    Testing::ConsoleCapture console;
+    EXPECT_FALSE(Application::OpenURL("https://example.org/"));
+    EXPECT_TRUE(console.Contains("no xdg-open on PATH"));
+
+    const auto opener = tools.path() / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << opened.string() << ".part' && /bin/mv '" << opened.string()
+                          << ".part' '" << opened.string() << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(Application::OpenURL("https://example.org/?q=1"));
+    // xdg-open runs in a process nobody waits for.
+    for (int i = 0; i < 500 && !std::filesystem::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(opened);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "https://example.org/?q=1");
 }
 
 } // namespace

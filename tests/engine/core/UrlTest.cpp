@@ -21,7 +21,7 @@ TEST(UrlTest, EscapedTextReadsBackExactly) {
         EXPECT_EQ(Url::EscapeQueryValue(c.text), c.escaped) << c.text;
         EXPECT_EQ(Url::UnescapeQueryValue(c.escaped), c.text) << c.escaped;
     }
-    const std::string message = "リスが3匹まで増えました! #ポルメッタ https://example.org/a?id=1&b=2";
+    const std::string message = "リスが3匹まで増えました! #ミンブルトン https://example.org/a?id=1&b=2";
     EXPECT_EQ(Url::UnescapeQueryValue(Url::EscapeQueryValue(message)), message);
 }
 

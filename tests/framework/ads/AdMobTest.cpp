@@ -144,13 +144,51 @@ TEST_F(AdMobTest, AnInterstitialAnswersTrueWhenClosedAndACallWhileItShowsIsIgnor
     EXPECT_TRUE(RunUntil([&] { return ads.IsInterstitialReady(); })) << "the next one is loaded";
 }
 
-TEST_F(AdMobTest, WithoutALoadedInterstitialTheAnswerIsFalseAtOnce) {
+// Only one advert covers the screen: the other, refused by the SDK, is answered false and
+// its kind asked for again, so that the next one can show.
+TEST_F(AdMobTest, AnAdvertRefusedWhileTheOtherKindCoversTheScreenAnswersFalseAndLoadsAgain) {
+    Use(1.0, 3.0);
+    AdMob& ads = Started();
+    Answer video, page;
+    ads.ShowReward(video.Callback());
+    harness.RunFrames(1);
+    ads.ShowInterstitial(page.Callback(), true);
+    ASSERT_TRUE(RunUntil([&] { return page.count > 0; }, 1));
+    EXPECT_EQ(page.value, false);
+    EXPECT_FALSE(ads.IsInterstitialShow());
+    EXPECT_TRUE(ads.IsRewardShow()) << "the video plays on";
+    ASSERT_TRUE(RunUntil([&] { return video.count > 0; }, 4));
+    EXPECT_EQ(video.value, true);
+    ASSERT_TRUE(RunUntil([&] { return ads.IsInterstitialReady() && ads.IsRewardReady(); }));
+
+    Answer shown, refused;
+    ads.ShowInterstitial(shown.Callback(), true);
+    harness.RunFrames(1);
+    ads.ShowReward(refused.Callback());
+    ASSERT_TRUE(RunUntil([&] { return refused.count > 0; }, 1));
+    EXPECT_EQ(refused.value, false);
+    EXPECT_TRUE(ads.IsInterstitialShow());
+    ASSERT_TRUE(RunUntil([&] { return shown.count > 0; }, 4));
+    EXPECT_EQ(shown.value, true);
+    EXPECT_TRUE(RunUntil([&] { return ads.IsRewardReady(); })) << "a new video is loaded";
+}
+
+TEST_F(AdMobTest, WithoutALoadedInterstitialTheAnswerIsFalseAtOnceAndTheNextOneIsAskedFor) {
     Use(0.0);
     AdMob& ads = Started();
+    EXPECT_EQ(ads.interstitialState, AdMob::InterstitialState::LoadFailed);
     Answer answer;
     ads.ShowInterstitial(answer.Callback(), true);
     EXPECT_EQ(answer.value, false);
     EXPECT_FALSE(MobileAds::adShowing());
+    EXPECT_EQ(ads.interstitialState, AdMob::InterstitialState::Loading);
+    Use(1.0);
+    ASSERT_TRUE(RunUntil([&] { return ads.IsInterstitialReady(); }));
+    Answer next;
+    ads.ShowInterstitial(next.Callback(), true);
+    EXPECT_TRUE(ads.IsInterstitialShow());
+    harness.RunFrames(1);
+    EXPECT_TRUE(MobileAds::adShowing());
 }
 
 TEST_F(AdMobTest, AnUnforcedInterstitialWaitsItsIntervalAndAForcedOneDoesNot) {

@@ -46,17 +46,35 @@ TEST_F(NativeTest, AShareOpensTheIntentPageAndAnswersSuccessASecondLater) {
     auto& manager = NativeManager::Instance();
     std::vector<std::string> results;
     const std::string printed = StderrOf([&] {
-        manager.Tweet("リスが3匹まで増えました! #ポルメッタ", "https://example.org/app?id=1", "/no/such.png",
+        manager.Tweet("リスが3匹まで増えました! #ミンブルトン", "https://example.org/app?id=1", "/no/such.png",
                       [&](const std::string& result) { results.push_back(result); });
     });
     const std::string prefix = "open-url: https://twitter.com/intent/tweet?text=";
     ASSERT_EQ(printed.rfind(prefix, 0), 0u) << printed;
     const std::string address = printed.substr(std::string("open-url: ").size(), printed.size() - 11);
-    EXPECT_EQ(Engine::Url::QueryValue(address, "text"), "リスが3匹まで増えました! #ポルメッタ https://example.org/app?id=1");
+    EXPECT_EQ(Engine::Url::QueryValue(address, "text"), "リスが3匹まで増えました! #ミンブルトン https://example.org/app?id=1");
     RunFrames(58);
     EXPECT_TRUE(results.empty());
     RunFrames(4);
     EXPECT_EQ(results, std::vector<std::string>{"success"});
+}
+
+// On the desktop without xdg-open: nothing opens, and the share answers "failure" at once.
+TEST_F(NativeTest, AShareWhosePageCannotBeOpenedAnswersFailureInTheNextFrame) {
+    Testing::TempDir noTools;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", noTools.path().c_str(), 1);
+    Engine::Application::SetHeadless(false);
+    Testing::ConsoleCapture console;
+    std::vector<std::string> results;
+    NativeManager::Instance().Tweet("a", "https://example.org", "", [&](const std::string& result) {
+        results.push_back(result);
+    });
+    RunFrames(2);
+    Engine::Application::SetHeadless(true);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(results, std::vector<std::string>{"failure"});
+    EXPECT_TRUE(console.Contains("no xdg-open on PATH"));
 }
 
 TEST_F(NativeTest, TwoSharesInASecondBothAnswerTheLatestCallback) {

@@ -4,6 +4,7 @@
 
 #include "game/controller/state/FSMManager.h"
 #include "game/model/GameConfig.h"
+#include "game/model/GrowthRule.h"
 #include "game/view/CatView.h"
 
 #include "engine/core/Clock.h"
@@ -85,17 +86,40 @@ TEST_F(CatActorTest, EatingClampsTheGaugeAndCommitsHeightAndTime) {
     }
 }
 
-TEST_F(CatActorTest, ALoadedPetCrossingTenCentimetresGainsOneBoneAndKeepsItsStoredHunger) {
+TEST_F(CatActorTest, ALoadedPetCrossingTenCentimetresGainsOneBoneAndCommitsItsGaugesAtNow) {
     Bind(990000, 7000000, 5200);  // now 1000400
+    model->stress = 500000;
     Testing::ConsoleCapture console;
     cat->UpdateHeight(cat->GetCurrentHeight());
     EXPECT_EQ(model->bone, 1);
     EXPECT_EQ(model->height, 1000400);
-    EXPECT_EQ(model->hungry, 7000000);  // the drain since the last commit is not written
+    EXPECT_EQ(model->hungry, 7000000 - 5200 * 30);
+    EXPECT_EQ(model->stress, 500000 - 5200 * 30);
     EXPECT_EQ(time->lastUpdateTime, kStartTime);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("ActorModelHungry3", -1), 7000000 - 5200 * 30);
     EXPECT_TRUE(console.Contains("bone!! currentHeight:990000 / nowHeight:1000400"));
     cat->UpdateHeight(cat->GetCurrentHeight());
     EXPECT_EQ(model->bone, 1);
+}
+
+// A day away at half a gauge: whether or not the height passes 10 cm on the way, the pet
+// reads the day's drain now and after the store is read again.
+TEST_F(CatActorTest, ADayAwayDrainsTheSameWhetherTheHeightCrossesTenCentimetresOrNot) {
+    struct Case { std::int32_t height; std::int32_t bone; };
+    for (Case c : {Case{999000, 1}, Case{800000, 0}}) {
+        PlayerPrefsEx::Reset();
+        Bind(c.height, 5000000, 86400);
+        model->Save();
+        time->Save();
+        cat->UpdateHeight(cat->GetCurrentHeight());
+        EXPECT_EQ(cat->GetCurrentHungry(), 2408000) << c.height;
+        EXPECT_EQ(model->bone, c.bone) << c.height;
+        auto stored = CharactorParamModel::Load(3);
+        auto storedTime = GrowthTimeModel::Load(3);
+        ASSERT_TRUE(stored && storedTime);
+        EXPECT_EQ(Model::GrowthRule::CurrentHungry(*stored, *storedTime, kStartTime), 2408000) << c.height;
+        EXPECT_EQ(Model::GrowthRule::CurrentHeight(*stored, *storedTime, kStartTime), c.height + 172800) << c.height;
+    }
 }
 
 TEST_F(CatActorTest, CrossingWhileEatingCountsOnce) {
@@ -107,12 +131,16 @@ TEST_F(CatActorTest, CrossingWhileEatingCountsOnce) {
     EXPECT_EQ(PlayerPrefsEx::GetInt("ActorModelBone3", -1), 1);
 }
 
-TEST_F(CatActorTest, StressCommitsOnlyStressAndTheClock) {
+TEST_F(CatActorTest, EatingAndStressCommitTheOtherFieldsAsTheyAreNow) {
+    Bind(500000, 7000000, 100);
+    model->stress = 400000;
+    cat->UpdateHungry(8000000);
+    EXPECT_EQ(model->stress, 400000 - 100 * 30);
     Bind(500000, 7000000, 100);
     cat->UpdateStress(-1);
     EXPECT_EQ(model->stress, 0);
-    EXPECT_EQ(model->height, 500000);
-    EXPECT_EQ(model->hungry, 7000000);
+    EXPECT_EQ(model->height, 500200);
+    EXPECT_EQ(model->hungry, 7000000 - 100 * 30);
     EXPECT_EQ(time->lastUpdateTime, kStartTime);
 }
 

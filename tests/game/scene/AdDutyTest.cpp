@@ -179,6 +179,36 @@ TEST_F(AdDutyTest, AVideoThatEndsWhileAMessageIsOpenStillGrowsThePetsAndLeavesTh
     EXPECT_EQ(Message(), "べつのお知らせ");
 }
 
+// The countdown runs out while the video covers the screen: the interstitial it asks for is
+// refused, counted as not shown, and the countdown starts again for the next one.
+TEST_F(AdDutyTest, AVideoOpenedJustBeforeTheCountdownEndsLeavesTheCountdownAndTheNextAdvertInPlace) {
+    Use(1.0, 5.0);
+    StartWithTwoPets();
+    ASSERT_TRUE(RunUntil([&] { return Shown("MovieButton") && AdMob::Instance().IsInterstitialReady(); }, 5));
+    const std::int32_t before = StoredHeight(0);
+    const std::int64_t start = CountdownStart();
+    GoTo(start + 177);
+    Click("MovieButton", 0.1f);
+    ASSERT_TRUE(AdMob::Instance().IsRewardShow());
+    GoTo(start + 180);
+    ASSERT_TRUE(RunUntil([&] { return CountdownStart() == start + 180; }, 1)) << "the countdown starts again";
+    EXPECT_EQ(StoredHeight(0), before + GameConfig::HEIGHT_UNIT / 100);
+    EXPECT_TRUE(AdMob::Instance().IsRewardShow()) << "the video plays on";
+    ASSERT_TRUE(RunUntil([&] { return Message() == kGrown && Shown("MessageDialog"); }, 5));
+    EXPECT_EQ(StoredHeight(0), before + GameConfig::HEIGHT_UNIT / 100 + GameConfig::HEIGHT_UNIT / 10);
+    CloseMessage();
+
+    GoTo(start + 180 + 175);
+    EXPECT_EQ(TextOf("InterText"), "あと5秒で広告が入ります");
+    EXPECT_TRUE(Shown("InterText"));
+    GoTo(start + 360);
+    ASSERT_TRUE(RunUntil([] { return MobileAds::adShowing(); }, 1));
+    EXPECT_TRUE(AdMob::Instance().IsInterstitialShow());
+    ASSERT_TRUE(RunUntil([&] { return CountdownStart() == start + 360; }, 7)) << "paid once it has closed";
+    EXPECT_FALSE(MobileAds::adShowing());
+    EXPECT_EQ(StoredHeight(0), before + 2 * (GameConfig::HEIGHT_UNIT / 100) + GameConfig::HEIGHT_UNIT / 10);
+}
+
 TEST_F(AdDutyTest, AdFreeOffersTheVideoButtonWithoutAVideoAndSkipsTheInterstitials) {
     Use(0.0, 1.0);
     PlayerPrefsEx::SetString("RemoveAd", "RemoveAd");

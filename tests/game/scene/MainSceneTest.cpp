@@ -130,6 +130,30 @@ TEST_F(MainSceneTest, ComingBackReportsTheGrowthSinceTheLastSave) {
     EXPECT_EQ(Message(), "前回から\n2.00000cm\n成長したよ！");
 }
 
+// Half full and a day away (25.92 % drained): the pet that passes 10 cm on its return reads
+// and keeps the same hunger as the one that does not, and both keep it at the next start.
+TEST_F(MainSceneTest, ADayAwayDrainsAPetThatPassesTenCentimetresLikeAnyOther) {
+    const std::int64_t left = Now() - 86400;
+    StorePet(0, 999000, 50 * GameConfig::HUNGRY_UNIT, 86400);
+    StorePet(1, 800000, 50 * GameConfig::HUNGRY_UNIT, 86400);
+    auto expected = [&] { return 50 * GameConfig::HUNGRY_UNIT - (Now() - left) * GameConfig::HUNGRY_DEC_PARAM; };
+    // The bone earned on the way brings a newcomer, who is not looked at here.
+    auto checkBoth = [&] {
+        int seen = 0;
+        for (CatActor* cat : Herd()) {
+            if (cat->ParamModel()->id > 1) continue;
+            ++seen;
+            EXPECT_EQ(cat->GetCurrentHungry(), expected()) << cat->ParamModel()->id;
+        }
+        EXPECT_EQ(seen, 2);
+    };
+    Start();
+    checkBoth();
+    EXPECT_EQ(expected() / GameConfig::HUNGRY_UNIT, 24);
+    ComeBackLater(0);
+    checkBoth();
+}
+
 TEST_F(MainSceneTest, OneOfThreeStarvedWhileAwayIsReportedAndTheOthersStay) {
     StorePet(0, 1200000, kFull, 0);
     StorePet(1, 1200000, 300000, 20000);  // drained 600000 while away
@@ -382,6 +406,7 @@ TEST_F(MainSceneTest, TheDayCountTurnsAtLocalMidnight) {
 TEST_F(MainSceneTest, PauseSavesTheHerdAtOneInstantAndTheBackKeyQuitsOnce) {
     StorePet(0, 1200000, kFull, 0);
     StorePet(1, 1200000, 8000000, 0);
+    CharactorParamModel(1, "名無しのリス", 8000000, 1200000, 0, 400000).Save();
     Start();
     Engine::Clock::Main().Advance(100);
     harness.runtime().loop().SetPaused(true);
@@ -390,6 +415,7 @@ TEST_F(MainSceneTest, PauseSavesTheHerdAtOneInstantAndTheBackKeyQuitsOnce) {
         EXPECT_EQ(CharactorParamModel::Load(id)->height, 1200000 + 2 * 101) << id;  // the start-up second too
     }
     EXPECT_EQ(StoredHungry(1), 8000000 - 30 * 101);
+    EXPECT_EQ(CharactorParamModel::Load(1)->stress, 400000 - 30 * 101) << "stress drains with the same clock";
     harness.runtime().loop().SetPaused(false);
 
     harness.input().KeyDown(SDLK_ESCAPE);

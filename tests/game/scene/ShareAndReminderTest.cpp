@@ -5,6 +5,8 @@
 
 #include "game/model/GameConfig.h"
 
+#include "config/Settings.h"
+#include "engine/core/Application.h"
 #include "engine/core/Url.h"
 #include "engine/resource/Resources.h"
 #include "engine/storage/KeyValueStore.h"
@@ -19,6 +21,7 @@ namespace {
 using Client::Game::Model::GameConfig;
 using Testing::MainSceneTest;
 
+constexpr const char* kNoBrowser = "ブラウザを開けませんでした…ツイートはブラウザが使えるときにしてね！";
 constexpr const char* kReminder = "リスがおなかをすかせています。急いでえさをあげてください！";
 
 class ShareAndReminderTest : public MainSceneTest {
@@ -56,24 +59,54 @@ protected:
     Testing::ConsoleCapture console;
 };
 
-TEST_F(ShareAndReminderTest, TheTweetButtonSharesTheHerdsLineAndTheStoreLink) {
+TEST_F(ShareAndReminderTest, TheTweetButtonSharesTheHerdsLineAndTheGamesPage) {
     for (std::int32_t id : {0, 1, 2}) StorePet(id, 900000, 8000000, 0);
     StartAndClose();
-    const auto lines = StderrLinesOf([&] {
-        Click("TweetButton", 0.1f);
-        harness.RunSeconds(1.0f);
-    });
-    const auto opened = Starting(lines, "open-url: ");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].rfind("https://twitter.com/intent/tweet?text=", 0), 0u) << opened[0];
-    EXPECT_EQ(Engine::Url::QueryValue(opened[0], "text"),
-              "リスが3匹まで増えました! #ポルメッタ " + std::string(GameConfig::StoreURL));
+    for (const char* page : {"https://mimbleton.github.io/", "https://example.org/squirrels"}) {
+        Settings chosen;
+        chosen.homepage = page;
+        Settings::Apply(chosen);
+        const auto lines = StderrLinesOf([&] {
+            Click("TweetButton", 0.1f);
+            harness.RunSeconds(1.0f);
+        });
+        Settings::Apply(Settings{});
+        const auto opened = Starting(lines, "open-url: ");
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].rfind("https://twitter.com/intent/tweet?text=", 0), 0u) << opened[0];
+        EXPECT_EQ(Engine::Url::QueryValue(opened[0], "text"), "リスが3匹まで増えました! #ミンブルトン " + std::string(page));
+    }
     EXPECT_TRUE(console.Contains("Wakeup Twitter Dialog"));
     // The capture of the screen is what goes with the tweet.
     SDL_Surface* picture = IMG_Load(ScreenShotPath().c_str());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, SmallScreen().width);
     SDL_FreeSurface(picture);
+}
+
+// A desktop without xdg-open: PATH holds only an empty folder while the button is pressed,
+// so nothing can start.
+TEST_F(ShareAndReminderTest, WithoutABrowserOpenerTheTweetSaysSoOnceAndLogsEachTime) {
+    StorePet(0, 900000, 8000000, 0);
+    StartAndClose();
+    Testing::TempDir noTools;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    auto pressTweet = [&] {
+        setenv("PATH", noTools.path().c_str(), 1);
+        Engine::Application::SetHeadless(false);
+        Click("TweetButton", 0.5f);
+        Engine::Application::SetHeadless(true);
+        setenv("PATH", path.c_str(), 1);
+    };
+    pressTweet();
+    EXPECT_TRUE(Shown("MessageDialog"));
+    EXPECT_EQ(Message(), kNoBrowser);
+    EXPECT_TRUE(console.Contains("no xdg-open on PATH"));
+    CloseMessage();
+    console.Clear();
+    pressTweet();
+    EXPECT_FALSE(Shown("MessageDialog")) << "told once";
+    EXPECT_TRUE(console.Contains("no xdg-open on PATH"));
 }
 
 TEST_F(ShareAndReminderTest, WithoutAGoodCaptureTheDefaultPictureGoesAndAMissingOneIsOnlyLogged) {
