@@ -155,6 +155,10 @@ Settings Settings::Parse(const std::string& text, const std::string& origin) {
         if (key == "prefsPrivateKey") ReadPrivateKey(value, settings, origin);
         else if (key == "prefsSalts") ReadSalts(value, settings, origin);
         else if (key == "reviewFailure") ReadReviewFailure(value, settings, origin);
+        else if (key == "allowUnlockedDataFolder") {
+            if (!value.is_boolean()) Fail(origin, key, "must be true or false");
+            settings.allowUnlockedDataFolder = value.get<bool>();
+        }
         else if (ReadAdsSetting(key, value, settings, origin)) continue;
         else if (ReadMasterSetting(key, value, settings, origin)) continue;
         else Engine::Console::Report(Engine::LogLevel::Warning, "settings", fmt::format("{}: unknown setting \"{}\" ignored", origin, key));
