@@ -60,7 +60,7 @@ Engine::RendererChoice RendererFromSettings() {
 
 } // namespace
 
-int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const StartFailureAlert& alert) {
     auto parsed = ParseGameOptions(args);
     if (auto answered = AnswerHelpOrVersion(parsed.options.launch, kProgram, GameUsage(), out)) return *answered;
     if (!parsed.ok()) return UsageFailure(err, kProgram, parsed.error);
@@ -81,6 +81,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Engine::QuitSignals quitSignals;
     if (auto launched = Launch(options.launch); !launched.ok()) {
         err << kProgram << ": " << launched.error << '\n';
+        if (alert && !options.headless) alert(launched.error);
         return launched.exitCode;
     }
     // Headless, the device clock moves with the frames, so that script times are game time.

@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Console.h"
 #include "engine/storage/KeyValueStore.h"
 #include "framework/core/AMath.h"
 #include "save/PlayerPrefsEx.h"
@@ -217,9 +218,29 @@ LaunchResult Launch(const LaunchOptions& options) {
     Engine::PlayerPrefs::UseMemory();
     // Before the store is opened: a second copy of the game must not even read the herd it
     // would later write over.
+    // A lock that can't be had is a refusal as a held one is: two writers on one folder lose
+    // the herd, and nothing tells them apart from one.
     Engine::DataFolderLock lock(options.dataDir);
-    if (lock.status() == Engine::DataFolderLock::Status::Refused)
+    using LockStatus = Engine::DataFolderLock::Status;
+    switch (lock.status()) {
+    case LockStatus::Locked: break;
+    case LockStatus::Refused:
         return {kExitFailure, "the game is already running with the data folder " + Quoted(options.dataDir)};
+    case LockStatus::Unsupported:
+        if (Settings::Current().allowUnlockedDataFolder) {
+            Engine::Console::Report(Engine::LogLevel::Warning, "store",
+                                    "could not lock the data folder " + Quoted(options.dataDir) + ": " + lock.error() +
+                                        "; going on without the lock, as the setting allowUnlockedDataFolder allows");
+            lock = Engine::DataFolderLock();
+            break;
+        }
+        return {kExitFailure, "could not lock the data folder " + Quoted(options.dataDir) + ": " + lock.error() +
+                                  "; if no other program ever uses this folder, the setting allowUnlockedDataFolder "
+                                  "lets the game go on without the lock"};
+    default:
+        return {kExitFailure, "could not lock the data folder " + Quoted(options.dataDir) + ": " + lock.error() +
+                                  "; the store was not opened"};
+    }
     // A store that can't be opened reports itself and runs in memory: the game goes on, and
     // programs that need the disk check Store().status().
     Engine::PlayerPrefs::Open(file, KeyValueStore::Access::Owner, std::move(lock));

@@ -15,7 +15,7 @@ namespace App {
 
 // Exit codes of every program.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // a bad settings file, a store fault, the data folder in use
+inline constexpr int kExitFailure = 1;  // a bad settings file, a store fault, the data folder in use or unlockable
 inline constexpr int kExitUsage = 2;    // a bad command line
 
 // The game's time range: stored times are unsigned 32-bit Unix seconds (until 2106), so
@@ -24,8 +24,10 @@ inline constexpr std::int64_t kLastUnixSecond = 4'294'967'295;
 
 // How a program uses the save store; set by the program, not by the command line.
 enum class StoreAccess {
-    // The game and the tool's writes: the data folder's lock first (a second program on the
-    // folder is refused with kExitFailure, nothing written), then the store opened to write.
+    // The game and the tool's writes: the data folder's lock first, then the store opened to
+    // write. A lock held by another program, or one that can't be had at all (its file a
+    // folder or closed to the player, a file system without locks unless the setting
+    // allowUnlockedDataFolder allows that), is refused with kExitFailure, nothing opened.
     Exclusive,
     // The tool's reads: no lock, and nothing created, moved or changed; a missing, corrupt or
     // unreadable store is a fault (kExitFailure).

@@ -169,6 +169,10 @@ Settings Settings::Parse(const std::string& text, const std::string& origin) {
         else if (key == "reviewFailure") ReadReviewFailure(value, settings, origin);
         else if (key == "renderer") ReadRenderer(value, settings, origin);
         else if (key == "homepage") ReadHomepage(value, settings, origin);
+        else if (key == "allowUnlockedDataFolder") {
+            if (!value.is_boolean()) Fail(origin, key, "must be true or false");
+            settings.allowUnlockedDataFolder = value.get<bool>();
+        }
         else if (ReadAdsSetting(key, value, settings, origin)) continue;
         else if (ReadMasterSetting(key, value, settings, origin)) continue;
         else Engine::Console::Report(Engine::LogLevel::Warning, "settings", fmt::format("{}: unknown setting \"{}\" ignored", origin, key));

@@ -20,6 +20,11 @@ struct Settings {
     std::string prefsPrivateKey = "Mb7Qx2Lp9Rv4Tn6Wc8Hz";
     std::array<std::string, 5> prefsSalts = {"Ka3Pq", "Zt8Vm", "Rw5Nd", "Hy2Lc", "Ge9Sb"};
 
+    // Whether the game and the tools go on without the data folder's lock where its file
+    // system cannot lock files at all; otherwise they refuse to start. Only for a folder
+    // that no two programs ever use at the same time.
+    bool allowUnlockedDataFolder = false;
+
     // The store review stand-in: "none", or the step that fails ("request", "launch").
     std::string reviewFailure = "none";
 

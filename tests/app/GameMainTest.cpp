@@ -5,6 +5,7 @@
 #include "game/GameOptions.h"
 
 #include "engine/core/Application.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "launch/LaunchOptions.h"
 #include "save/PlayerPrefsEx.h"
@@ -123,6 +124,26 @@ TEST_F(GameMainTest, BadCommandLinesAndScriptsWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(data));
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("--run-seconds"), std::string::npos);
+}
+
+// Started in a window while another copy runs, the game also tells the player outside the
+// terminal (the program's message box; a stand-in here); headless, stderr alone says it.
+TEST_F(GameMainTest, ARefusedStartInAWindowAlsoTellsThePlayer) {
+    const auto data = dir / "data";
+    Engine::DataFolderLock running(data);
+    ASSERT_TRUE(running.locked()) << running.error();
+    std::vector<std::string> told;
+    const App::StartFailureAlert alert = [&told](const std::string& message) { told.push_back(message); };
+
+    EXPECT_EQ(App::RunGame({"--data-dir", data.string()}, out, err, alert), 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "the game is already running with the data folder '" + data.string() + "'");
+    EXPECT_EQ(err.str(), "mimbleton: " + told[0] + "\n");
+
+    told.clear();
+    EXPECT_EQ(App::RunGame({"--headless", "--run-seconds", "1", "--data-dir", data.string()}, out, err, alert), 1);
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.db"));
 }
 
 TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) {

@@ -5,13 +5,18 @@
 #include "config/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "save/PlayerPrefsEx.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -199,11 +204,73 @@ TEST_F(LaunchOptionsTest, AnExplicitSettingsFileMustExist) {
 
 TEST_F(LaunchOptionsTest, AStoreThatCannotBeOpenedRunsInMemoryAndSaysSo) {
     Testing::ConsoleCapture console;
-    auto options = OptionsIn(dir_ / "none.json", false);
-    options.dataDir = Write("not-a-folder", "x");
+    const auto options = OptionsIn(dir_ / "none.json", false);
+    // The folder and its lock are fine; the store is a link to itself.
+    std::filesystem::create_directories(dir_ / "data");
+    std::filesystem::create_symlink("prefs.db", dir_ / "data" / "prefs.db");
     EXPECT_TRUE(App::Launch(options).ok());
     EXPECT_FALSE(Engine::PlayerPrefs::Store().onDisk());
-    EXPECT_TRUE(console.Contains("not-a-folder"));  // the store's own report
+    EXPECT_TRUE(console.Contains("prefs.db"));  // the store's own report
+}
+
+// A file system without locks, as flock() answers on some network and FUSE ones.
+int NoLocks(int, int) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+// A lock that can't be had stops the launch as a held one does, before the store is opened,
+// with the file that stopped it named; only a file system without locks may be let through,
+// by a setting.
+TEST_F(LaunchOptionsTest, ALockThatCannotBeHadStopsTheLaunch) {
+    const auto lockFile = dir_ / "data" / "prefs.lock";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool withoutLocks = false;
+        const char* settings = "{}";
+        const char* says = "";  // empty: the launch goes on
+        // Root opens a file whatever its mode: the lock's own test has that case, in a child.
+        bool rootPasses = false;
+    };
+    const Case cases[] = {
+        {"the lock file is a folder", [&] { std::filesystem::create_directories(lockFile); }, false, "{}",
+         "Is a directory; the store was not opened"},
+        {"the lock file is closed to its player", [&] {
+             std::ofstream(lockFile) << "";
+             std::filesystem::permissions(lockFile, std::filesystem::perms::none);
+         }, false, "{}", "Permission denied", true},
+        {"no locks on its file system", [] {}, true, "{}", "the setting allowUnlockedDataFolder"},
+        {"no locks, and the setting allows that", [] {}, true, R"({"allowUnlockedDataFolder": true})", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rootPasses && ::geteuid() == 0) continue;
+        Engine::PlayerPrefs::UseMemory();
+        std::filesystem::remove_all(dir_ / "data");
+        std::filesystem::create_directories(dir_ / "data");
+        c.make();
+        const auto options = OptionsIn(Write("settings.json", c.settings), true);
+        const auto old = c.withoutLocks ? Engine::DataFolderLock::ReplaceLockCall(&NoLocks) : nullptr;
+        Testing::ConsoleCapture console;
+        const auto launched = App::Launch(options);
+        if (c.withoutLocks) Engine::DataFolderLock::ReplaceLockCall(old);
+
+        if (*c.says) {
+            EXPECT_EQ(launched.exitCode, App::kExitFailure);
+            EXPECT_NE(launched.error.find("could not lock the data folder '" + (dir_ / "data").string() + "'"),
+                      std::string::npos) << launched.error;
+            EXPECT_NE(launched.error.find(lockFile.string()), std::string::npos) << launched.error;
+            EXPECT_NE(launched.error.find(c.says), std::string::npos) << launched.error;
+            EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "prefs.db"));
+            EXPECT_TRUE(Engine::PlayerPrefs::Store().file().empty()) << "the store was opened";
+        } else {
+            ASSERT_TRUE(launched.ok()) << launched.error;
+            EXPECT_TRUE(console.Contains("going on without the lock, as the setting allowUnlockedDataFolder allows"));
+            Engine::PlayerPrefs::SetInt("acorns", 106);
+            EXPECT_TRUE(Engine::PlayerPrefs::Save());
+        }
+    }
 }
 
 std::map<std::filesystem::path, std::string> FilesIn(const std::filesystem::path& folder) {

@@ -5,6 +5,7 @@
 
 #include "config/Settings.h"
 #include "engine/core/Application.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "framework/data/Heap.h"
 #include "framework/data/TestHttpServer.h"
@@ -143,6 +144,32 @@ TEST_F(MasterToolTest, NoRootMasterOrNoServerIsAFailure) {
     const auto noServer = Run({"sync"});
     EXPECT_EQ(noServer.code, 1);
     EXPECT_NE(noServer.err.find("masterServer"), std::string::npos) << noServer.err;
+}
+
+// sync writes the data folder: while a game holds its lock, or when the lock can't be had,
+// it downloads and writes nothing.
+TEST_F(MasterToolTest, SyncWritesNothingWithoutTheFoldersLock) {
+    struct Case {
+        const char* name;
+        bool gameRuns;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"while the game runs", true, "the game is already running with the data folder"},
+        {"the lock file is a folder", false, "could not lock the data folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data_);
+        std::optional<Engine::DataFolderLock> game;
+        if (c.gameRuns) game.emplace(data_);
+        else std::filesystem::create_directories(Engine::DataFolderLock::FileIn(data_));
+        const auto refused = Sync();
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.err.rfind(std::string("mimbleton-master: ") + c.says, 0), 0u) << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(data_ / "Master"));
+        EXPECT_FALSE(std::filesystem::exists(data_ / "prefs.db"));
+    }
 }
 
 TEST_F(MasterToolTest, ListPrintsTheLocalTablesWithVersionsAndRecordCounts) {

@@ -7,7 +7,9 @@
 #include "config/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/storage/DataFolderLock.h"
+#include "engine/storage/ChildProcess.h"
 #include "engine/storage/KeyValueStore.h"
+#include "launch/LaunchOptions.h"
 #include "save/PlayerPrefsEx.h"
 #include "ToolTest.h"
 
@@ -241,7 +243,9 @@ TEST_F(PrefsToolTest, ValuesCheckedUnderOtherSettingsFailVerify) {
 }
 
 TEST_F(PrefsToolTest, AStoreThatCannotBeOpenedIsAFault) {
-    std::ofstream(data_.string()) << "a file where the folder should be";
+    // The folder and its lock are fine; the store is a link to itself.
+    fs::create_directories(data_);
+    fs::create_symlink("prefs.db", data_ / "prefs.db");
     const auto outcome = Run({"set", "k", "1", "--type", "int"});
     EXPECT_EQ(outcome.code, 1);
     EXPECT_NE(outcome.err.find("prefs.db"), std::string::npos) << outcome.err;
@@ -331,6 +335,55 @@ TEST_F(PrefsToolTest, WritesAreRefusedWhileTheGameRunsAndReadsStillWork) {
     game.Release();
     Ok({"set", "coins", "6", "--type", "int"});
     EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "6\n");
+}
+
+// A lock that can't be had refuses the tool's writes as the game's lock does, naming the file;
+// reads take no lock and still work.
+TEST_F(PrefsToolTest, WritesAreRefusedWhenTheLockCannotBeHad) {
+    Ok({"set", "coins", "5", "--type", "int"});
+    const auto lockFile = Engine::DataFolderLock::FileIn(data_);
+    fs::remove(lockFile);
+    fs::create_directories(lockFile);
+    const auto before = Snapshot(data_);
+    const auto refused = Run({"set", "coins", "6", "--type", "int"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err.rfind("mimbleton-prefs: could not lock the data folder '" + data_.string() + "'", 0), 0u)
+        << refused.err;
+    EXPECT_NE(refused.err.find(lockFile.string()), std::string::npos) << refused.err;
+    EXPECT_TRUE(Snapshot(data_) == before) << "a refused write changed the data folder";
+    EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "5\n");
+}
+
+// A game that started while its folder was read-only and had no lock file holds the folder
+// itself: once the folder is writable again, the tool's writes still wait for the game.
+TEST_F(PrefsToolTest, WritesWaitForAGameThatStartedOnAReadOnlyFolder) {
+    Ok({"set", "coins", "5", "--type", "int"});
+    fs::remove(Engine::DataFolderLock::FileIn(data_));
+    const auto skip = Testing::RunWithPrivateMounts([&](Testing::Findings& findings) {
+        std::string why;
+        if (!Testing::MountReadOnly(data_, why)) return findings.Skip(why);
+        App::LaunchOptions game;
+        game.dataDir = data_;
+        game.settingsFile = dir_ / "none.json";
+        Testing::HoldingChild running([&game] {
+            const bool ok = App::Launch(game).ok();
+            return ok && Engine::PlayerPrefs::Store().status() == Engine::KeyValueStore::Status::ReadOnly ? 'R' : 'X';
+        });
+        findings.Expect(running.state() == 'R', "the game did not start on the read-only folder");
+        if (!Testing::MountWritable(data_)) return findings.Skip(Testing::Errno("could not remount read-write"));
+
+        const auto refused = Run({"set", "coins", "6", "--type", "int"});
+        findings.Expect(refused.code == 1, "set while the game runs: exit " + std::to_string(refused.code));
+        findings.Expect(refused.err.find("the game is already running with the data folder") != std::string::npos,
+                        "set while the game runs: " + refused.err);
+        findings.Expect(Run({"get", "coins", "--type", "int"}).out == "5\n", "the refused write changed the store");
+
+        findings.Expect(running.Kill(), "the game could not be stopped");
+        const auto later = Run({"set", "coins", "6", "--type", "int"});
+        findings.Expect(later.code == 0, "set once the game is gone: " + later.err);
+        findings.Expect(Run({"get", "coins", "--type", "int"}).out == "6\n", "the write once the game is gone was lost");
+    });
+    if (skip) GTEST_SKIP() << *skip;
 }
 
 // Moving a herd: export writes every entry exactly, import into another folder gives the

@@ -72,6 +72,8 @@ TEST_F(SettingsTest, BadFilesAreRefusedNamingTheFileAndTheKey) {
         {R"({"prefsPrivateKey": "abcdefghij0123456789", "prefsPrivateKey": "klmnopqrst0123456789"})",
          "\"prefsPrivateKey\": given twice"},
         {R"({"laterSetting": {"depth": 1, "depth": 2}})", "\"depth\" given twice"},
+        {R"({"allowUnlockedDataFolder": "yes"})", "allowUnlockedDataFolder"},
+        {R"({"allowUnlockedDataFolder": 1})", "allowUnlockedDataFolder"},
     };
     for (const Case& c : cases) ExpectRefused(c.text, c.key);
 }

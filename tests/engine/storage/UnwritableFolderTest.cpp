@@ -181,7 +181,8 @@ TEST(StorageUnwritableFolder, FullDiskKeepsTheHerdAndSavesOnceThereIsRoom) {
     if (skip) GTEST_SKIP() << *skip;
 }
 
-// A folder that turned read-only still has its lock: its lock file, or without one the folder.
+// A folder that turned read-only still has its lock: its lock file, or without one the folder;
+// and it keeps it once the folder is writable again, when a lock file can be made beside it.
 TEST(StorageUnwritableFolder, ReadOnlyFolderCanStillBeLocked) {
     Testing::TempDir dir;
     const auto skip = Testing::RunWithPrivateMounts([&](Testing::Findings& findings) {
@@ -197,6 +198,12 @@ TEST(StorageUnwritableFolder, ReadOnlyFolderCanStillBeLocked) {
             findings.Expect(first.locked(), at + "not locked: " + first.error());
             findings.Expect(Engine::DataFolderLock(folder).status() == Engine::DataFolderLock::Status::Refused,
                             at + "a second lock was not refused");
+            if (!Testing::MountWritable(folder)) return findings.Skip(Testing::Errno("could not remount read-write"));
+            const Engine::DataFolderLock later(folder);
+            findings.Expect(later.status() == Engine::DataFolderLock::Status::Refused,
+                            at + "a lock taken once the folder is writable was not refused: " + later.error());
+            first.Release();
+            findings.Expect(Engine::DataFolderLock(folder).locked(), at + "not free once released");
         }
     });
     if (skip) GTEST_SKIP() << *skip;
