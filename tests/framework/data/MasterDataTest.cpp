@@ -320,6 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TwoWithoutId", "TestMaster", R"([{"Data1": 1}, {"Data1": 2}])", "the key -1 is repeated"},
         BrokenCase{"OutOfRange", "TestMaster", R"([{"id": 1, "Data1": 3000000000}])", "is out of range"},
         BrokenCase{"WrongKind", "HogeMaster", R"([{"id": 1, "Value": [1]}])", "is not a bool"},
+        BrokenCase{"BracketsForANumber", "TestMaster", R"([{"id": 1, "Data1": "[[[[1]]]]"}])",
+                   "member \"Data1\" is not a number: [[[[1]]]]"},
         BrokenCase{"NotARecord", "TestMaster", R"([1, 2])", "record 0 is not an object"},
         BrokenCase{"UnknownClass", "ItemMaster", R"([])",
                    "ItemMaster Classが定義されてない、もしくはnamespaceが違います![Client.Game.Model.Master.ItemMaster]"}),
