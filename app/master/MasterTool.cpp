@@ -250,7 +250,6 @@ int Sync(const Command& command, std::ostream& out, std::ostream& err, bool prog
     if (root && root->kind == ServerDaoLoader::Outcome::Kind::Refused) {
         // Tables checked against a root master the server did not give now would be
         // reported current on no evidence.
-        PlayerPrefsEx::Save();
         return Fail(err, "no root master from " + server + ": " + root->reason +
                              (loader.ExistFile(rootName) ? " (the local copy is kept; no table was synced)"
                                                          : " (and none kept from an earlier sync)"));

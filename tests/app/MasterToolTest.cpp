@@ -58,7 +58,7 @@ protected:
         std::optional<std::string> ifNoneMatch;
     };
 
-    void Serve(const std::string& name, int status, const std::string& body) { Serve(name, Answer{status, body}); }
+    void Serve(const std::string& name, int status, const std::string& body) { Serve(name, Answer{status, body, "", false}); }
     void Serve(const std::string& name, Answer answer) {
         std::lock_guard lock(mutex_);
         answers_[name] = std::move(answer);
@@ -137,7 +137,7 @@ constexpr char kHogeGzip[] =
     "\x8a\xdc\x28\x00\x00\x00";
 
 TEST_F(MasterToolTest, RequestsNameTheGameAcceptGzipAndAskWithTheLastETag) {
-    Serve("TestMaster", {200, R"([{"id": 1, "Data1": 10, "Data2": "one"}])", "\"t1\""});
+    Serve("TestMaster", {200, R"([{"id": 1, "Data1": 10, "Data2": "one"}])", "\"t1\"", false});
     Serve("HogeMaster", {200, std::string(kHogeGzip, sizeof kHogeGzip - 1), "", true});
     const auto first = Sync();
     EXPECT_EQ(first.code, 0) << first.err;
@@ -163,7 +163,7 @@ TEST_F(MasterToolTest, RequestsNameTheGameAcceptGzipAndAskWithTheLastETag) {
     EXPECT_EQ(AskedFor("TestMaster")->ifNoneMatch, std::nullopt);
 
     // A changed table comes whole, with its new ETag kept for the next time.
-    Serve("TestMaster", {200, R"([{"id": 2, "Data1": 20, "Data2": "two"}])", "\"t2\""});
+    Serve("TestMaster", {200, R"([{"id": 2, "Data1": 20, "Data2": "two"}])", "\"t2\"", false});
     Serve("RootMaster", 200, R"([{"id": 1, "master_name": "TestMaster", "version": 4}])");
     EXPECT_EQ(Sync().out, "TestMaster 3 4 downloaded\n");
     EXPECT_EQ(AskedFor("TestMaster")->ifNoneMatch, "\"t1\"");
@@ -230,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RootCase{"RecordsNotObjects", 200, R"(["TestMaster", 2])", "record 0 is not an object"},
                       RootCase{"IllTypedVersion", 200, R"([{"id": 1, "master_name": "TestMaster", "version": "new"}])",
                                "record 0: member \"version\" is not a number"},
+                      // The server's text is quoted with its control characters escaped.
+                      RootCase{"ControlCharacters", 200,
+                               R"([{"id": 1, "master_name": "TestMaster", "version": "\u001b]0;owned\u0007"}])",
+                               R"(record 0: member "version" is not a number: \x1b]0;owned\x07)"},
                       RootCase{"Empty", 200, "[]", "an empty table, which would replace 2 records"},
                       RootCase{"ForeignRecords", 200, R"([{"id": 1, "Data1": 10, "Data2": "one"}])",
                                "its records carry none of the members of RootMaster (master_name, version)"},

@@ -28,6 +28,22 @@ std::string Quoted(std::string_view name) {
     return nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A reason as a log or a terminal may show it: it can quote the server's text, so control
+// characters are escaped and a long one is cut (at a character's start).
+std::string Shown(const std::string& text) {
+    constexpr std::size_t kLongest = 240;
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) shown += fmt::format("\\x{:02x}", byte);
+        else shown += c;
+    }
+    if (shown.size() <= kLongest) return shown;
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    return shown.substr(0, cut) + "...";
+}
+
 // The largest table file read back: no larger than a download may be.
 const std::uintmax_t kFileLimit = Engine::WebRequestLimits{}.maxBodyBytes;
 
@@ -195,6 +211,7 @@ void ServerDaoLoader::Download(const std::string& file, const std::string& url, 
                 outcome.reason = "can't be written to " + target.string();
             }
         }
+        outcome.reason = Shown(outcome.reason);
         if (outcome.kind == Outcome::Kind::Refused) Debug::LogWarning("Master[" + file + "] not saved: " + outcome.reason);
         if (outcome.kind == Outcome::Kind::Unchanged) Debug::Log("Master[" + file + "] is unchanged on the server");
         (*outcomes)[file] = outcome;
