@@ -62,7 +62,7 @@ std::string Usage() {
            "                   fetch the root master, download every table that is missing\n"
            "                   or older than the server's (all of them with --force), and\n"
            "                   print one line per table: name, local version, server version,\n"
-           "                   and downloaded, current or failed\n"
+           "                   and downloaded, current or failed (why, on stderr)\n"
            "  list             print the local tables, their versions and record counts as JSON\n"
            "  encrypt TEXT     print TEXT encrypted with the masterCryptKey and masterCryptIV\n"
            "                   settings (AES-128-CBC, zero padding), in Base64\n"
@@ -70,14 +70,15 @@ std::string Usage() {
            "\n"
            "Options:\n"
            "  --server URL           the master-data server (default: the masterServer setting)\n"
-           "  --force                download every table, current or not\n"
+           "  --force                download every table, current or not, without ETags\n"
            "  --verbose              show the master data's log while syncing\n" +
            LaunchOptionsHelp() +
            "\n"
            "sync writes the save store and refuses to run while the game uses the data folder;\n"
            "list only reads it.\n"
            "Exit status: 0 fine (after sync: every table current), 1 a table that failed, no\n"
-           "root master, a store or settings fault or a bad cipher key, 2 a bad command line.\n";
+           "root master or a refused one, a store or settings fault or a bad cipher key, 2 a\n"
+           "bad command line.\n";
 }
 
 std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Command& command) {
