@@ -309,9 +309,13 @@ TEST_F(MasterToolTest, ListPrintsTheLocalTablesWithVersionsAndRecordCounts) {
         {"name": "HogeMaster", "version": 1, "serverVersion": 1, "records": 1}])");
     EXPECT_EQ(json, expected);
 
-    // A table whose local file is gone has no record count.
+    // A table whose local file is gone, or can't be read, has no record count.
     std::filesystem::remove(data_ / "Master" / "HogeMaster.json");
-    EXPECT_EQ(nlohmann::json::parse(Run({"list"}).out)[1]["records"], nullptr);
+    std::ofstream(data_ / "Master" / "TestMaster.json") << std::string(100000, '[') << std::string(100000, ']');
+    const auto unreadable = Run({"list"});
+    ASSERT_EQ(unreadable.code, 0) << unreadable.err;
+    EXPECT_EQ(nlohmann::json::parse(unreadable.out)[0]["records"], nullptr);
+    EXPECT_EQ(nlohmann::json::parse(unreadable.out)[1]["records"], nullptr);
 }
 
 TEST_F(MasterToolTest, ListBeforeAnySyncIsAFailureAndWritesNothing) {
