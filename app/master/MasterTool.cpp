@@ -8,6 +8,7 @@
 #include "config/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
+#include "engine/core/JsonReader.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/KeyValueStore.h"
 #include "framework/data/MasterManager.h"
@@ -61,7 +62,7 @@ std::string Usage() {
            "                   fetch the root master, download every table that is missing\n"
            "                   or older than the server's (all of them with --force), and\n"
            "                   print one line per table: name, local version, server version,\n"
-           "                   and downloaded, current or failed\n"
+           "                   and downloaded, current or failed (why, on stderr)\n"
            "  list             print the local tables, their versions and record counts as JSON\n"
            "  encrypt TEXT     print TEXT encrypted with the masterCryptKey and masterCryptIV\n"
            "                   settings (AES-128-CBC, zero padding), in Base64\n"
@@ -69,14 +70,15 @@ std::string Usage() {
            "\n"
            "Options:\n"
            "  --server URL           the master-data server (default: the masterServer setting)\n"
-           "  --force                download every table, current or not\n"
+           "  --force                download every table, current or not, without ETags\n"
            "  --verbose              show the master data's log while syncing\n" +
            LaunchOptionsHelp() +
            "\n"
            "sync writes the save store and refuses to run while the game uses the data folder;\n"
            "list only reads it.\n"
            "Exit status: 0 fine (after sync: every table current), 1 a table that failed, no\n"
-           "root master, a store or settings fault or a bad cipher key, 2 a bad command line.\n";
+           "root master or a refused one, a store or settings fault or a bad cipher key, 2 a\n"
+           "bad command line.\n";
 }
 
 std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Command& command) {
@@ -124,13 +126,18 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Com
         // The same form the masterServer setting must have.
         std::string& url = *command.server;
         if (!Settings::IsMasterServerAddress(url))
-            return UsageError{"--server must be an http:// or https:// address without spaces, query or fragment"};
+            return UsageError{"--server " + std::string(Settings::kMasterServerForm)};
         while (url.ends_with('/')) url.pop_back();
     }
     return std::nullopt;
 }
 
 int Fail(std::ostream& err, const std::string& message) { return Failure(err, kProgram, message); }
+
+// A name from the server as a message may show it, whatever it holds.
+std::string Quoted(const std::string& name) {
+    return nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 // The server loader, watched: which downloads the sync started, and how each ended.
 class WatchedLoader : public IDaoLoader {
@@ -222,6 +229,11 @@ int Sync(const Command& command, std::ostream& out, std::ostream& err, bool prog
     manager.serverMode = true;
     manager.masterList.clear();
     manager.Initialize();
+    // The server loader stays reachable behind the watch, for how each download ended.
+    auto* serverLoader = dynamic_cast<ServerDaoLoader*>(manager.daoLoader.get());
+    if (serverLoader == nullptr) return Fail(err, "the master data has no server loader");
+    // --force is also the way to mend a local copy: no answer "unchanged" to it.
+    serverLoader->revalidate = !command.force;
     auto watched = std::make_unique<WatchedLoader>(std::move(manager.daoLoader));
     WatchedLoader& loader = *watched;
     manager.daoLoader = std::move(watched);
@@ -234,6 +246,15 @@ int Sync(const Command& command, std::ostream& out, std::ostream& err, bool prog
     manager.LoadRootMaster([&](bool ok) { rooted = ok; });
     if (!RunUntil(runtime, [&] { return rooted.has_value(); }))
         return Fail(err, "no answer for the root master from " + server);
+    const std::string rootName(kRootMasterName);
+    const auto root = serverLoader->LastOutcome(rootName);
+    if (root && root->kind == ServerDaoLoader::Outcome::Kind::Refused) {
+        // Tables checked against a root master the server did not give now would be
+        // reported current on no evidence.
+        return Fail(err, "no root master from " + server + ": " + root->reason +
+                             (loader.ExistFile(rootName) ? " (the local copy is kept; no table was synced)"
+                                                         : " (and none kept from an earlier sync)"));
+    }
     if (!*rooted) return Fail(err, "no root master from " + server + " (and none kept from an earlier sync)");
 
     std::vector<TableState> tables;
@@ -256,10 +277,24 @@ int Sync(const Command& command, std::ostream& out, std::ostream& err, bool prog
 
     bool failed = false;
     for (const auto& table : tables) {
-        const std::optional<bool> saved = IsMasterName(table.name) ? loader.Saved(table.name) : std::optional<bool>(false);
-        const char* status = !saved ? "current" : *saved ? "downloaded" : "failed";
-        failed = failed || (saved && !*saved);
+        const char* status = "current";
+        std::string reason;
+        if (!IsMasterName(table.name)) {
+            status = "failed";
+            reason = "the name is refused";
+        } else if (const std::optional<bool> saved = loader.Saved(table.name)) {
+            const auto outcome = serverLoader->LastOutcome(table.name);
+            const bool unchanged = outcome && outcome->kind == ServerDaoLoader::Outcome::Kind::Unchanged;
+            status = !*saved ? "failed" : unchanged ? "current" : "downloaded";
+            if (!*saved) reason = outcome ? outcome->reason : "not downloaded";
+        }
+        failed = failed || !reason.empty();
         out << fmt::format("{} {} {} {}", table.name, table.localVersion, table.serverVersion, status) << '\n';
+        if (!reason.empty()) {
+            const bool kept = IsMasterName(table.name) && loader.ExistFile(table.name);
+            err << kProgram << ": " << Quoted(table.name) << " failed: " << reason
+                << (kept ? " (the old copy is kept)" : "") << '\n';
+        }
     }
     if (Engine::PlayerPrefs::Store().pendingChanges() != 0)
         return Fail(err, "could not save the versions to " + Engine::PlayerPrefs::Store().file().string());
@@ -273,12 +308,13 @@ int List(std::ostream& out, std::ostream& err) {
     std::string rootText;
     loader.LoadJson("RootMaster", [&](const std::string& json) { rootText = json; });
     if (rootText.empty()) return Fail(err, "no local root master at " + loader.GetFilePath("RootMaster") + "; run sync first");
-    const auto rootJson = nlohmann::json::parse(rootText, nullptr, false);
-    if (rootJson.is_discarded() || !rootJson.is_array())
-        return Fail(err, "the local root master " + loader.GetFilePath("RootMaster") + " is not a JSON array");
+    const auto rootJson = Engine::JsonReader::Parse(rootText);
+    if (!rootJson.ok() || !rootJson.value.is_array())
+        return Fail(err, "the local root master " + loader.GetFilePath("RootMaster") + " is not a JSON array" +
+                             (rootJson.ok() ? "" : " (" + rootJson.error + ")"));
     std::vector<std::shared_ptr<Master::RootMasterModel>> records;
     try {
-        records = Master::RootMaster(rootJson).GetAllRecord();
+        records = Master::RootMaster(rootJson.value).GetAllRecord();
     } catch (const MasterDataError& e) {
         return Fail(err, "the local root master can't be read: " + std::string(e.what()));
     }
@@ -293,8 +329,8 @@ int List(std::ostream& out, std::ostream& err) {
         if (IsMasterName(m->master_name)) {
             std::string text;
             loader.LoadJson(m->master_name, [&](const std::string& json) { text = json; });
-            const auto parsed = nlohmann::json::parse(text, nullptr, false);
-            if (!text.empty() && parsed.is_array()) table["records"] = parsed.size();
+            const auto parsed = Engine::JsonReader::Parse(text);
+            if (!text.empty() && parsed.ok() && parsed.value.is_array()) table["records"] = parsed.value.size();
         }
         tables.push_back(std::move(table));
     }

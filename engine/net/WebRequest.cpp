@@ -2,6 +2,7 @@
 // thread; a request holds the body until it ends and only then shows it as its text.
 #include "engine/net/WebRequest.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Time.h"
 #include "engine/core/Url.h"
@@ -24,7 +25,7 @@ public:
     }
 
     std::shared_ptr<WebRequest> Start(const std::string& url, const std::string* postData,
-                                      const WebRequestLimits& limits);
+                                      const WebRequestLimits& limits, const WebRequest::Headers& headers);
     void Poll();
     void PollOncePerFrame() {
         const std::int64_t frame = Time::Main().frameCount();
@@ -42,8 +43,7 @@ private:
     ~WebRequestQueue() {
         for (auto& [easy, request] : running_) {
             curl_multi_remove_handle(multi_, easy);
-            curl_easy_cleanup(easy);
-            request->easy_ = nullptr;
+            Release(*request);
         }
         running_.clear();
         curl_multi_cleanup(multi_);
@@ -53,6 +53,13 @@ private:
     static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t ReceiveHeader(char* data, std::size_t size, std::size_t count, void* user);
     static void Finish(WebRequest& request, CURLcode result);
+    // Frees the transfer's handle and its header list.
+    static void Release(WebRequest& request) {
+        curl_easy_cleanup(static_cast<CURL*>(request.easy_));
+        curl_slist_free_all(static_cast<curl_slist*>(request.headerList_));
+        request.easy_ = nullptr;
+        request.headerList_ = nullptr;
+    }
 
     CURLM* multi_ = nullptr;
     // The queue keeps each request alive while it runs, whether anyone still waits for it.
@@ -110,7 +117,7 @@ void WebRequestQueue::Finish(WebRequest& request, CURLcode result) {
 }
 
 std::shared_ptr<WebRequest> WebRequestQueue::Start(const std::string& url, const std::string* postData,
-                                                   const WebRequestLimits& limits) {
+                                                   const WebRequestLimits& limits, const WebRequest::Headers& headers) {
     std::shared_ptr<WebRequest> request(new WebRequest());
     request->url_ = url;
     request->maxBodyBytes_ = limits.maxBodyBytes;
@@ -137,6 +144,20 @@ std::shared_ptr<WebRequest> WebRequestQueue::Start(const std::string& url, const
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequestQueue::ReceiveHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+    const std::string agent = WebRequest::UserAgent();
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());  // libcurl keeps its own copy
+    // The body limit counts the unpacked bytes, so a small packed answer can't grow past it.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : headers) {
+        const bool oneLine = (name + value).find_first_of("\r\n") == std::string::npos;
+        if (!oneLine || name.empty() || name.find(':') != std::string::npos) continue;
+        if (curl_slist* longer = curl_slist_append(list, (name + ": " + value).c_str())) list = longer;
+    }
+    if (list != nullptr) {
+        request->headerList_ = list;
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    }
     if (postData != nullptr) {
         request->postData_ = *postData;
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -147,8 +168,7 @@ std::shared_ptr<WebRequest> WebRequestQueue::Start(const std::string& url, const
     if (added != CURLM_OK) {
         request->error_ = curl_multi_strerror(added);
         request->done_ = true;
-        curl_easy_cleanup(easy);
-        request->easy_ = nullptr;
+        Release(*request);
         return request;
     }
     running_.emplace(easy, request);
@@ -172,8 +192,7 @@ void WebRequestQueue::Poll() {
         running_.erase(found);
         Finish(*request, result);
         curl_multi_remove_handle(multi_, easy);
-        curl_easy_cleanup(easy);
-        request->easy_ = nullptr;
+        Release(*request);
     }
 }
 
@@ -190,8 +209,9 @@ std::optional<std::string> WebRequest::header(std::string_view name) const {
     return std::nullopt;
 }
 
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const WebRequestLimits& limits) {
-    return WebRequestQueue::Shared().Start(url, nullptr, limits);
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const WebRequestLimits& limits,
+                                            const Headers& headers) {
+    return WebRequestQueue::Shared().Start(url, nullptr, limits, headers);
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, const FormFields& fields,
@@ -203,7 +223,7 @@ std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, const FormF
         data += '=';
         data += FormEscape(value);
     }
-    return WebRequestQueue::Shared().Start(url, &data, limits);
+    return WebRequestQueue::Shared().Start(url, &data, limits, {});
 }
 
 void WebRequest::Poll() { WebRequestQueue::Shared().Poll(); }
@@ -211,5 +231,69 @@ void WebRequest::PollOncePerFrame() { WebRequestQueue::Shared().PollOncePerFrame
 std::size_t WebRequest::InFlight() { return WebRequestQueue::Shared().InFlight(); }
 
 std::string WebRequest::FormEscape(std::string_view text) { return Url::Escape(text, "-._*"); }
+
+std::string WebRequest::UserAgent() { return "Mimbleton/" + Application::version(); }
+
+std::optional<std::int64_t> WebRequest::ParseHttpDate(std::string_view text) {
+    // libcurl reads far more than HTTP allows and rolls impossible dates over: only the
+    // three forms, each field in its place and in range, are handed to it.
+    static constexpr std::string_view kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr std::string_view kLongDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                     "Thursday", "Friday", "Saturday"};
+    static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    auto isOneOf = [](std::string_view word, const auto& names) {
+        return std::find(std::begin(names), std::end(names), word) != std::end(names);
+    };
+    // '9' a digit, '_' a digit or a space, '@' a letter (of a name, checked on its own),
+    // anything else itself.
+    auto fits = [](std::string_view value, std::string_view pattern) {
+        if (value.size() != pattern.size()) return false;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const bool digit = value[i] >= '0' && value[i] <= '9';
+            const bool ok = pattern[i] == '9'   ? digit
+                            : pattern[i] == '_' ? digit || value[i] == ' '
+                            : pattern[i] == '@' ? std::isalpha(static_cast<unsigned char>(value[i])) != 0
+                                                : value[i] == pattern[i];
+            if (!ok) return false;
+        }
+        return true;
+    };
+    auto number = [&](std::size_t at, std::size_t width) {
+        int value = 0;
+        for (std::size_t i = at; i < at + width; ++i)
+            if (text[i] != ' ') value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    if (text.size() < 3) return std::nullopt;
+    std::size_t dayAt = 0, monthAt = 0, clockAt = 0;
+    std::optional<int> year;  // checked for the forms that give all four digits
+    const std::size_t comma = text.find(',');
+    if (fits(text.substr(3), ", 99 @@@ 9999 99:99:99 GMT") && isOneOf(text.substr(0, 3), kDays)) {
+        dayAt = 5, monthAt = 8, clockAt = 17, year = number(12, 4);
+    } else if (comma != std::string_view::npos && isOneOf(text.substr(0, comma), kLongDays) &&
+               fits(text.substr(comma), ", 99-@@@-99 99:99:99 GMT")) {
+        dayAt = comma + 2, monthAt = comma + 5, clockAt = comma + 12;
+    } else if (fits(text.substr(3), " @@@ _9 99:99:99 9999") && isOneOf(text.substr(0, 3), kDays)) {
+        dayAt = 8, monthAt = 4, clockAt = 11, year = number(20, 4);
+    } else {
+        return std::nullopt;
+    }
+    const auto month = std::find(std::begin(kMonths), std::end(kMonths), text.substr(monthAt, 3));
+    if (month == std::end(kMonths)) return std::nullopt;
+    const int day = number(dayAt, 2), hour = number(clockAt, 2), minute = number(clockAt + 3, 2),
+              second = number(clockAt + 6, 2);
+    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int monthIndex = static_cast<int>(month - std::begin(kMonths));
+    const bool leapYear = !year || (*year % 4 == 0 && (*year % 100 != 0 || *year % 400 == 0));
+    const int monthDays = monthIndex == 1 && !leapYear ? 28 : kMonthDays[monthIndex];
+    if (day < 1 || day > monthDays || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    std::string readable(text);
+    // A leap second is read as the last second of its minute.
+    if (second == 60) readable.replace(clockAt + 6, 2, "59");
+    const time_t seconds = curl_getdate(readable.c_str(), nullptr);
+    if (seconds == -1) return std::nullopt;
+    return static_cast<std::int64_t>(seconds);
+}
 
 } // namespace Engine

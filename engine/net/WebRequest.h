@@ -1,9 +1,11 @@
 // The engine's web request: an HTTP or HTTPS GET, or a form-encoded POST, run by libcurl's
 // multi interface without threads of its own. Requests advance only when polled, once a
 // frame on the main thread; each is cut off by its own time limit and body size limit.
+// Every request names the game and its version as its User-Agent and accepts gzip.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,10 +26,13 @@ struct WebRequestLimits {
 class WebRequest {
 public:
     using FormFields = std::vector<std::pair<std::string, std::string>>;
+    // Extra request headers, name and value; a name or value holding a line break is not sent.
+    using Headers = std::vector<std::pair<std::string, std::string>>;
 
     // Start a request and return it at once; nothing has been sent yet. A request that
     // can't even start (an address that is not http or https) is done with an error.
-    static std::shared_ptr<WebRequest> Get(const std::string& url, const WebRequestLimits& limits = {});
+    static std::shared_ptr<WebRequest> Get(const std::string& url, const WebRequestLimits& limits = {},
+                                           const Headers& headers = {});
     // The fields are sent form-encoded, in the order given.
     static std::shared_ptr<WebRequest> Post(const std::string& url, const FormFields& fields,
                                             const WebRequestLimits& limits = {});
@@ -40,6 +45,11 @@ public:
 
     // application/x-www-form-urlencoded text of one name or value.
     static std::string FormEscape(std::string_view text);
+    // "Mimbleton/<version>", sent with every request.
+    static std::string UserAgent();
+    // An HTTP date in any of the three forms HTTP allows (IMF-fixdate, RFC 850, asctime),
+    // as Unix seconds; nothing for a text that is not a date.
+    static std::optional<std::int64_t> ParseHttpDate(std::string_view text);
 
     const std::string& url() const { return url_; }
     bool isDone() const { return done_; }
@@ -73,6 +83,7 @@ private:
     long responseCode_ = 0;
     std::vector<std::pair<std::string, std::string>> headers_;  // names in lower case
     void* easy_ = nullptr;
+    void* headerList_ = nullptr;  // the request headers, kept alive for the transfer
     char errorBuffer_[256] = {};
 };
 

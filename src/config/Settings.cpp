@@ -104,7 +104,7 @@ bool ReadMasterSetting(const std::string& key, const nlohmann::json& value, Sett
     if (key == "masterServer") {
         ReadText(value, text, origin, key);
         if (!text.empty() && !Settings::IsMasterServerAddress(text))
-            Fail(origin, key, "must be an http:// or https:// address without spaces, query or fragment, or empty");
+            Fail(origin, key, std::string(Settings::kMasterServerForm) + ", or empty");
         while (text.ends_with('/')) text.pop_back();
         out.masterServer = std::move(text);
     } else if (key == "masterCryptKey") secret(out.masterCryptKey);
@@ -195,13 +195,36 @@ Settings Settings::Load(const std::filesystem::path& file, bool required) {
 }
 
 bool Settings::IsMasterServerAddress(std::string_view address) {
-    const std::size_t host = address.find("://") + 3;
-    const bool web = (address.starts_with("http://") || address.starts_with("https://")) && host < address.size() &&
-                     address[host] != '/';
     const bool plain = std::all_of(address.begin(), address.end(), [](unsigned char c) {
         return c > 0x20 && c < 0x7f && c != '?' && c != '#';
     });
-    return web && plain;
+    if (!plain || !(address.starts_with("http://") || address.starts_with("https://"))) return false;
+    const std::string_view rest = address.substr(address.find("://") + 3);
+    const std::string_view authority = rest.substr(0, rest.find('/'));
+    // No user name or password: they would travel with every request and show in every log.
+    if (authority.empty() || authority.find('@') != std::string_view::npos) return false;
+    std::string_view host = authority, port;
+    if (authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos || close == 1) return false;
+        host = authority.substr(0, close + 1);
+        const std::string_view after = authority.substr(close + 1);
+        if (!after.empty() && after.front() != ':') return false;
+        if (!after.empty()) port = after.substr(1);
+        if (after.size() == 1) return false;
+    } else if (const std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+        if (port.empty()) return false;
+    }
+    if (host.empty()) return false;
+    if (!port.empty()) {
+        if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        const int number = std::stoi(std::string(port));
+        if (number < 1 || number > 65535) return false;
+    }
+    return true;
 }
 
 bool Settings::IsWebPageAddress(std::string_view address) {

@@ -65,11 +65,16 @@ struct Settings {
     // Parses settings text; `origin` names the source in errors.
     static Settings Parse(const std::string& text, const std::string& origin);
 
-    // The form a master server's address must have: http:// or https://, a host, no spaces,
-    // query or fragment (trailing slashes allowed).
+    // The form a master server's address must have: http:// or https://, a host with a port
+    // of 1 to 65535 or none, no user name or password, no spaces, query or fragment
+    // (trailing slashes allowed).
     static bool IsMasterServerAddress(std::string_view address);
     // The form of a page to link: http:// or https://, a host, printable ASCII without spaces.
     static bool IsWebPageAddress(std::string_view address);
+    // What IsMasterServerAddress asks of an address, for the messages that refuse one.
+    static constexpr std::string_view kMasterServerForm =
+        "must be an http:// or https:// address without spaces, query, fragment, user name or password, "
+        "and with a port (if any) from 1 to 65535";
     // The form of the master cipher's key and IV: 16 printable ASCII characters.
     static bool IsCipherText(std::string_view text);
 };

@@ -33,11 +33,11 @@ using Testing::Outcome;
 class MasterToolTest : public Testing::ToolTest {
 protected:
     MasterToolTest() {
-        server_.server().Get("/dao/get_rootmaster.php", [this](const httplib::Request&, httplib::Response& res) {
-            Answer("RootMaster", res);
+        server_.server().Get("/dao/get_rootmaster.php", [this](const httplib::Request& req, httplib::Response& res) {
+            Respond("RootMaster", req, res);
         });
         server_.server().Get("/dao/get_master.php", [this](const httplib::Request& req, httplib::Response& res) {
-            Answer(req.get_param_value("master"), res);
+            Respond(req.get_param_value("master"), req, res);
         });
         server_.Start();
         Serve("RootMaster", 200, R"([{"id": 1, "master_name": "TestMaster", "version": 2},
@@ -47,19 +47,57 @@ protected:
     }
     ~MasterToolTest() override { Client::Framework::Dao::Heap::Instance().AllClear(); }
 
-    void Serve(const std::string& name, int status, const std::string& body) {
+    struct Answer {
+        int status = 200;
+        std::string body;
+        std::string etag;      // sent, and answered with 304 when asked for
+        bool gzipped = false;  // the body is gzip data
+    };
+    // The headers of the last request for a table.
+    struct Asked {
+        std::string userAgent, acceptEncoding;
+        std::optional<std::string> ifNoneMatch;
+    };
+
+    void Serve(const std::string& name, int status, const std::string& body) { Serve(name, Answer{status, body, "", false}); }
+    void Serve(const std::string& name, Answer answer) {
         std::lock_guard lock(mutex_);
-        answers_[name] = {status, body};
+        answers_[name] = std::move(answer);
     }
-    void Answer(const std::string& name, httplib::Response& res) {
+    void Respond(const std::string& name, const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(mutex_);
+        Asked& asked = asked_[name];
+        asked.userAgent = req.get_header_value("User-Agent");
+        asked.acceptEncoding = req.get_header_value("Accept-Encoding");
+        asked.ifNoneMatch = req.has_header("If-None-Match") ? std::optional(req.get_header_value("If-None-Match"))
+                                                             : std::nullopt;
         auto found = answers_.find(name);
         if (found == answers_.end()) {
             res.status = 404;
             return;
         }
-        res.status = found->second.first;
-        res.set_content(found->second.second, "application/json");
+        const Answer& answer = found->second;
+        if (!answer.etag.empty()) {
+            res.set_header("ETag", answer.etag);
+            if (asked.ifNoneMatch == answer.etag) {
+                res.status = 304;
+                return;
+            }
+        }
+        res.status = answer.status;
+        if (answer.gzipped) res.set_header("Content-Encoding", "gzip");
+        res.set_content(answer.body, "application/json");
+    }
+    std::optional<Asked> AskedFor(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        auto found = asked_.find(name);
+        return found == asked_.end() ? std::nullopt : std::optional(found->second);
+    }
+    std::string Local(const std::string& name) const {
+        std::ifstream in(data_ / "Master" / (name + ".json"), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // Runs the tool on the test's data folder, as a fresh process would start.
@@ -87,8 +125,122 @@ protected:
     Testing::ConsoleCapture console_;  // the master data's and the store's logs
     Testing::TestHttpServer server_;
     std::mutex mutex_;
-    std::map<std::string, std::pair<int, std::string>> answers_;
+    std::map<std::string, Answer> answers_;
+    std::map<std::string, Asked> asked_;
 };
+
+constexpr char kRoot[] = R"([{"id": 1, "master_name": "TestMaster", "version": 2},
+                             {"id": 2, "master_name": "HogeMaster", "version": 1}])";
+// [{"id": 7, "Param": 0.5, "Value": true}], packed with gzip.
+constexpr char kHogeGzip[] =
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x8b\xae\x56\xca\x4c\x51\xb2\x52\x30\xd7\x51\x50\x0a\x48\x2c"
+    "\x4a\xcc\x05\xb2\x0d\xf4\x4c\x81\xbc\xb0\xc4\x9c\xd2\x54\x20\xaf\xa4\xa8\x34\xb5\x36\x16\x00\xa5\xda"
+    "\x8a\xdc\x28\x00\x00\x00";
+
+TEST_F(MasterToolTest, RequestsNameTheGameAcceptGzipAndAskWithTheLastETag) {
+    Serve("TestMaster", {200, R"([{"id": 1, "Data1": 10, "Data2": "one"}])", "\"t1\"", false});
+    Serve("HogeMaster", {200, std::string(kHogeGzip, sizeof kHogeGzip - 1), "", true});
+    const auto first = Sync();
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out, "TestMaster 0 2 downloaded\nHogeMaster 0 1 downloaded\n");
+    EXPECT_EQ(Local("HogeMaster"), R"([{"id": 7, "Param": 0.5, "Value": true}])");
+    const auto asked = AskedFor("HogeMaster");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->userAgent, "Mimbleton/" + Engine::Application::version());
+    EXPECT_NE(asked->acceptEncoding.find("gzip"), std::string::npos) << asked->acceptEncoding;
+    EXPECT_EQ(AskedFor("TestMaster")->ifNoneMatch, std::nullopt);
+
+    // A new version whose table is what the local copy holds: 304, current, version moved.
+    Serve("RootMaster", 200, R"([{"id": 1, "master_name": "TestMaster", "version": 3}])");
+    const auto unchanged = Sync();
+    EXPECT_EQ(unchanged.code, 0) << unchanged.err;
+    EXPECT_EQ(unchanged.out, "TestMaster 2 3 current\n");
+    EXPECT_EQ(AskedFor("TestMaster")->ifNoneMatch, "\"t1\"");
+    EXPECT_EQ(Sync().out, "TestMaster 3 3 current\n");
+
+    // --force asks without the ETag, and gets the table again.
+    const auto forced = Sync({"--force"});
+    EXPECT_EQ(forced.out, "TestMaster 3 3 downloaded\n");
+    EXPECT_EQ(AskedFor("TestMaster")->ifNoneMatch, std::nullopt);
+
+    // A changed table comes whole, with its new ETag kept for the next time.
+    Serve("TestMaster", {200, R"([{"id": 2, "Data1": 20, "Data2": "two"}])", "\"t2\"", false});
+    Serve("RootMaster", 200, R"([{"id": 1, "master_name": "TestMaster", "version": 4}])");
+    EXPECT_EQ(Sync().out, "TestMaster 3 4 downloaded\n");
+    EXPECT_EQ(AskedFor("TestMaster")->ifNoneMatch, "\"t1\"");
+    EXPECT_EQ(Local("TestMaster"), R"([{"id": 2, "Data1": 20, "Data2": "two"}])");
+    Serve("RootMaster", 200, R"([{"id": 1, "master_name": "TestMaster", "version": 5}])");
+    EXPECT_EQ(Sync().out, "TestMaster 4 5 current\n");
+    EXPECT_EQ(AskedFor("TestMaster")->ifNoneMatch, "\"t2\"");
+
+    // Without the local copy the ETag is not sent: a 304 would leave no table.
+    std::filesystem::remove(data_ / "Master" / "TestMaster.json");
+    Serve("RootMaster", 200, R"([{"id": 1, "master_name": "TestMaster", "version": 6}])");
+    EXPECT_EQ(Sync().out, "TestMaster 5 6 downloaded\n");
+    EXPECT_EQ(AskedFor("TestMaster")->ifNoneMatch, std::nullopt);
+}
+
+TEST_F(MasterToolTest, AServerThatAnswersEveryNameWithOneFileFailsTheOtherTablesAndSaysWhich) {
+    ASSERT_EQ(Sync().code, 0);
+    const std::string hoge = Local("HogeMaster");
+    Serve("RootMaster", 200, R"([{"id": 1, "master_name": "TestMaster", "version": 3},
+                                 {"id": 2, "master_name": "HogeMaster", "version": 2}])");
+    Serve("HogeMaster", 200, R"([{"id": 1, "Data1": 10, "Data2": "one"}])");  // TestMaster's file
+    Serve("TestMaster", 200, R"([{"id": 1, "Data1": 10, "Data2": "one"}])");
+    const auto outcome = Sync();
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out, "TestMaster 2 3 downloaded\nHogeMaster 1 2 failed\n");
+    EXPECT_EQ(outcome.err, "mimbleton-master: \"HogeMaster\" failed: its records carry none of the members of "
+                           "HogeMaster (Param, Value) (the old copy is kept)\n");
+    EXPECT_EQ(Local("HogeMaster"), hoge);
+}
+
+struct RootCase {
+    const char* name;
+    int status;
+    std::string body;
+    const char* reason;
+    friend void PrintTo(const RootCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RootRefusals : public MasterToolTest, public ::testing::WithParamInterface<RootCase> {};
+
+TEST_P(RootRefusals, KeepTheLocalCopyAndFailTheSync) {
+    ASSERT_EQ(Sync().code, 0);
+    const std::string root = Local("RootMaster");
+    // The tables move on the server too: none of them is synced against a root it refused.
+    Serve("TestMaster", 200, R"([{"id": 3, "Data1": 30, "Data2": "three"}])");
+    Serve("RootMaster", GetParam().status, GetParam().body);
+    const auto outcome = Sync();
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find(std::string("no root master from ") + server_.Url("") + ": " + GetParam().reason),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("the local copy is kept"), std::string::npos) << outcome.err;
+    EXPECT_EQ(Local("RootMaster"), root);
+    EXPECT_NE(Local("TestMaster").find("\"one\""), std::string::npos);
+}
+
+std::string Deep(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RootRefusals,
+    ::testing::Values(RootCase{"NotAnArray", 200, R"({"id": 1, "master_name": "TestMaster"})", "not a JSON array"},
+                      RootCase{"NestedAbsurdly", 200, Deep(100000), "nested deeper than"},
+                      RootCase{"RecordsNotObjects", 200, R"(["TestMaster", 2])", "record 0 is not an object"},
+                      RootCase{"IllTypedVersion", 200, R"([{"id": 1, "master_name": "TestMaster", "version": "new"}])",
+                               "record 0: member \"version\" is not a number"},
+                      // The server's text is quoted with its control characters escaped.
+                      RootCase{"ControlCharacters", 200,
+                               R"([{"id": 1, "master_name": "TestMaster", "version": "\u001b]0;owned\u0007"}])",
+                               R"(record 0: member "version" is not a number: \x1b]0;owned\x07)"},
+                      RootCase{"Empty", 200, "[]", "an empty table, which would replace 2 records"},
+                      RootCase{"ForeignRecords", 200, R"([{"id": 1, "Data1": 10, "Data2": "one"}])",
+                               "its records carry none of the members of RootMaster (master_name, version)"},
+                      RootCase{"PartialContent", 206, kRoot, "HTTP 206"},
+                      RootCase{"ServerDown", 503, kRoot, "HTTP 503"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MasterToolTest, AFirstSyncDownloadsAllASecondFindsThemCurrentAndForceDownloadsAllAgain) {
     const auto first = Sync();
@@ -184,9 +336,13 @@ TEST_F(MasterToolTest, ListPrintsTheLocalTablesWithVersionsAndRecordCounts) {
         {"name": "HogeMaster", "version": 1, "serverVersion": 1, "records": 1}])");
     EXPECT_EQ(json, expected);
 
-    // A table whose local file is gone has no record count.
+    // A table whose local file is gone, or can't be read, has no record count.
     std::filesystem::remove(data_ / "Master" / "HogeMaster.json");
-    EXPECT_EQ(nlohmann::json::parse(Run({"list"}).out)[1]["records"], nullptr);
+    std::ofstream(data_ / "Master" / "TestMaster.json") << std::string(100000, '[') << std::string(100000, ']');
+    const auto unreadable = Run({"list"});
+    ASSERT_EQ(unreadable.code, 0) << unreadable.err;
+    EXPECT_EQ(nlohmann::json::parse(unreadable.out)[0]["records"], nullptr);
+    EXPECT_EQ(nlohmann::json::parse(unreadable.out)[1]["records"], nullptr);
 }
 
 TEST_F(MasterToolTest, ListBeforeAnySyncIsAFailureAndWritesNothing) {
@@ -236,6 +392,8 @@ TEST_F(MasterToolTest, BadCommandLinesExitTwoAndTouchNothing) {
         {"sync", "extra"},
         {"sync", "--server"},
         {"sync", "--server", "ftp://example.org"},
+        {"sync", "--server", "http://127.0.0.1:65536"},
+        {"sync", "--server", "http://player:secret@example.org"},
         {"sync", "--force", "--force"},
         {"sync", "--bogus"},
         {"list", "--force"},
@@ -247,6 +405,7 @@ TEST_F(MasterToolTest, BadCommandLinesExitTwoAndTouchNothing) {
         const auto outcome = Run(args);
         EXPECT_EQ(outcome.code, 2);
         EXPECT_NE(outcome.err.find("--help"), std::string::npos);
+        EXPECT_EQ(outcome.err.find("secret"), std::string::npos);  // a password is never echoed
     }
     EXPECT_FALSE(std::filesystem::exists(data_));
 }

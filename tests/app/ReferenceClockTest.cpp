@@ -58,7 +58,7 @@ protected:
     Testing::TestHttpServer server;
 };
 
-TEST(HttpDate, ReadsTheImfFixdateAndRefusesEverythingElse) {
+TEST(HttpDate, ReadsTheThreeFormsHttpAllowsAndRefusesEverythingElse) {
     struct Case {
         const char* text;
         std::optional<std::int64_t> unix;
@@ -68,8 +68,15 @@ TEST(HttpDate, ReadsTheImfFixdateAndRefusesEverythingElse) {
         {"Thu, 01 Jan 1970 00:00:00 GMT", 0},
         {"Thu, 29 Feb 2024 23:59:59 GMT", 1'709'251'199},
         {"Sat, 31 Dec 2016 23:59:60 GMT", 1'483'228'799},  // a leap second: the minute's last
-        {"Sunday, 06-Nov-94 08:49:37 GMT", std::nullopt},  // RFC 850 form
-        {"Sun Nov  6 08:49:37 1994", std::nullopt},        // asctime form
+        {"Sunday, 06-Nov-94 08:49:37 GMT", kServerTime},  // RFC 850 form
+        {"Sun Nov  6 08:49:37 1994", kServerTime},        // asctime form
+        {"Thu Feb 29 23:59:59 2024", 1'709'251'199},
+        {"Wednesday, 31-Dec-14 23:59:59 GMT", 1'420'070'399},
+        {"Sun, 06-Nov-94 08:49:37 GMT", std::nullopt},     // RFC 850 wants the whole day name
+        {"Sunday, 06 Nov 1994 08:49:37 GMT", std::nullopt},
+        {"Sun Nov 6 08:49:37 1994", std::nullopt},
+        {"Wed Feb 29 08:49:37 2023", std::nullopt},
+        {"Sun Nov  6 08:49:37 1994 GMT", std::nullopt},
         {"Sun, 06 Nov 1994 08:49:37 UTC", std::nullopt},
         {"Sun, 06 nov 1994 08:49:37 GMT", std::nullopt},
         {"Fun, 06 Nov 1994 08:49:37 GMT", std::nullopt},

@@ -5,13 +5,22 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace Client::Framework::Dao {
 
+// The root master's name, which is also the name of its file among the tables.
+inline constexpr std::string_view kRootMasterName = "RootMaster";
+
 // A master name comes from the server and goes into an address and a file name: only the
 // form of a table class name (ASCII letters, digits, underscore) is accepted.
+bool IsMasterFileName(std::string_view name);
+// A table's name as the root master may list it: that form, and not the name of a file
+// the loader keeps for itself (the root master, in any case), which it would overwrite.
 bool IsMasterName(std::string_view name);
 
 class IDaoLoader {
@@ -42,14 +51,33 @@ public:
     void SaveMaster(const std::string& file, Completed onCompleted) override;
     void LoadJson(const std::string& masterName, Loaded onLoaded) override;
 
+    // How the last download of a table ended: a new copy written, the local copy confirmed
+    // by the server (304 to its ETag), or the answer refused and the local copy kept.
+    struct Outcome {
+        enum class Kind { Written, Unchanged, Refused };
+        Kind kind = Kind::Refused;
+        std::string reason;  // why it was refused
+    };
+    // Nothing before the first download of that name has ended.
+    std::optional<Outcome> LastOutcome(const std::string& file) const;
+
     std::string RootMasterURL;
     std::string MasterURL;
     std::filesystem::path path;
+    // Where a table's class is looked up to check what the server sent for it.
+    std::string tableNamespace = "Client.Game.Model.Master";
+    // Sends the ETag of the local copy, so that the server may answer that it is current.
+    bool revalidate = true;
 
 private:
-    // A table is written only from a request that succeeded with a JSON array, through a
-    // temporary file renamed into place, so the old copy stays whole until then.
-    void Download(const std::string& file, const std::string& url, Completed onCompleted);
+    // A table is written only from a 200 whose text builds a table of its class (or, for a
+    // class this build does not know, is an array of objects), and an empty table never
+    // replaces one with records. The write goes through a temporary file renamed into
+    // place, so the old copy stays whole until then.
+    void Download(const std::string& file, const std::string& url, const std::string& fullName, Completed onCompleted);
+
+    // Shared with the requests in flight, which may end after the loader is gone.
+    std::shared_ptr<std::map<std::string, Outcome>> outcomes_ = std::make_shared<std::map<std::string, Outcome>>();
 };
 
 class ResoucesDaoLoader : public IDaoLoader {

@@ -84,35 +84,7 @@ DateTimeEx::ReferenceClock DateTimeEx::HttpDateClock(std::string url) {
 }
 
 std::optional<std::int64_t> DateTimeEx::ParseHttpDate(std::string_view text) {
-    static constexpr std::array<std::string_view, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    // "Sun, 06 Nov 1994 08:49:37 GMT": every field has its fixed place and width.
-    if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' || text[16] != ' ' ||
-        text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT")
-        return std::nullopt;
-    if (std::find(kDays.begin(), kDays.end(), text.substr(0, 3)) == kDays.end()) return std::nullopt;
-    const auto month = std::find(kMonths.begin(), kMonths.end(), text.substr(8, 3));
-    if (month == kMonths.end()) return std::nullopt;
-    auto digits = [&](std::size_t at, std::size_t width) -> std::optional<int> {
-        int value = 0;
-        for (std::size_t i = at; i < at + width; ++i) {
-            if (text[i] < '0' || text[i] > '9') return std::nullopt;
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    const auto day = digits(5, 2), year = digits(12, 4), hour = digits(17, 2), minute = digits(20, 2),
-               second = digits(23, 2);
-    if (!day || !year || !hour || !minute || !second) return std::nullopt;
-    // A leap second (60) is read as the last second of its minute.
-    if (*hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
-    const year_month_day date{std::chrono::year{*year},
-                              std::chrono::month{static_cast<unsigned>(month - kMonths.begin() + 1)},
-                              std::chrono::day{static_cast<unsigned>(*day)}};
-    if (!date.ok()) return std::nullopt;
-    const auto time = sys_days{date} + hours{*hour} + minutes{*minute} + seconds{std::min(*second, 59)};
-    return time.time_since_epoch().count();
+    return Engine::WebRequest::ParseHttpDate(text);
 }
 
 void DateTimeEx::ResetClock() {

@@ -50,8 +50,9 @@ public:
     // A reference clock read from the HTTP Date header of one GET of `url` (through Rest,
     // polled per frame); nothing when no response, or none with a readable Date, comes.
     static ReferenceClock HttpDateClock(std::string url);
-    // An HTTP date in the IMF-fixdate form, "Sun, 06 Nov 1994 08:49:37 GMT", read without
-    // the locale, as Unix seconds; nothing for any other text or an impossible date.
+    // An HTTP date in any of the three forms HTTP allows ("Sun, 06 Nov 1994 08:49:37 GMT",
+    // "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"), read without the
+    // locale, as Unix seconds; nothing for any other text or an impossible date.
     static std::optional<std::int64_t> ParseHttpDate(std::string_view text);
     // Back to the state before any synchronisation (tests, a new start).
     static void ResetClock();

@@ -3,6 +3,7 @@
 
 #include "codec/Base64.h"
 #include "config/Settings.h"
+#include "engine/core/JsonReader.h"
 #include "log/Debug.h"
 #include "save/PlayerPrefsEx.h"
 
@@ -13,8 +14,13 @@
 namespace Client::Framework::Dao {
 
 void MasterManager::Initialize() {
-    if (serverMode) daoLoader = std::make_unique<ServerDaoLoader>();
-    else daoLoader = std::make_unique<ResoucesDaoLoader>();
+    if (serverMode) {
+        auto server = std::make_unique<ServerDaoLoader>();
+        server->tableNamespace = gameMasterNamespace;
+        daoLoader = std::move(server);
+    } else {
+        daoLoader = std::make_unique<ResoucesDaoLoader>();
+    }
     daoLoader->Initialize();
 }
 
@@ -98,11 +104,15 @@ void MasterManager::LoadAll(std::function<void()> onLoaded) {
 }
 
 void MasterManager::CreateHeap(const std::string& masterName, const std::string& json, const std::string& nameSpace) {
-    const nlohmann::json records = nlohmann::json::parse(json, nullptr, false);
-    if (records.is_discarded() || !records.is_array()) {
-        Debug::LogError("Master[" + masterName + "] is not a JSON array; nothing is built");
+    // A local copy may come from an earlier version of the game, which kept whatever the
+    // server sent: read with the same care as a download.
+    const Engine::JsonReader::Result parsed = Engine::JsonReader::Parse(json);
+    if (!parsed.ok() || !parsed.value.is_array()) {
+        Debug::LogError("Master[" + masterName + "] is not a JSON array (" + (parsed.ok() ? "another value" : parsed.error) +
+                        "); nothing is built");
         return;
     }
+    const nlohmann::json& records = parsed.value;
     const std::string fullName = nameSpace + "." + masterName;
     Debug::Log("full path: " + fullName);
     const MasterRegistry::Factory* factory = MasterRegistry::Find(fullName);
@@ -118,7 +128,7 @@ void MasterManager::CreateHeap(const std::string& masterName, const std::string&
     }
     try {
         heap.Set(masterName, (*factory)(records));
-    } catch (const MasterDataError& e) {
+    } catch (const std::exception& e) {
         Debug::LogError("Master[" + masterName + "] can't be built: " + e.what());
     }
 }

@@ -1,6 +1,7 @@
 // Records and tables of the master data: members converted to the properties' types.
 #include "framework/data/ModelBase.h"
 
+#include "engine/core/JsonReader.h"
 #include "framework/core/TypeName.h"
 #include "log/Debug.h"
 
@@ -18,9 +19,9 @@ double NumberOf(const nlohmann::json& value, const std::string& name) {
     if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) {
-        const auto text = value.get<std::string>();
-        auto parsed = nlohmann::json::parse(text, nullptr, false);
-        if (!parsed.is_discarded() && parsed.is_number()) return parsed.get<double>();
+        // A number is never a container: a text holding nested brackets is refused at once.
+        const auto parsed = Engine::JsonReader::Parse(value.get<std::string>(), 0);
+        if (parsed.ok() && parsed.value.is_number()) return parsed.value.get<double>();
     }
     throw MasterDataError("member \"" + name + "\" is not a number: " + ValueText(value));
 }

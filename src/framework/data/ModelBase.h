@@ -73,6 +73,8 @@ public:
     // The record with that key, or none.
     std::shared_ptr<ModelBase> GetRecord(const std::string& modelkey) const;
     std::size_t Count() const { return order_.size(); }
+    // The JSON member names its records are read from, id first.
+    virtual std::vector<std::string> MemberNames() const = 0;
 
     std::map<std::string, std::shared_ptr<ModelBase>> modelDict;
 
@@ -101,6 +103,13 @@ public:
             }
             Add(std::move(record));
         }
+    }
+
+    std::vector<std::string> MemberNames() const override {
+        std::vector<std::string> names;
+        T blank;
+        for (const ModelProperty& property : blank.Properties()) names.push_back(property.name);
+        return names;
     }
 
     // Every record, in file order.

@@ -5,8 +5,10 @@
 
 namespace Client::Framework::Dao {
 
-WebRequestPtr Rest::GET(const std::string& url, RequestCallback callback) {
-    WebRequestPtr request = Engine::WebRequest::Get(url);
+WebRequestPtr Rest::GET(const std::string& url, RequestCallback callback) { return GET(url, {}, std::move(callback)); }
+
+WebRequestPtr Rest::GET(const std::string& url, const Engine::WebRequest::Headers& headers, RequestCallback callback) {
+    WebRequestPtr request = Engine::WebRequest::Get(url, {}, headers);
     StartRoutine(WaitForRequest(request, std::move(callback)));
     return request;
 }

@@ -16,6 +16,8 @@ public:
 
     // Each returns the request at once, before anything has been received.
     WebRequestPtr GET(const std::string& url, RequestCallback callback);
+    // A GET with extra request headers (a conditional one, for instance).
+    WebRequestPtr GET(const std::string& url, const Engine::WebRequest::Headers& headers, RequestCallback callback);
     WebRequestPtr POST(const std::string& url, const PostFields& post, RequestCallback callback);
 
 protected:

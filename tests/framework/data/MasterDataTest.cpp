@@ -150,7 +150,8 @@ TEST_F(MasterTest, AFirstRunDownloadsEverythingACurrentRunNothingAndAForcedRunAl
 struct FailureCase {
     const char* name;
     int status;
-    const char* body;
+    std::string body;
+    const char* reason;  // in the log line that keeps the old copy
     friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -165,7 +166,7 @@ TEST_P(MasterFailures, AFailedDownloadKeepsTheOldTableAndIsTriedAgain) {
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(ReadText(TableFile("TestMaster")), before);
     EXPECT_EQ(PlayerPrefsEx::GetInt("TestMasterVersion"), 2);
-    EXPECT_TRUE(console.Contains("Master[TestMaster] not saved: "));
+    EXPECT_TRUE(console.Contains(std::string("Master[TestMaster] not saved: ") + GetParam().reason));
     EXPECT_FALSE(std::filesystem::exists(TableFile("TestMaster").string() + ".tmp"));
     auto old = MasterManager::Instance().Get<TestMaster>();
     ASSERT_TRUE(old);
@@ -179,20 +180,78 @@ TEST_P(MasterFailures, AFailedDownloadKeepsTheOldTableAndIsTriedAgain) {
     EXPECT_TRUE(fresh->GetRecord("5"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, MasterFailures,
-                         ::testing::Values(FailureCase{"ServerError", 500, R"([{"id": 9}])"},
-                                           FailureCase{"NotJson", 200, "<html>busy</html>"},
-                                           FailureCase{"Empty", 200, ""},
-                                           FailureCase{"NotAnArray", 200, R"({"id": 9})"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+const char* kGoodTable = R"([{"id": 9, "Data1": 90, "Data2": "nine"}])";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MasterFailures,
+    ::testing::Values(FailureCase{"ServerError", 500, R"([{"id": 9}])", "HTTP 500"},
+                      FailureCase{"PartialContent", 206, kGoodTable, "HTTP 206"},
+                      FailureCase{"OddSuccess", 299, kGoodTable, "HTTP 299"},
+                      FailureCase{"NotModifiedUnasked", 304, "", "HTTP 304 to a request without an ETag"},
+                      FailureCase{"NotJson", 200, "<html>busy</html>", "not valid JSON"},
+                      FailureCase{"Empty", 200, "", "an empty answer"},
+                      FailureCase{"NotAnArray", 200, R"({"id": 9})", "not a JSON array"},
+                      FailureCase{"NestedAbsurdly", 200, "[" + Nested(100000) + "]", "nested deeper than"},
+                      FailureCase{"RecordsNotObjects", 200, "[1, 2]", "record 0 is not an object"},
+                      FailureCase{"EmptyTable", 200, "[]", "an empty table, which would replace 2 records"},
+                      FailureCase{"RepeatedMember", 200, R"([{"id": 9, "Data1": 1, "Data1": 2}])",
+                                  "the key \"Data1\" is given twice"},
+                      FailureCase{"IllTyped", 200, R"([{"id": 9, "Data1": "many"}])",
+                                  "record 0: member \"Data1\" is not a number"},
+                      FailureCase{"AnotherTablesRecords", 200, R"([{"id": 1, "master_name": "TestMaster", "version": 3}])",
+                                  "its records carry none of the members of TestMaster (Data1, Data2)"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(MasterTest, AnEmptyTableIsTakenWhereNoRecordsAreLost) {
+    Serve("TestMaster", 200, "[]");
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("TestMasterVersion"), 2);
+    auto table = MasterManager::Instance().Get<TestMaster>();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Count(), 0u);
+}
+
+TEST_F(MasterTest, ARefusedRootMasterKeepsTheLocalCopyForTheGame) {
+    ASSERT_EQ(Run(), 2);
+    const std::string before = ReadText(TableFile("RootMaster"));
+    Serve("root", 200, R"([{"id": 1, "master_name": ["TestMaster"], "version": 9}])");
+    EXPECT_EQ(Run(), 0);  // the kept root master: everything current
+    EXPECT_EQ(ReadText(TableFile("RootMaster")), before);
+    EXPECT_TRUE(console.Contains("Master[RootMaster] not saved: record 0: member \"master_name\" is not a text"));
+    ASSERT_EQ(MasterManager::Instance().masterList.size(), 2u);
+    EXPECT_EQ(MasterManager::Instance().masterList[0]->version, 2);
+}
+
+TEST_F(MasterTest, AStoredTableNestedAbsurdlyIsRefusedAtLoadAndReplacedByTheNextDownload) {
+    // What an earlier version of the game stored without looking.
+    std::filesystem::create_directories(TableFile("TestMaster").parent_path());
+    std::ofstream(TableFile("TestMaster")) << "[" << Nested(100000) << "]";
+    PlayerPrefsEx::SetInt("TestMasterVersion", 2);
+    EXPECT_EQ(Run(), 1);  // HogeMaster only: TestMaster's version is current
+    EXPECT_FALSE(MasterManager::Instance().Get<TestMaster>());
+    EXPECT_TRUE(console.Contains("Master[TestMaster] is not a JSON array (nested deeper than"));
+    EXPECT_EQ(Run(true), 2);
+    EXPECT_TRUE(MasterManager::Instance().Get<TestMaster>());
+}
 
 TEST_F(MasterTest, AHostileMasterNameIsNeverRequestedNorWritten) {
-    Serve("root", 200, R"([{"id": 1, "master_name": "../../escaped", "version": 1},
+    const std::string root = R"([{"id": 1, "master_name": "../../escaped", "version": 1},
                            {"id": 2, "master_name": "TestMaster&master=x", "version": 1},
                            {"id": 3, "master_name": "", "version": 1},
-                           {"id": 4, "master_name": "TestMaster", "version": 2}])");
+                           {"id": 5, "master_name": "RootMaster", "version": 1},
+                           {"id": 6, "master_name": "rootMASTER", "version": 1},
+                           {"id": 4, "master_name": "TestMaster", "version": 2}])";
+    Serve("root", 200, root);
+    // What a server that answers any name would send for the root master's own name.
+    Serve("RootMaster", 200, R"([{"id": 1, "master_name": "HogeMaster", "version": 1}])");
+    Serve("rootMASTER", 200, R"([{"id": 1, "master_name": "HogeMaster", "version": 1}])");
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Requested(), std::vector<std::string>{"TestMaster"});
+    EXPECT_EQ(ReadText(TableFile("RootMaster")), root);
+    EXPECT_TRUE(console.Contains("Sync Master: master name refused: \"RootMaster\""));
+    EXPECT_FALSE(PlayerPrefsEx::HasKey("RootMasterVersion"));
     EXPECT_TRUE(console.Contains("Sync Master: master name refused: \"../../escaped\""));
     EXPECT_FALSE(std::filesystem::exists(persistentData.path().parent_path() / "escaped.json"));
     EXPECT_FALSE(PlayerPrefsEx::HasKey("../../escapedVersion"));
@@ -261,6 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TwoWithoutId", "TestMaster", R"([{"Data1": 1}, {"Data1": 2}])", "the key -1 is repeated"},
         BrokenCase{"OutOfRange", "TestMaster", R"([{"id": 1, "Data1": 3000000000}])", "is out of range"},
         BrokenCase{"WrongKind", "HogeMaster", R"([{"id": 1, "Value": [1]}])", "is not a bool"},
+        BrokenCase{"BracketsForANumber", "TestMaster", R"([{"id": 1, "Data1": "[[[[1]]]]"}])",
+                   "member \"Data1\" is not a number: [[[[1]]]]"},
         BrokenCase{"NotARecord", "TestMaster", R"([1, 2])", "record 0 is not an object"},
         BrokenCase{"UnknownClass", "ItemMaster", R"([])",
                    "ItemMaster Classが定義されてない、もしくはnamespaceが違います![Client.Game.Model.Master.ItemMaster]"}),
@@ -313,6 +374,9 @@ TEST(MasterSettingsTest, TheMasterSettingsAreCheckedAndTheSecretsNeverEchoed) {
         R"({"masterServer": "https://master.example/api/", "masterCryptKey": "0123456789abcdef", "masterCryptIV": "fedcba9876543210"})",
         "settings.json");
     EXPECT_EQ(read.masterServer, "https://master.example/api");
+    for (const char* address : {"http://127.0.0.1:65535/api", "http://[::1]:8080", "https://master.example:1"})
+        EXPECT_EQ(Settings::Parse(std::string(R"({"masterServer": ")") + address + "\"}", "settings.json").masterServer,
+                  address);
     EXPECT_EQ(read.masterCryptKey, "0123456789abcdef");
     EXPECT_EQ(Settings{}.masterServer, "");
     EXPECT_EQ(Settings{}.masterCryptKey, "");
@@ -320,6 +384,10 @@ TEST(MasterSettingsTest, TheMasterSettingsAreCheckedAndTheSecretsNeverEchoed) {
         R"({"masterServer": "ftp://host"})",        R"({"masterServer": "http://host/a?b"})",
         R"({"masterServer": "http://"})",           R"({"masterServer": 5})",
         R"({"masterCryptKey": "secret-short"})", R"({"masterCryptIV": "0123456789abcdefX"})",
+        R"({"masterServer": "http://host:65536"})", R"({"masterServer": "http://host:0/api"})",
+        R"({"masterServer": "http://host:"})",      R"({"masterServer": "http://host:8o80"})",
+        R"({"masterServer": "http://[::1"})",       R"({"masterServer": "http://user@host"})",
+        R"({"masterServer": "https://user:secret-short@host/api"})",
     };
     for (const char* text : refused) {
         try {
