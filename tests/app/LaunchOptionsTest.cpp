@@ -28,7 +28,7 @@ protected:
     LaunchOptionsTest() { PlayerPrefsEx::Reset(); }
     ~LaunchOptionsTest() override {
         Engine::Application::SetDevelopmentBuild(development_);
-        Engine::Application::SetPersistentDataPath(Engine::Application::DefaultPersistentDataPath());
+        Engine::Application::UseDefaultFolders();
         Settings::Apply(Settings{});
         PlayerPrefsEx::Reset();
         Engine::PlayerPrefs::UseMemory();
@@ -43,6 +43,7 @@ protected:
     LaunchOptions OptionsIn(const std::filesystem::path& settings, bool given) {
         LaunchOptions options;
         options.dataDir = dir_ / "data";
+        options.dataDirGiven = true;
         options.settingsFile = settings;
         options.settingsGiven = given;
         return options;
@@ -201,6 +202,7 @@ TEST_F(LaunchOptionsTest, AStoreThatCannotBeOpenedRunsInMemoryAndSaysSo) {
     Testing::ConsoleCapture console;
     auto options = OptionsIn(dir_ / "none.json", false);
     options.dataDir = Write("not-a-folder", "x");
+    options.dataDirGiven = true;
     EXPECT_TRUE(App::Launch(options).ok());
     EXPECT_FALSE(Engine::PlayerPrefs::Store().onDisk());
     EXPECT_TRUE(console.Contains("not-a-folder"));  // the store's own report
