@@ -72,6 +72,8 @@ add_custom_command(OUTPUT ${_mimbleton_changelog}
   COMMENT "Compressing the package's changelog")
 add_custom_target(mimbleton_changelog ALL DEPENDS ${_mimbleton_changelog})
 install(FILES ${_mimbleton_packaging}/copyright ${_mimbleton_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${_mimbleton_packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME mimbleton)
 
 # Icons: the frame idle_0 of the squirrel's sheet cut to a square SVG, rendered to PNG at
 # the usual hicolor sizes.

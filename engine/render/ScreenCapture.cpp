@@ -16,9 +16,6 @@ const Display* g_screen = nullptr;
 std::function<void()> g_drawOnDemand;
 
 bool SavePNG(SDL_Surface* surface, const std::filesystem::path& file) {
-    // The cache folder is not there on a first run; a failure shows in the save's report.
-    std::error_code ignored;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
     if (IMG_SavePNG(surface, file.c_str()) != 0) {
         Console::Report(LogLevel::Error, "capture", file.string() + ": " + IMG_GetError());
         return false;
@@ -39,6 +36,11 @@ bool ScreenCapture::CaptureScreenshot(const Display& display, const std::filesys
 
 bool ScreenCapture::CaptureScreenshot(const std::filesystem::path& file) {
     const std::filesystem::path target = file.is_relative() ? Application::temporaryCachePath() / file : file;
+    // The cache folder is not there on a first run; a failure shows in the save's report.
+    if (file.is_relative()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(target.parent_path(), ignored);
+    }
     if (!g_screen) {
         Console::Report(LogLevel::Error, "capture", "no screen to capture for " + target.string());
         return false;

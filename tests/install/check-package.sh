@@ -42,7 +42,7 @@ done
 if grep -q "test_\|bench_" "$work/contents"; then fail "the package holds test or benchmark programs"; fi
 
 # Pedantic and experimental tags are a packager's choice; errors and warnings are faults.
-if ! lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
   cat "$work/lintian.log" >&2
   fail "lintian reports errors or warnings"
 fi

@@ -288,6 +288,7 @@ void MainScene::StartTwitter() {
     // A capture that is missing, or that can't be read as a picture, is replaced by the
     // game's own picture, when that is there.
     if (!std::filesystem::exists(image, error) || !Engine::Texture::FromFile(image.string())) {
+        std::filesystem::create_directories(image.parent_path(), error);
         if (auto picture = Engine::Resources::Load<Engine::Sprite>("Sprites/DefaultTweetImage"))
             Engine::ScreenCapture::EncodeToPNG(*picture, image);
         else
