@@ -28,8 +28,9 @@ done
 # The save folder of a game installed into ~/.local is ~/.local/share/mimbleton: nothing of
 # the installed tree may be there.
 [[ ! -e $prefix/share/mimbleton ]] || fail "the install wrote into share/mimbleton, the save folder of a ~/.local install"
-zcat "$prefix/share/man/man6/mimbleton.6.gz" | grep -qF 'data\-dir' || fail "the game's man page lacks its options"
-if zcat "$prefix"/share/man/man6/*.6.gz | grep -qF "$HOME/"; then fail "a man page names the builder's home folder"; fi
+pages=$(zcat "$prefix"/share/man/man6/*.6.gz)
+[[ $(zcat "$prefix/share/man/man6/mimbleton.6.gz") == *'data\-dir'* ]] || fail "the game's man page lacks its options"
+[[ $pages != *"$HOME/"* ]] || fail "a man page names the builder's home folder"
 
 desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml

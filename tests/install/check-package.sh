@@ -41,6 +41,16 @@ for file in usr/games/mimbleton usr/games/mimbleton-prefs usr/games/mimbleton-ma
 done
 if grep -q "test_\|bench_" "$work/contents"; then fail "the package holds test or benchmark programs"; fi
 
+# Debian's hardening: read-only relocations bound at load, and the stack protector.
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in mimbleton mimbleton-prefs mimbleton-master; do
+  elf=$work/unpacked/usr/games/$program
+  dynamic=$(readelf -d "$elf") segments=$(readelf -lW "$elf") symbols=$(readelf -W --dyn-syms "$elf")
+  [[ $dynamic =~ BIND_NOW|FLAGS.*NOW ]] || fail "$program is not bound at load (no -z now)"
+  [[ $segments == *GNU_RELRO* ]] || fail "$program has no read-only relocations (no -z relro)"
+  [[ $symbols == *__stack_chk_fail* ]] || fail "$program has no stack protector"
+done
+
 # Pedantic and experimental tags are a packager's choice; errors and warnings are faults.
 if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
   cat "$work/lintian.log" >&2
