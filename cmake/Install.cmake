@@ -17,8 +17,10 @@ set(_mimbleton_packaging ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS ${MIMBLETON_PROGRAMS} RUNTIME DESTINATION ${MIMBLETON_INSTALL_GAMESDIR})
 
-# The build's own assets folder, as the game reads it (rendered pictures, music, tables).
-install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/assets/ DESTINATION ${MIMBLETON_INSTALL_GAMEDATADIR}/assets)
+# The build's own assets folder, as the game reads it (rendered pictures, music, tables);
+# the notes on how they are made stay with the sources.
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/assets/ DESTINATION ${MIMBLETON_INSTALL_GAMEDATADIR}/assets
+        PATTERN README.md EXCLUDE)
 
 # The engine looks for the installed assets relative to its executable, so the installed
 # tree can move (cmake --install --prefix, a package unpacked anywhere).
