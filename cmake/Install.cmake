@@ -1,26 +1,81 @@
-# Installing the game: the programs in bin/, the assets in share/mimbleton/assets (the
-# engine finds them from the executable's folder), the desktop entry, the hicolor icons
-# rendered from the squirrel's drawing and the AppStream metainfo. CPack makes a Debian
-# package of the same tree (cpack -G DEB in the build folder).
+# Installing the game: the programs in games/ (with their man pages in section 6), the assets
+# in share/games/mimbleton/assets (the engine finds them from the executable's folder; the
+# player's saves are elsewhere, in $XDG_DATA_HOME/mimbleton), the desktop entry, the hicolor
+# icons rendered from the squirrel's drawing, the AppStream metainfo and the bash completions.
+# CPack makes a Debian package of the same tree (cpack -G DEB in the build folder).
 
 # Debian's place for a package's documents: doc/<package name>, not the project's name.
 set(CMAKE_INSTALL_DOCDIR share/doc/mimbleton CACHE PATH "Documentation (DATAROOTDIR/doc/mimbleton)")
 include(GNUInstallDirs)
+set(MIMBLETON_INSTALL_GAMESDIR games CACHE PATH "The programs, where a distribution puts games")
+set(MIMBLETON_INSTALL_GAMEDATADIR ${CMAKE_INSTALL_DATAROOTDIR}/games/mimbleton CACHE PATH
+    "The game's read-only data, beside the other games' (never the save folder)")
 
 set(MIMBLETON_APP_ID io.github.mimbleton.Mimbleton)
+set(MIMBLETON_PROGRAMS mimbleton mimbleton-prefs mimbleton-master)
 set(_mimbleton_packaging ${PROJECT_SOURCE_DIR}/packaging)
 
-install(TARGETS mimbleton mimbleton-prefs mimbleton-master RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${MIMBLETON_PROGRAMS} RUNTIME DESTINATION ${MIMBLETON_INSTALL_GAMESDIR})
 
-# The build's own assets folder, as the game reads it (rendered pictures, music, tables).
-install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/mimbleton/assets)
+# The build's own assets folder, as the game reads it (rendered pictures, music, tables);
+# the notes on how they are made stay with the sources.
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/assets/ DESTINATION ${MIMBLETON_INSTALL_GAMEDATADIR}/assets
+        PATTERN README.md EXCLUDE)
 
 # The engine looks for the installed assets relative to its executable, so the installed
 # tree can move (cmake --install --prefix, a package unpacked anywhere).
-file(RELATIVE_PATH _mimbleton_assets_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_FULL_DATADIR}/mimbleton/assets)
+file(RELATIVE_PATH _mimbleton_assets_from_bin ${CMAKE_INSTALL_PREFIX}/${MIMBLETON_INSTALL_GAMESDIR}
+     ${CMAKE_INSTALL_PREFIX}/${MIMBLETON_INSTALL_GAMEDATADIR}/assets)
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/engine/resource/Resources.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/engine
              APPEND PROPERTY COMPILE_DEFINITIONS MIMBLETON_INSTALLED_ASSETS="${_mimbleton_assets_from_bin}")
+
+# Man pages made from each program's --help and --version by help2man, with the folders
+# of the builder's home taken out (the pages show ~).
+find_program(MIMBLETON_HELP2MAN help2man)
+find_program(MIMBLETON_GZIP gzip REQUIRED)
+set(_mimbleton_man ${CMAKE_BINARY_DIR}/packaging/man)
+set(_mimbleton_man_name_mimbleton "idle pet-raising game with squirrels that grow in real time")
+set(_mimbleton_man_name_mimbleton-prefs "read and change the saved data of Mimbleton")
+set(_mimbleton_man_name_mimbleton-master "fetch and check the master tables of Mimbleton")
+if(MIMBLETON_HELP2MAN)
+  set(_mimbleton_man_pages)
+  foreach(_program IN LISTS MIMBLETON_PROGRAMS)
+    set(_page ${_mimbleton_man}/${_program}.6)
+    add_custom_command(OUTPUT ${_page}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_mimbleton_man}
+      COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_DATA_HOME --unset=XDG_CONFIG_HOME --unset=XDG_CACHE_HOME
+              --unset=XDG_STATE_HOME HOME=~ SDL_VIDEODRIVER=dummy
+              ${MIMBLETON_HELP2MAN} --no-info --section=6 --name=${_mimbleton_man_name_${_program}}
+              --source=Mimbleton --output=${_page} $<TARGET_FILE:${_program}>
+      COMMAND ${MIMBLETON_GZIP} -9nf ${_page}
+      DEPENDS ${_program}
+      COMMENT "Making the man page of ${_program}"
+      VERBATIM)
+    list(APPEND _mimbleton_man_pages ${_page}.gz)
+    install(FILES ${_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  endforeach()
+  add_custom_target(mimbleton_man_pages ALL DEPENDS ${_mimbleton_man_pages})
+else()
+  message(WARNING "help2man not found: the programs are installed without man pages")
+endif()
+
+# One completion script serves the three programs: it reads their --help.
+foreach(_program IN LISTS MIMBLETON_PROGRAMS)
+  install(FILES ${_mimbleton_packaging}/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME ${_program})
+endforeach()
+
+# The package's documents as Debian asks for them: the copyright and the changelog,
+# compressed without a time stamp.
+set(_mimbleton_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+add_custom_command(OUTPUT ${_mimbleton_changelog}
+  COMMAND ${MIMBLETON_GZIP} -9nc ${_mimbleton_packaging}/changelog > ${_mimbleton_changelog}
+  DEPENDS ${_mimbleton_packaging}/changelog
+  COMMENT "Compressing the package's changelog")
+add_custom_target(mimbleton_changelog ALL DEPENDS ${_mimbleton_changelog})
+install(FILES ${_mimbleton_packaging}/copyright ${_mimbleton_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${_mimbleton_packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME mimbleton)
 
 # Icons: the frame idle_0 of the squirrel's sheet cut to a square SVG, rendered to PNG at
 # the usual hicolor sizes.
@@ -52,7 +107,13 @@ endforeach()
 add_custom_target(mimbleton_icons ALL DEPENDS ${_mimbleton_icon_files})
 
 install(FILES ${_mimbleton_packaging}/${MIMBLETON_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${_mimbleton_packaging}/${MIMBLETON_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The metainfo's screenshots are the README's pictures, named by their path in the source tree
+# below the web address that serves the tree.
+set(MIMBLETON_SCREENSHOT_BASE "https://mimbleton.github.io/" CACHE STRING
+    "Web address of the source tree's root, for the metainfo's screenshots (ends with /)")
+set(MIMBLETON_METAINFO ${CMAKE_BINARY_DIR}/packaging/${MIMBLETON_APP_ID}.metainfo.xml)
+configure_file(${_mimbleton_packaging}/${MIMBLETON_APP_ID}.metainfo.xml.in ${MIMBLETON_METAINFO} @ONLY)
+install(FILES ${MIMBLETON_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. Its library dependencies are read from the programs by dpkg-shlibdeps
@@ -64,17 +125,28 @@ set(CPACK_PACKAGE_NAME mimbleton)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Mimbleton developers")
 set(CPACK_PACKAGE_CONTACT ${MIMBLETON_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A small herd of squirrels lives on a field; they grow and get hungry with wall-clock time, even while the game is closed, and the player feeds them acorns, names them and watches newcomers arrive. Every text of the game is Japanese.")
+# The synopsis is a noun phrase without an article, and the long description is wrapped.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "idle pet-raising game with squirrels")
+set(CPACK_PACKAGE_DESCRIPTION "A small herd of squirrels lives on a field. They grow and get hungry with
+wall-clock time, even while the game is closed, and the player feeds them
+acorns, names them and watches newcomers arrive.
+.
+Every text of the game is Japanese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MIMBLETON_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://mimbleton.github.io/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
-# The hunger reminder is a desktop notification sent by notify-send.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin")
+# What makes the game whole: the browser for the tweet, the fonts of names typed with
+# other letters and emoji, the notifier of the hunger reminder; the user service manager
+# that schedules the reminder comes with most desktops.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-mplus, fonts-noto-color-emoji | fonts-symbola, libnotify-bin")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "systemd")
 include(CPack)

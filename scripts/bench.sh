@@ -10,7 +10,7 @@ echo "bench.sh: building the benchmarks in $build (the first build takes several
 log="$build/configure.log"
 mkdir -p "$build"
 if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DMIMBLETON_DEVELOPMENT_BUILD=OFF -DMIMBLETON_BUILD_TESTS=OFF >"$log" 2>&1; then
+  -DMIMBLETON_DEVELOPMENT_BUILD=OFF -DMIMBLETON_BUILD_TESTS=OFF -DMIMBLETON_BUILD_BENCH=ON >"$log" 2>&1; then
   cat "$log" >&2
   exit 1
 fi

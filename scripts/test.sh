@@ -5,6 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="${MIMBLETON_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug ${MIMBLETON_CMAKE_ARGS:-}
+# The development build is asked for here: a plain configure makes the player's build.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIMBLETON_DEVELOPMENT_BUILD=ON -DMIMBLETON_DEBUG_GUI=ON \
+  -DMIMBLETON_BUILD_TESTS=ON -DMIMBLETON_BUILD_BENCH=ON ${MIMBLETON_CMAKE_ARGS:-}
 cmake --build "$build" --parallel
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"

@@ -43,6 +43,7 @@ std::string Apply(std::string_view name, const std::string& value, LaunchOptions
     if (name == "--data-dir") {
         if (value.empty()) return "--data-dir needs a folder";
         options.dataDir = value;
+        options.dataDirGiven = true;
     } else if (name == "--settings") {
         if (value.empty()) return "--settings needs a file";
         options.settingsFile = value;
@@ -160,9 +161,12 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 }
 
 std::string LaunchOptionsHelp() {
-    return "  --data-dir DIR         the save data folder (default: " +
-           Engine::Application::DefaultPersistentDataPath().string() +
-           ")\n"
+    return "  --data-dir DIR         one folder for the save data, the caches and the logs\n"
+           "                         (default: the store in " +
+           Engine::Application::DefaultPersistentDataPath().string() + ",\n"
+           "                         downloads in " + Engine::Application::DefaultCachePath().string() +
+           ",\n"
+           "                         logs in " + Engine::Application::DefaultStatePath().string() + ")\n"
            "  --settings FILE        the settings file (default: " +
            Engine::Application::DefaultSettingsFile().string() +
            ", may be missing)\n"
@@ -197,7 +201,8 @@ LaunchResult Launch(const LaunchOptions& options) {
     // The guarded store caches key and salts: it must take them from these settings.
     PlayerPrefsEx::Reset();
 
-    Engine::Application::SetPersistentDataPath(options.dataDir);
+    if (options.dataDirGiven) Engine::Application::SetPersistentDataPath(options.dataDir);
+    else Engine::Application::UseDefaultFolders();
     const auto file = StoreFile(options.dataDir);
     using Engine::KeyValueStore;
     if (options.storeAccess == StoreAccess::ReadOnly) {

@@ -36,6 +36,8 @@ enum class StoreAccess {
 
 struct LaunchOptions {
     std::filesystem::path dataDir;
+    // --data-dir: the caches and logs go into the same folder as the store.
+    bool dataDirGiven = false;
     std::filesystem::path settingsFile;
     // A settings file named on the command line must exist; the default one may not.
     bool settingsGiven = false;

@@ -54,8 +54,8 @@ struct UsageError {
 
 std::string Usage() {
     return "Usage: mimbleton-master [OPTIONS] COMMAND [ARGS]\n"
-           "Keeps the master tables of Mimbleton (<data dir>/Master/) up to date from the\n"
-           "master-data server, and runs the master cipher.\n"
+           "Keeps the master tables of Mimbleton (Master/ in the cache folder) up to date\n"
+           "from the master-data server, and runs the master cipher.\n"
            "\n"
            "Commands:\n"
            "  sync [--force] [--server URL] [--verbose]\n"

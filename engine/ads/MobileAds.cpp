@@ -2,6 +2,7 @@
 #include "engine/ads/MobileAds.h"
 
 #include "engine/ads/AdPlatform.h"
+#include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Screen.h"
 
@@ -27,9 +28,10 @@ AdSize AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int wi
 
 void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onInitialized) {
     detail::Platform& platform = P();
-    if (platform.environment.applicationId.empty() && !platform.testModeReported) {
+    // A player's build has no account of its own to set: only a developer hears of it, once.
+    if (platform.environment.applicationId.empty() && !platform.testModeReported && Application::isDevelopmentBuild()) {
         platform.testModeReported = true;
-        Console::Report(LogLevel::Warning, "ads",
+        Console::Report(LogLevel::Log, "ads",
                         "no advertising account (adsAppId is not set): test mode, only test adverts are shown");
     }
     std::map<std::string, AdapterStatus> adapters;

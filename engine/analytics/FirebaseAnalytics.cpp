@@ -17,9 +17,21 @@ namespace Engine::Analytics {
 namespace {
 
 bool g_writeFailureReported = false;
+std::uintmax_t g_eventFileLimit = FirebaseAnalytics::kDefaultEventFileLimit;
+
+// A log that the line would take past its cap becomes the one older log, so that the two
+// files never hold much more than twice the cap.
+void RotateIfFull(const std::filesystem::path& file, std::size_t adding) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size == 0 || size + adding <= g_eventFileLimit) return;
+    std::filesystem::rename(file, FirebaseAnalytics::RotatedEventFile(), error);
+    if (error) Console::Report(LogLevel::Warning, "analytics", "the full event log could not be set aside: " + error.message());
+}
 
 void Append(const std::string& line) {
     const std::filesystem::path file = FirebaseAnalytics::EventFile();
+    RotateIfFull(file, line.size());
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     ssize_t written = -1;
     int error = 0;
@@ -81,7 +93,9 @@ bool FirebaseAnalytics::ValidName(std::string_view name) {
     return true;
 }
 
-std::filesystem::path FirebaseAnalytics::EventFile() { return Application::persistentDataPath() / kEventFileName; }
+std::filesystem::path FirebaseAnalytics::EventFile() { return Application::stateDataPath() / kEventFileName; }
+std::filesystem::path FirebaseAnalytics::RotatedEventFile() { return Application::stateDataPath() / kRotatedEventFileName; }
+void FirebaseAnalytics::SetEventFileLimit(std::uintmax_t bytes) { g_eventFileLimit = bytes; }
 
 void FirebaseAnalytics::LogEvent(std::string_view name) { Log(name, {}); }
 

@@ -1,5 +1,5 @@
 // Our stand-in for the analytics SDK's event logging: each event is one JSON line appended
-// to the event log in the persistent data folder. Called on the main thread.
+// to the event log in the state folder. Called on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,9 @@ public:
     static constexpr const char* ParameterValue = "value";
 
     static constexpr const char* kEventFileName = "analytics-events.jsonl";
+    // A full log is renamed to this name, replacing the older one, and a new log begins.
+    static constexpr const char* kRotatedEventFileName = "analytics-events.jsonl.1";
+    static constexpr std::uintmax_t kDefaultEventFileLimit = 1024 * 1024;
 
     static void LogEvent(std::string_view name);
     static void LogEvent(std::string_view name, std::string_view parameterName, std::string_view value);
@@ -50,8 +53,11 @@ public:
     static void LogEvent(std::string_view name, std::string_view parameterName, double value);
     static void LogEvent(std::string_view name, const std::vector<Parameter>& parameters);
 
-    // Where the events go: kEventFileName in the persistent data folder.
+    // Where the events go: kEventFileName in the application's state folder.
     static std::filesystem::path EventFile();
+    static std::filesystem::path RotatedEventFile();
+    // The log's size cap in bytes; an event that would pass it starts a new log.
+    static void SetEventFileLimit(std::uintmax_t bytes);
 
     // A name the SDK takes: 1 to 40 letters, digits and underscores, starting with a letter.
     static bool ValidName(std::string_view name);

@@ -1,4 +1,4 @@
-// The analytics stand-in's dependency check: the event log's folder, checked on a worker.
+// The analytics stand-in's dependency check: the event log's folder, made and checked on a worker.
 #include "engine/analytics/FirebaseApp.h"
 
 #include "engine/core/Application.h"
@@ -33,8 +33,11 @@ DependencyStatus FirebaseApp::CheckDependencies(const std::filesystem::path& fol
 std::shared_future<void> FirebaseApp::CheckAndFixDependenciesAsync(Continuation continuation) {
     // The folder is read here, on the caller's thread: the application's facts are not
     // shared with workers.
-    std::filesystem::path folder = Application::persistentDataPath();
+    std::filesystem::path folder = Application::stateDataPath();
     std::packaged_task<void()> task([folder = std::move(folder), continuation = std::move(continuation)] {
+        // The fix: the log's folder does not exist before the first run.
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
         const DependencyStatus status = CheckDependencies(folder);
         if (continuation) continuation(status);
     });

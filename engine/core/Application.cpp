@@ -18,6 +18,8 @@ bool g_development = MIMBLETON_DEVELOPMENT_DEFAULT;
 bool g_quit = false;
 bool g_headless = false;
 std::optional<std::filesystem::path> g_dataPath;
+// Set with the data path: the caches and logs go into the same folder.
+bool g_oneFolder = false;
 
 // An XDG base folder: the variable when it holds an absolute path, else ~/fallback.
 std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
@@ -51,10 +53,27 @@ const std::filesystem::path& Application::persistentDataPath() {
     return *g_dataPath;
 }
 
-void Application::SetPersistentDataPath(std::filesystem::path path) { g_dataPath = std::move(path); }
+std::filesystem::path Application::temporaryCachePath() { return g_oneFolder ? *g_dataPath : DefaultCachePath(); }
+std::filesystem::path Application::stateDataPath() { return g_oneFolder ? *g_dataPath : DefaultStatePath(); }
+
+void Application::SetPersistentDataPath(std::filesystem::path path) {
+    g_dataPath = std::move(path);
+    g_oneFolder = true;
+}
+
+void Application::UseDefaultFolders() {
+    g_dataPath.reset();
+    g_oneFolder = false;
+}
 
 std::filesystem::path Application::DefaultPersistentDataPath() {
     return XdgFolder("XDG_DATA_HOME", ".local/share") / "mimbleton";
+}
+
+std::filesystem::path Application::DefaultCachePath() { return XdgFolder("XDG_CACHE_HOME", ".cache") / "mimbleton"; }
+
+std::filesystem::path Application::DefaultStatePath() {
+    return XdgFolder("XDG_STATE_HOME", ".local/state") / "mimbleton";
 }
 
 std::filesystem::path Application::DefaultSettingsFile() {

@@ -19,11 +19,21 @@ public:
     // The user's language from the locale environment ("ja", "en", ...).
     static std::string systemLanguage();
 
-    // Where the save store lives: $XDG_DATA_HOME/mimbleton, else ~/.local/share/mimbleton,
-    // unless set from the command line.
+    // Where the save store lives: $XDG_DATA_HOME/mimbleton, else ~/.local/share/mimbleton.
     static const std::filesystem::path& persistentDataPath();
+    // Files that can be fetched or made again (downloaded master tables, the tweet's
+    // capture): $XDG_CACHE_HOME/mimbleton, else ~/.cache/mimbleton.
+    static std::filesystem::path temporaryCachePath();
+    // Logs kept between runs (the analytics events): $XDG_STATE_HOME/mimbleton, else
+    // ~/.local/state/mimbleton.
+    static std::filesystem::path stateDataPath();
+    // One folder for everything, the store, the caches and the logs (--data-dir, tests).
     static void SetPersistentDataPath(std::filesystem::path path);
+    // Back to the three XDG folders above.
+    static void UseDefaultFolders();
     static std::filesystem::path DefaultPersistentDataPath();
+    static std::filesystem::path DefaultCachePath();
+    static std::filesystem::path DefaultStatePath();
     // $XDG_CONFIG_HOME/mimbleton/settings.json, else ~/.config/mimbleton/settings.json.
     static std::filesystem::path DefaultSettingsFile();
 

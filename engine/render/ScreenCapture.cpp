@@ -35,7 +35,12 @@ bool ScreenCapture::CaptureScreenshot(const Display& display, const std::filesys
 }
 
 bool ScreenCapture::CaptureScreenshot(const std::filesystem::path& file) {
-    const std::filesystem::path target = file.is_relative() ? Application::persistentDataPath() / file : file;
+    const std::filesystem::path target = file.is_relative() ? Application::temporaryCachePath() / file : file;
+    // The cache folder is not there on a first run; a failure shows in the save's report.
+    if (file.is_relative()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(target.parent_path(), ignored);
+    }
     if (!g_screen) {
         Console::Report(LogLevel::Error, "capture", "no screen to capture for " + target.string());
         return false;

@@ -16,7 +16,7 @@ public:
     // can't be read or the file can't be written.
     static bool CaptureScreenshot(const Display& display, const std::filesystem::path& file);
     // The same for the running program's screen. A relative file name lands in the
-    // application's persistent data folder. False, after a report, without a screen.
+    // application's cache folder. False, after a report, without a screen.
     static bool CaptureScreenshot(const std::filesystem::path& file);
     // The screen that the one-argument capture reads, and what brings its picture up to
     // date first (a frame loop that draws on demand); the runtime sets both for its life.

@@ -37,7 +37,9 @@ Runtime::Runtime(const RuntimeOptions& options)
       framesPerSecond_(std::max(1, options.framesPerSecond)) {
     SDL_InitSubSystem(SDL_INIT_EVENTS);
     renderer_ = std::make_unique<Renderer>(*display_, world_);
+#if MIMBLETON_DEBUG_GUI
     if (options.gui) gui_ = std::make_unique<GuiSystem>(*display_);
+#endif
     // Input first, so that the updates see this frame's input; tweens before animation.
     loop_.AddSystem(input_);
     loop_.AddSystem(tweens_);
@@ -66,7 +68,11 @@ Runtime::~Runtime() {
 void Runtime::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+#if MIMBLETON_DEBUG_GUI
         const bool guiKeepsIt = gui_ && gui_->ProcessEvent(event);
+#else
+        const bool guiKeepsIt = false;
+#endif
         // Window and quit events always reach the game, whatever the GUI does with them.
         const bool pointerOrKey = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
                                   event.type == SDL_MOUSEWHEEL || event.type == SDL_KEYDOWN || event.type == SDL_KEYUP ||

@@ -33,7 +33,7 @@ protected:
     LaunchOptionsTest() { PlayerPrefsEx::Reset(); }
     ~LaunchOptionsTest() override {
         Engine::Application::SetDevelopmentBuild(development_);
-        Engine::Application::SetPersistentDataPath(Engine::Application::DefaultPersistentDataPath());
+        Engine::Application::UseDefaultFolders();
         Settings::Apply(Settings{});
         PlayerPrefsEx::Reset();
         Engine::PlayerPrefs::UseMemory();
@@ -48,6 +48,7 @@ protected:
     LaunchOptions OptionsIn(const std::filesystem::path& settings, bool given) {
         LaunchOptions options;
         options.dataDir = dir_ / "data";
+        options.dataDirGiven = true;
         options.settingsFile = settings;
         options.settingsGiven = given;
         return options;

@@ -33,7 +33,7 @@ protected:
     ~ToolTest() override {
         if (oldConfigHome_) ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
         else ::unsetenv("XDG_CONFIG_HOME");
-        Engine::Application::SetPersistentDataPath(Engine::Application::DefaultPersistentDataPath());
+        Engine::Application::UseDefaultFolders();
         Settings::Apply(Settings{});
         PlayerPrefsEx::Reset();
         Engine::PlayerPrefs::UseMemory();

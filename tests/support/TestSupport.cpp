@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "engine/analytics/FirebaseAnalytics.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -96,6 +97,7 @@ EngineTest::EngineTest() {
     // Tests read the debug log lines, whatever the build's default.
     Engine::Application::SetDevelopmentBuild(true);
     Engine::Application::SetPersistentDataPath(persistentData.path());
+    Engine::Analytics::FirebaseAnalytics::SetEventFileLimit(Engine::Analytics::FirebaseAnalytics::kDefaultEventFileLimit);
 }
 
 EngineTest::~EngineTest() {

@@ -139,7 +139,7 @@ ServerDaoLoader::ServerDaoLoader() {
     }
 }
 
-void ServerDaoLoader::Initialize() { path = Engine::Application::persistentDataPath() / "Master"; }
+void ServerDaoLoader::Initialize() { path = Engine::Application::temporaryCachePath() / "Master"; }
 
 std::string ServerDaoLoader::GetFilePath(const std::string& fileName) { return (path / (fileName + ".json")).string(); }
 

@@ -6,7 +6,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 
+#if MIMBLETON_DEBUG_GUI
 #include <imgui.h>
+#endif
 
 namespace Client::Framework::Debugging {
 
@@ -36,6 +38,8 @@ void DebugLogWindow::Awake() {
 void DebugLogWindow::OnDestroy() { Logger::RemoveSink(_sink); }
 
 void DebugLogWindow::OnGUI() {
+    // A player's build keeps the lines without drawing them.
+#if MIMBLETON_DEBUG_GUI
     if (!_disp || !Engine::Application::isDevelopmentBuild()) return;
     const float width = static_cast<float>(Engine::Screen::width());
     const float height = static_cast<float>(Engine::Screen::height());
@@ -60,6 +64,7 @@ void DebugLogWindow::OnGUI() {
     ImGui::PopStyleColor(2);
     ImGui::End();
     if (close) _disp = false;
+#endif
 }
 
 } // namespace Client::Framework::Debugging

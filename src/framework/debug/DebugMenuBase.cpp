@@ -8,7 +8,9 @@
 #include "engine/ui/EventSystem.h"
 
 #include <fmt/format.h>
+#if MIMBLETON_DEBUG_GUI
 #include <imgui.h>
+#endif
 #include <malloc.h>
 #include <unistd.h>
 
@@ -20,6 +22,9 @@
 
 namespace Client::Framework::Debugging {
 namespace {
+
+// Only a build with the debug GUI draws the menu; a player's build keeps its items alone.
+#if MIMBLETON_DEBUG_GUI
 
 constexpr float kOpenButtonX = 5, kOpenButtonY = 5, kOpenButtonWidth = 100, kOpenButtonHeight = 50;
 constexpr float kStatisticsX = 10, kStatisticsY = 10, kStatisticsWidth = 100, kStatisticsHeight = 40;
@@ -50,12 +55,15 @@ struct IdScope {
     IdScope& operator=(const IdScope&) = delete;
 };
 
+#endif
 } // namespace
 
+#if MIMBLETON_DEBUG_GUI
 float GuiFontScale(float pixels) {
     const ImFont* font = ImGui::GetFont();
     return font && font->FontSize > 0 ? pixels / font->FontSize : 1.0f;
 }
+#endif
 
 Engine::Rect DebugMenuBase::PanelRect(float screenWidth, float screenHeight) {
     const float width = screenWidth * 0.96f;
@@ -124,9 +132,11 @@ void DebugMenuBase::Start() {
 }
 
 void DebugMenuBase::OnGUI() {
+#if MIMBLETON_DEBUG_GUI
     if (!Engine::Application::isDevelopmentBuild() || !initialized) return;
     if (debugOpened) DrawPanel();
     else DrawOpenButton();  // with the statistics line over it
+#endif
 }
 
 GuiStyle& DebugMenuBase::ButtonStyle() {
@@ -139,6 +149,7 @@ GuiStyle& DebugMenuBase::LabelStyle() {
     return *debugLabelStyle;
 }
 
+#if MIMBLETON_DEBUG_GUI
 void DebugMenuBase::DrawOpenButton() {
     // One borderless window holds the hidden button and the statistics drawn over it, as
     // the statistics take no taps of their own.
@@ -251,6 +262,8 @@ void DebugMenuBase::BeginCell() {
     else if (isHorizontal) ImGui::SameLine();
 }
 
+#endif
+
 void DebugMenuBase::EndCell() {
     if (elementCount % ButtonColNum == 0) EndRow();
 }
@@ -260,6 +273,7 @@ void DebugMenuBase::EndRow() {
     isHorizontal = false;
 }
 
+#if MIMBLETON_DEBUG_GUI
 void DebugMenuBase::DrawLabel(const std::string& text) {
     EndRow();
     const GuiStyle& style = LabelStyle();
@@ -280,5 +294,10 @@ void DebugMenuBase::Record(ItemType type, const std::string& name) {
     const ImVec2 max = ImGui::GetItemRectMax();
     _drawn.push_back({type, name, {min.x, min.y, max.x - min.x, max.y - min.y}});
 }
+
+#else
+// A label draws itself when the menu runs its items; without the GUI there is nothing to draw.
+void DebugMenuBase::DrawLabel(const std::string& /*text*/) {}
+#endif
 
 } // namespace Client::Framework::Debugging

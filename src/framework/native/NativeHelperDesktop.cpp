@@ -7,7 +7,6 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
-#include "engine/resource/Resources.h"
 #include "log/Debug.h"
 
 #include <algorithm>
@@ -45,11 +44,6 @@ NativeHelperDesktop::Tools NativeHelperDesktop::FindTools() {
     tools.systemctl = CommandQueue::FindOnPath("systemctl");
     tools.notifySend = CommandQueue::FindOnPath("notify-send");
     tools.serviceManager = UserManagerAnswers();
-    if (auto icon = Engine::Resources::Find("Sprites/Acorn", {".png"})) {
-        std::error_code error;
-        const auto absolute = std::filesystem::absolute(*icon, error);
-        if (!error) tools.icon = absolute.string();
-    }
     return tools;
 }
 
@@ -91,7 +85,8 @@ std::vector<CommandQueue::Command> NativeHelperDesktop::ScheduleCommands(const T
         run.push_back(std::string("--setenv=DBUS_SESSION_BUS_ADDRESS=") + bus);
     run.push_back(tools.notifySend);
     run.push_back(std::string("--app-name=") + kGameName);
-    if (!tools.icon.empty()) run.push_back("--icon=" + tools.icon);
+    run.push_back(std::string("--icon=") + kAppId);
+    run.push_back(std::string("--hint=string:desktop-entry:") + kAppId);
     // "--" so that a text starting with a dash stays the message.
     run.push_back("--");
     run.push_back(kGameName);

@@ -21,6 +21,9 @@ public:
     // The timer's unit name (and its service's): a new reminder replaces the pending one.
     static constexpr const char* kReminderUnit = "mimbleton-reminder";
     static constexpr const char* kGameName = "Mimbleton";
+    // The desktop entry's name and the themed icon's: the desktop ties the notification to
+    // the installed game by them.
+    static constexpr const char* kAppId = "io.github.mimbleton.Mimbleton";
 
     // What reminders need, found on PATH when the helper is made.
     struct Tools {
@@ -29,8 +32,6 @@ public:
         std::string notifySend;
         // A user service manager answers (its socket exists).
         bool serviceManager = false;
-        // The notification's picture; may be empty.
-        std::string icon;
     };
     static Tools FindTools();
 

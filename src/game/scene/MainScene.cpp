@@ -285,11 +285,12 @@ void MainScene::OnClickedTwitterButton() {
 void MainScene::StartTwitter() {
     const std::size_t count = ObjectManager::Instance().GetCharaList().size();
     const std::string text = "リスが" + std::to_string(count) + "匹まで増えました! #ミンブルトン";
-    const std::filesystem::path image = Engine::Application::persistentDataPath() / ScreenShotFileName();
+    const std::filesystem::path image = Engine::Application::temporaryCachePath() / ScreenShotFileName();
     std::error_code error;
     // A capture that is missing, or that can't be read as a picture, is replaced by the
     // game's own picture, when that is there.
     if (!std::filesystem::exists(image, error) || !Engine::Texture::FromFile(image.string())) {
+        std::filesystem::create_directories(image.parent_path(), error);
         if (auto picture = Engine::Resources::Load<Engine::Sprite>("Sprites/DefaultTweetImage"))
             Engine::ScreenCapture::EncodeToPNG(*picture, image);
         else

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/RunUntil.h"
+#include "engine/core/Application.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +104,26 @@ TEST_F(AdsTest, StartUpReportsTheAdaptersFromTheWorkerThreadAndSaysItIsInTestMod
         done = true;
     });
     EXPECT_TRUE(console.Contains("test mode"));
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_EQ(console.lines()[0].first, Engine::LogLevel::Log);
     Drain();
     ASSERT_TRUE(done);
     EXPECT_FALSE(onMain);
     EXPECT_EQ(adapters.count("Engine.Ads.HouseAdsMediation"), 1u);
     EXPECT_EQ(adapters.count("com.google.android.gms.ads.MobileAds"), 1u);
+}
+
+TEST_F(AdsTest, TheMissingAccountIsToldOnceAndOnlyToADeveloper) {
+    struct Case { bool development; std::size_t lines; };
+    for (const Case c : {Case{false, 0u}, Case{true, 1u}}) {
+        SCOPED_TRACE(c.development);
+        Drain();
+        Engine::Application::SetDevelopmentBuild(c.development);
+        Testing::ConsoleCapture console;
+        MobileAds::Initialize(nullptr);
+        MobileAds::Initialize(nullptr);
+        EXPECT_EQ(console.lines().size(), c.lines);
+    }
 }
 
 TEST_F(AdsTest, ALoadFillsOrNotByTheFillRateOnceTheLoadTimeHasPassed) {

@@ -1,5 +1,5 @@
 // The analytics stand-in: the dependency check on a worker thread, and events as whole
-// JSON lines in the persistent data folder.
+// JSON lines in the state folder, capped with one older log.
 #include "engine/analytics/FirebaseAnalytics.h"
 #include "engine/analytics/FirebaseApp.h"
 
@@ -25,6 +25,11 @@ protected:
         for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
         return events;
     }
+    // A folder that can't be made: its parent is a file.
+    std::filesystem::path Blocked() {
+        std::ofstream(persistentData / "blocked") << "a file";
+        return persistentData / "blocked" / "folder";
+    }
 };
 
 TEST_F(FirebaseTest, TheCheckRunsOnAWorkerAndFindsTheFolder) {
@@ -37,11 +42,37 @@ TEST_F(FirebaseTest, TheCheckRunsOnAWorkerAndFindsTheFolder) {
     EXPECT_EQ(status, DependencyStatus::Available);
     EXPECT_NE(checkedOn, std::this_thread::get_id());
 
-    Engine::Application::SetPersistentDataPath(persistentData / "absent");
+    // A folder that is not there yet is made: the first run has no state folder.
+    Engine::Application::SetPersistentDataPath(persistentData / "state" / "mimbleton");
+    FirebaseApp::CheckAndFixDependenciesAsync([&](DependencyStatus found) { status = found; }).wait();
+    EXPECT_EQ(status, DependencyStatus::Available);
+    EXPECT_TRUE(std::filesystem::is_directory(persistentData / "state" / "mimbleton"));
+
+    Engine::Application::SetPersistentDataPath(Blocked());
     FirebaseApp::CheckAndFixDependenciesAsync([&](DependencyStatus found) { status = found; }).wait();
     EXPECT_EQ(status, DependencyStatus::UnavailableMissing);
     EXPECT_EQ(ToString(status), "UnavailableMissing");
-    EXPECT_FALSE(std::filesystem::exists(persistentData / "absent"));
+}
+
+TEST_F(FirebaseTest, AFullLogBecomesTheOneOlderLogAndANewOneBegins) {
+    // Each line is 35 bytes: {"time":1767225600,"event":"ev_N"} and its newline.
+    FirebaseAnalytics::SetEventFileLimit(80);
+    for (int i = 1; i <= 7; ++i) FirebaseAnalytics::LogEvent("ev_" + std::to_string(i));
+    const auto names = [](const std::filesystem::path& file) {
+        std::vector<std::string> found;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) found.push_back(nlohmann::json::parse(line)["event"]);
+        return found;
+    };
+    EXPECT_EQ(names(FirebaseAnalytics::EventFile()), (std::vector<std::string>{"ev_7"}));
+    EXPECT_EQ(names(FirebaseAnalytics::RotatedEventFile()), (std::vector<std::string>{"ev_5", "ev_6"}));
+    EXPECT_EQ(FirebaseAnalytics::RotatedEventFile().parent_path(), FirebaseAnalytics::EventFile().parent_path());
+
+    // One event larger than the cap still goes in whole, alone in its log.
+    FirebaseAnalytics::SetEventFileLimit(10);
+    FirebaseAnalytics::LogEvent("big");
+    EXPECT_EQ(names(FirebaseAnalytics::EventFile()), (std::vector<std::string>{"big"}));
+    EXPECT_EQ(names(FirebaseAnalytics::RotatedEventFile()), (std::vector<std::string>{"ev_7"}));
 }
 
 TEST_F(FirebaseTest, EventsAreJsonLinesWithAndWithoutParameters) {
@@ -72,7 +103,7 @@ TEST_F(FirebaseTest, BadNamesAreDroppedAndAnUnwritableLogIsReportedOnce) {
     EXPECT_TRUE(console.Contains("not a valid parameter name: bad-name"));
 
     console.Clear();
-    Engine::Application::SetPersistentDataPath(persistentData / "absent");
+    Engine::Application::SetPersistentDataPath(Blocked());
     FirebaseAnalytics::LogEvent("first");
     FirebaseAnalytics::LogEvent("second");
     ASSERT_EQ(console.lines().size(), 1u);

@@ -21,11 +21,12 @@ using Engine::Application;
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME", "LANG", "LC_ALL", "LC_MESSAGES", "PATH"})
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "HOME", "LANG", "LC_ALL", "LC_MESSAGES", "PATH"})
             if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
             else saved_.emplace_back(name, std::nullopt);
     }
     void TearDown() override {
+        Application::UseDefaultFolders();
         for (const auto& [name, value] : saved_)
             if (value) setenv(name.c_str(), value->c_str(), 1);
             else unsetenv(name.c_str());
@@ -35,14 +36,30 @@ protected:
 
 TEST_F(ApplicationTest, FoldersFollowXdgWithHomeFallbacks) {
     setenv("HOME", "/home/player", 1);
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(Application::DefaultPersistentDataPath(), "/home/player/.local/share/mimbleton");
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(name);
+    Application::UseDefaultFolders();
+    EXPECT_EQ(Application::persistentDataPath(), "/home/player/.local/share/mimbleton");
+    EXPECT_EQ(Application::temporaryCachePath(), "/home/player/.cache/mimbleton");
+    EXPECT_EQ(Application::stateDataPath(), "/home/player/.local/state/mimbleton");
     EXPECT_EQ(Application::DefaultSettingsFile(), "/home/player/.config/mimbleton/settings.json");
     setenv("XDG_DATA_HOME", "/data", 1);
+    setenv("XDG_CACHE_HOME", "/cache", 1);
+    setenv("XDG_STATE_HOME", "/state", 1);
     setenv("XDG_CONFIG_HOME", "relative/ignored", 1);  // not absolute: ignored, as XDG asks
-    EXPECT_EQ(Application::DefaultPersistentDataPath(), "/data/mimbleton");
+    Application::UseDefaultFolders();
+    EXPECT_EQ(Application::persistentDataPath(), "/data/mimbleton");
+    EXPECT_EQ(Application::temporaryCachePath(), "/cache/mimbleton");
+    EXPECT_EQ(Application::stateDataPath(), "/state/mimbleton");
     EXPECT_EQ(Application::DefaultSettingsFile(), "/home/player/.config/mimbleton/settings.json");
+}
+
+TEST_F(ApplicationTest, OneDataFolderHoldsTheCachesAndLogsToo) {
+    setenv("XDG_CACHE_HOME", "/cache", 1);
+    setenv("XDG_STATE_HOME", "/state", 1);
+    Application::SetPersistentDataPath("/tmp/one");
+    EXPECT_EQ(Application::persistentDataPath(), "/tmp/one");
+    EXPECT_EQ(Application::temporaryCachePath(), "/tmp/one");
+    EXPECT_EQ(Application::stateDataPath(), "/tmp/one");
 }
 
 TEST_F(ApplicationTest, LanguageComesFromTheLocale) {

@@ -62,7 +62,9 @@ TEST_F(AnalyticsTest, StartUpLogsTheAppOpenAndCallsBackOnTheMainThread) {
 }
 
 TEST_F(AnalyticsTest, WhenUnavailableEveryLogIsSilentAndTheCallbackStillComes) {
-    Engine::Application::SetPersistentDataPath(persistentData / "absent");
+    // A log folder that can't be made: its parent is a file.
+    std::ofstream(persistentData / "blocked") << "a file";
+    Engine::Application::SetPersistentDataPath(persistentData / "blocked" / "folder");
     auto& manager = FirebaseAnaliticsManager::Instance();
     int completed = 0;
     manager.Initialize([&] { ++completed; });

@@ -150,7 +150,6 @@ protected:
         tools.systemctl = "/bin/systemctl";
         tools.notifySend = "/bin/notify-send";
         tools.serviceManager = true;
-        tools.icon = "/games/acorn.png";
         return tools;
     }
     void Schedule(std::int64_t seconds, const std::string& text) {
@@ -183,7 +182,8 @@ TEST_F(DesktopReminderTest, AReminderReplacesThePendingOneAndItsTextIsOneArgumen
     const auto notifier = std::find(run.begin(), run.end(), "/bin/notify-send");
     ASSERT_NE(notifier, run.end());
     EXPECT_EQ(Command(notifier, run.end()),
-              (Command{"/bin/notify-send", "--app-name=Mimbleton", "--icon=/games/acorn.png", "--", "Mimbleton", text}));
+              (Command{"/bin/notify-send", "--app-name=Mimbleton", "--icon=io.github.mimbleton.Mimbleton",
+                       "--hint=string:desktop-entry:io.github.mimbleton.Mimbleton", "--", "Mimbleton", text}));
     // A missing timer to stop is no fault.
     EXPECT_TRUE(console.lines().empty());
 }

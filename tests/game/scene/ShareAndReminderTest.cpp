@@ -13,7 +13,9 @@
 
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -107,6 +109,31 @@ TEST_F(ShareAndReminderTest, WithoutABrowserOpenerTheTweetSaysSoOnceAndLogsEachT
     pressTweet();
     EXPECT_FALSE(Shown("MessageDialog")) << "told once";
     EXPECT_TRUE(console.Contains("no xdg-open on PATH"));
+}
+
+TEST_F(ShareAndReminderTest, InTheUsualFoldersTheCaptureIsACacheNotSaveData) {
+    StorePet(0, 900000, 8000000, 0);
+    Testing::TempDir home;
+    const std::vector<std::pair<const char*, std::filesystem::path>> folders = {
+        {"XDG_DATA_HOME", home / "data"}, {"XDG_CACHE_HOME", home / "cache"}, {"XDG_STATE_HOME", home / "state"}};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const auto& [name, folder] : folders) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        setenv(name, folder.c_str(), 1);
+    }
+    Engine::Application::UseDefaultFolders();
+    StartAndClose();
+    const auto lines = StderrLinesOf([&] {
+        Click("TweetButton", 0.1f);
+        harness.RunSeconds(1.0f);
+    });
+    EXPECT_EQ(Starting(lines, "open-url: ").size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home / "cache" / "mimbleton" / "screenshot.png"));
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "mimbleton" / "screenshot.png"));
+    for (const auto& [name, value] : saved)
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
 }
 
 TEST_F(ShareAndReminderTest, WithoutAGoodCaptureTheDefaultPictureGoesAndAMissingOneIsOnlyLogged) {
