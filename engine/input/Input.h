@@ -10,6 +10,7 @@
 
 #include <SDL_events.h>
 #include <SDL_keycode.h>
+#include <SDL_rect.h>
 
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ public:
     void StartTextInput();
     void StopTextInput();
     bool textInputActive() const { return textInputActive_; }
+    // Where the input method's candidate window stands: the field being typed in, in window
+    // pixels (origin top-left). Told to SDL when it changes and its video part is running.
+    void SetTextInputRect(const SDL_Rect& area);
+    const SDL_Rect& textInputRect() const { return textInputRect_; }
     // The text committed this frame (UTF-8).
     const std::string& inputString() const { return inputString_; }
     const TextComposition& composition() const { return composition_; }
@@ -109,6 +114,7 @@ private:
     ButtonStates keys_;
     std::vector<KeyPress> keyPresses_;
     bool textInputActive_ = false;
+    SDL_Rect textInputRect_{0, 0, 0, 0};
     std::string inputString_;
     TextComposition composition_;
     bool quitRequested_ = false;

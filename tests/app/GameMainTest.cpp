@@ -98,6 +98,7 @@ TEST_F(GameMainTest, BadCommandLinesAndScriptsWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(data));
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("--run-seconds"), std::string::npos);
+    EXPECT_NE(out.str().find("throw an acorn"), std::string::npos) << "the keys are listed";
 }
 
 TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) {

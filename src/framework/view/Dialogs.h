@@ -13,6 +13,7 @@
 #include <string>
 
 namespace Engine {
+class Button;
 class InputField;
 class RectTransform;
 }
@@ -97,6 +98,9 @@ public:
     Engine::Ref<Engine::InputField> inputField;
     Engine::Ref<Engine::Text> inputTextField;
     Engine::Ref<Engine::Text> defaultTextField;
+    // Kept from being pressed (and drawn faded) while the field is empty: an empty name is
+    // not a name, and deciding would silently keep the old one.
+    Engine::Ref<Engine::Button> decideButton;
 
     InputTextDialog();
 
@@ -108,15 +112,21 @@ public:
     // What the player typed (the whole entry, not only the part its label shows), or the
     // placeholder (the opening value) when that is empty.
     std::string GetInputText();
-    // Bound to the field's change event; the text is read only on decide.
+    // Bound to the field's change event: the decide button follows whether the field is
+    // empty; the text is read only on decide.
     void OnTextChange();
     // Bound to the field's end-edit event: an edit ended by Enter (Return or the keypad's)
-    // decides, as the decide button does; Escape or a press elsewhere only ends the edit.
+    // decides, as the decide button does, or on an empty field gives the keyboard back to
+    // it; Escape or a press elsewhere only ends the edit.
     void OnEndEdit();
-    // Bound to the decide button: hands over the text, then closes.
+    // Bound to the decide button: hands over the text, then closes; nothing while the field
+    // is empty.
     void OnTextDecide();
     // Bound to the cancel button: runs the no-callback, then closes.
     void OnClickedCancel();
+
+private:
+    bool FieldEmpty();
 };
 
 // Opens and closes by scaling the panel from and to nothing over openTime seconds.
