@@ -82,6 +82,19 @@ void Input::SetTextInputRect(const SDL_Rect& area) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetTextInputRect(&textInputRect_);
 }
 
+std::string Input::ClipboardText() const {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return ValidUtf8(clipboard_);
+    char* text = SDL_GetClipboardText();
+    std::string read = text ? ValidUtf8(text) : std::string();
+    SDL_free(text);
+    return read;
+}
+
+void Input::SetClipboardText(const std::string& text) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
+    else clipboard_ = text;
+}
+
 void Input::StopTextInput() {
     if (textInputActive_ && SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
     textInputActive_ = false;

@@ -85,6 +85,11 @@ public:
     // pixels (origin top-left). Told to SDL when it changes and its video part is running.
     void SetTextInputRect(const SDL_Rect& area);
     const SDL_Rect& textInputRect() const { return textInputRect_; }
+    // The clipboard: the system's while SDL's video part runs, else one of the process's own
+    // (headless runs, tests). What is read from it is text: bytes that are not UTF-8 come
+    // back as replacement characters.
+    std::string ClipboardText() const;
+    void SetClipboardText(const std::string& text);
     // The text committed this frame (UTF-8).
     const std::string& inputString() const { return inputString_; }
     const TextComposition& composition() const { return composition_; }
@@ -115,6 +120,7 @@ private:
     std::vector<KeyPress> keyPresses_;
     bool textInputActive_ = false;
     SDL_Rect textInputRect_{0, 0, 0, 0};
+    std::string clipboard_;  // without a video part
     std::string inputString_;
     TextComposition composition_;
     bool quitRequested_ = false;

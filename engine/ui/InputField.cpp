@@ -57,6 +57,19 @@ std::string FirstCharacters(const std::string& text, std::size_t characters) {
     return Characters(text, 0, static_cast<int>(characters));
 }
 
+// Pasted text on one line: line breaks and tabs become spaces, other control characters go.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r' || c == '\t') line += ' ';
+        else if (c >= 0x20 && c != 0x7F) line += static_cast<char>(c);
+    }
+    return line;
+}
+
 // A font of our own for measuring: the renderer's is out of reach of the scene, and the
 // widths are the same for the same face and size.
 FontLibrary& MeasuringFonts() {
@@ -257,13 +270,41 @@ bool InputField::ApplyKey(SDL_Keycode key) {
     // While the input method composes, the editing keys are its own.
     if (!input.composition().text.empty()) return false;
     const int from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
+    const int count = CharacterCount(text_);
+    const bool shift = input.GetKey(SDLK_LSHIFT) || input.GetKey(SDLK_RSHIFT);
+    const bool control = input.GetKey(SDLK_LCTRL) || input.GetKey(SDLK_RCTRL);
+    if (control) {
+        switch (key) {
+        case SDLK_a:
+            anchor_ = 0;
+            caret_ = count;
+            break;
+        case SDLK_c:
+            if (from != to) input.SetClipboardText(selectedText());
+            break;
+        case SDLK_x:
+            if (from != to) {
+                input.SetClipboardText(selectedText());
+                Erase(true);
+            }
+            break;
+        case SDLK_v: Insert(OneLine(input.ClipboardText())); break;
+        default: break;
+        }
+        return false;
+    }
+    // With Shift the caret moves and the anchor stays: the selection grows or shrinks.
+    auto move = [&](int collapsed, int extended) {
+        if (shift) caret_ = std::clamp(extended, 0, count);
+        else MoveCaret(collapsed);
+    };
     switch (key) {
     case SDLK_BACKSPACE: Erase(true); break;
     case SDLK_DELETE: Erase(false); break;
-    case SDLK_LEFT: MoveCaret(from != to ? from : caret_ - 1); break;
-    case SDLK_RIGHT: MoveCaret(from != to ? to : caret_ + 1); break;
-    case SDLK_HOME: MoveCaret(0); break;
-    case SDLK_END: MoveCaret(CharacterCount(text_)); break;
+    case SDLK_LEFT: move(from != to ? from : caret_ - 1, caret_ - 1); break;
+    case SDLK_RIGHT: move(from != to ? to : caret_ + 1, caret_ + 1); break;
+    case SDLK_HOME: move(0, 0); break;
+    case SDLK_END: move(count, count); break;
     default: break;
     }
     return false;

@@ -2,8 +2,10 @@
 // typing replaces it; typed text (Japanese through the system's input method, the
 // composition shown at the caret as it is made) is kept exactly as typed and never
 // interpreted. A blinking caret shows where typing goes; a press inside the focused field puts
-// it at the nearest character and a drag selects, Left, Right, Home and End move it, Backspace
-// and Delete erase. A text too long for the box scrolls inside it, the caret kept in view.
+// it at the nearest character and a drag selects, Left, Right, Home and End move it (with
+// Shift they select), Backspace and Delete erase; Ctrl+A selects all, Ctrl+C, Ctrl+X and
+// Ctrl+V copy, cut and paste. A text too long for the box scrolls inside it, the caret kept
+// in view.
 // Enter, Escape or a press elsewhere ends the edit.
 #pragma once
 

@@ -9,7 +9,7 @@ namespace {
 constexpr KeyBinding kBindings[] = {
     {"space", SDLK_SPACE, "EatButton", "throw an acorn"},
     {"n", SDLK_n, "NameToggle", "show or hide the names"},
-    {"g", SDLK_g, "ParamToggle", "show or hide the hunger gauges"},
+    {"g", SDLK_g, "ParamToggle", "show or hide the gauges (hunger, stress)"},
     {"t", SDLK_t, "TweetButton", "tweet"},
     {"w", SDLK_w, "CenterButton", "whistle the pets to the middle"},
     {"m", SDLK_m, "BGMToggle", "music on or off"},
@@ -20,10 +20,10 @@ constexpr KeyBinding kBindings[] = {
     {"back", SDLK_ESCAPE, {}, "as escape (a phone's back key, Escape on the desktop)"},
     {"backspace", SDLK_BACKSPACE, {}, "a name: erase the character before the caret"},
     {"delete", SDLK_DELETE, {}, "a name: erase the character after the caret"},
-    {"left", SDLK_LEFT, {}, "a name: the caret one character left"},
-    {"right", SDLK_RIGHT, {}, "a name: the caret one character right"},
-    {"home", SDLK_HOME, {}, "a name: the caret to the start"},
-    {"end", SDLK_END, {}, "a name: the caret to the end"},
+    {"left", SDLK_LEFT, {}, "a name: the caret one character left (Shift: select)"},
+    {"right", SDLK_RIGHT, {}, "a name: the caret one character right (Shift: select)"},
+    {"home", SDLK_HOME, {}, "a name: the caret to the start (Shift: select)"},
+    {"end", SDLK_END, {}, "a name: the caret to the end (Shift: select); Ctrl+A, C, X, V: select all, copy, cut, paste"},
 };
 
 } // namespace

@@ -90,7 +90,17 @@ void MainScene::MoveKeyFocus(Framework::View::IDialog& dialog, int step) {
     const std::vector<Engine::GameObject*> stops = Stops(dialog);
     if (stops.empty()) return;
     const int count = static_cast<int>(stops.size());
-    keyFocus = ((keyFocus + step) % count + count) % count;
+    // A button that cannot be pressed now (決定 on an empty name) is passed over.
+    auto pressable = [](Engine::GameObject* stop) {
+        if (FieldOf(stop)) return true;
+        for (const auto& component : stop->components())
+            if (auto* handler = dynamic_cast<Engine::IPointerHandler*>(component.get())) return handler->interactable();
+        return false;
+    };
+    for (int tried = 0; tried < count; ++tried) {
+        keyFocus = ((keyFocus + step) % count + count) % count;
+        if (pressable(stops[static_cast<std::size_t>(keyFocus)])) break;
+    }
     Engine::GameObject* focused = stops[static_cast<std::size_t>(keyFocus)];
     // The field has the keyboard while it is the focus, and only then.
     for (Engine::GameObject* stop : stops)

@@ -339,3 +339,30 @@ TEST_F(FieldPointerTest, TheInputMethodWindowStandsAtTheField) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FieldPointerTest, ShiftSelectsWholeCharactersAndTheClipboardGivesOnlyText) {
+    harness.Click("Field");
+    harness.Type("a🇯🇵b");
+    harness.PressKeys({SDLK_HOME, SDLK_RIGHT});
+    harness.input().KeyDown(SDLK_LSHIFT);
+    harness.PressKey(SDLK_RIGHT);
+    harness.input().KeyUp(SDLK_LSHIFT);
+    harness.RunFrames(1);
+    EXPECT_EQ(field->selectedText(), "🇯🇵");
+
+    harness.input().KeyDown(SDLK_LCTRL);
+    harness.PressKey(SDLK_x);
+    EXPECT_EQ(Input::Main().ClipboardText(), "🇯🇵");
+    EXPECT_EQ(field->text(), "ab");
+    // Pasted bytes that are not UTF-8 come in as replacement characters, on one line.
+    Input::Main().SetClipboardText("x\xC0\xAFy\r\nz");
+    harness.PressKey(SDLK_v);
+    harness.input().KeyUp(SDLK_LCTRL);
+    harness.RunFrames(1);
+    EXPECT_EQ(field->text(), "ax\xEF\xBF\xBD\xEF\xBF\xBDy zb");
+    EXPECT_EQ(field->caretPosition(), 7);
+}
+
+} // namespace

@@ -460,6 +460,9 @@ TEST_F(RenamingTest, AnEmptiedFieldShowsTheOldNameOnOneLineInsideItAndDecideWait
     harness.PressKey(SDLK_RETURN);
     harness.RunSeconds(0.6f);
     EXPECT_TRUE(Shown("InputTextDialog"));
+    harness.PressKey(SDLK_TAB);
+    EXPECT_TRUE(Shown("InputTextDialog/CancelButton/KeyFocus")) << "Tab passes over the faded 決定";
+    harness.PressKey(SDLK_TAB);  // back to the field, which takes the keyboard
     harness.Type("くるみ");
     EXPECT_EQ(Object("InputTextDialog/InputField")->GetComponent<Engine::InputField>()->text(), "くるみ")
         << "the field kept the keyboard";
