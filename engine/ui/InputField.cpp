@@ -386,8 +386,13 @@ void InputField::Show() {
     const LabelMeasure measure(*label);
     const Rect frame = RectTransform::FrameOf(label->gameObject()).rect;
     const float box = frame.width;
-    const int length = CharacterCount(full);
-    auto width = [&](int a, int b) { return measure.Width(Characters(full, a, b)); };
+    // The character boundaries once: each width below is of a run of whole characters.
+    const std::vector<std::size_t> starts = CharacterStarts(full);
+    const int length = static_cast<int>(starts.size()) - 1;
+    auto width = [&](int a, int b) {
+        const auto from = starts[static_cast<std::size_t>(a)], to = starts[static_cast<std::size_t>(b)];
+        return measure.Width(full.substr(from, to - from));
+    };
     int start = 0, end = length;
     if (box > 0.0f) {
         start = std::clamp(focused_ ? scroll_ : 0, 0, std::max(caretShown, 0));

@@ -511,7 +511,11 @@ TEST_F(MainSceneTest, EveryFooterControlHasAKey) {
 TEST_F(MainSceneTest, TabAndEnterWorkADialogAndEscapeAnswersNoBeforeItQuits) {
     StorePet(0, 1200000, kFull, 0, 0, "くるみ");
     Start();
-    CloseMessage();
+    ASSERT_TRUE(Shown("MessageDialog"));
+    harness.PressKey(SDLK_ESCAPE);
+    harness.RunSeconds(0.6f);
+    EXPECT_FALSE(Shown("MessageDialog")) << "Escape closed the message";
+    EXPECT_FALSE(Engine::Application::quitRequested());
     Click("ParamToggle");
     Click("Footer/ResetButton");
     ASSERT_TRUE(Shown("YesNoDialog"));
