@@ -53,6 +53,7 @@ AnimationDialog::AnimationDialog() : onClicked(NoCompletion()), onClosed(NoCompl
 
 void AnimationDialog::Show(Callback closed) {
     if (closed) onClosed = std::move(closed);
+    closing_ = false;
     SetActive(true);
     Play(openAnimation);
 }
@@ -67,6 +68,7 @@ void AnimationDialog::Hide(Callback closed) {
         Closed();
         return;
     }
+    closing_ = true;
     // A handle, not `this`: the observer may outlive the dialog.
     observer->onCompleted = [self = RefTo<AnimationDialog>()] {
         if (AnimationDialog* dialog = self.get()) dialog->Closed();
@@ -82,6 +84,7 @@ void AnimationDialog::OnClick() {
 }
 
 void AnimationDialog::Closed() {
+    closing_ = false;
     SetActive(false);
     if (!onClosed) return;
     Debug::Log("Output!!2");

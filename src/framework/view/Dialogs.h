@@ -30,6 +30,8 @@ public:
     virtual void Hide(Callback onClosed) = 0;
     // Whether the panel's own object is active (its own flag, not the hierarchy's).
     virtual bool IsActive() = 0;
+    // Whether it is on its way out: still shown, but answered already.
+    virtual bool IsClosing() { return false; }
 };
 
 // Opens and closes with the animator states named by openAnimation / closeAnimation; the
@@ -47,10 +49,12 @@ public:
     void Show(Callback onClosed) override;
     void Hide(Callback onClosed) override;
     bool IsActive() override;
+    bool IsClosing() override { return closing_; }
     // Bound to the panel's button: relays the click (the scene decides what it means).
     void OnClick();
 
 private:
+    bool closing_ = false;
     // When the close clip ends: the panel goes, then the stored onClosed hears of it.
     void Closed();
     void Play(const std::string& state);

@@ -153,7 +153,8 @@ private:
     void HandleKeys();
     // The open dialog on top, if any.
     Framework::View::IDialog* OpenDialog();
-    // The open dialog's answer to Escape pressed: its "no", cancel or OK. Whether there was one.
+    // The open dialog's answer to Escape pressed: its "no", cancel or OK (nothing more while
+    // it closes). Whether there was one.
     bool AnswerDialogNo();
     void MoveKeyFocus(Framework::View::IDialog& dialog, int step);
     void PressKeyFocus(Framework::View::IDialog& dialog);

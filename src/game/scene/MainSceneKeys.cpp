@@ -81,6 +81,9 @@ Framework::View::IDialog* MainScene::OpenDialog() {
 bool MainScene::AnswerDialogNo() {
     Framework::View::IDialog* dialog = OpenDialog();
     if (!dialog) return false;
+    // One on its way out was answered already: a second quick Escape neither answers it
+    // again nor quits.
+    if (dialog->IsClosing()) return true;
     const std::vector<Engine::GameObject*> stops = Stops(*dialog);
     if (!stops.empty()) Press(stops.back());
     return true;
@@ -164,7 +167,7 @@ void MainScene::HandleKeys() {
         keyFocus = 0;
         if (Engine::GameObject* mark = keyFocusMark.get()) mark->SetActive(false);
     }
-    if (dialog) {
+    if (dialog && !dialog->IsClosing()) {
         if (input.GetKeyDown(SDLK_TAB)) {
             const bool back = input.GetKey(SDLK_LSHIFT) || input.GetKey(SDLK_RSHIFT);
             MoveKeyFocus(*dialog, back ? -1 : 1);

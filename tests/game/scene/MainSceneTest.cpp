@@ -530,6 +530,7 @@ TEST_F(MainSceneTest, TabAndEnterWorkADialogAndEscapeAnswersNoBeforeItQuits) {
     harness.RunSeconds(0.6f);
     EXPECT_EQ(TextOf("YesNoDialog/Message"), "今育てているリスと二度と会えなくなりますが、本当にいいですか？");
     harness.PressKey(SDLK_ESCAPE);
+    harness.PressKey(SDLK_ESCAPE);  // a second one while it closes: already answered
     harness.RunSeconds(0.6f);
     EXPECT_FALSE(Shown("YesNoDialog"));
     EXPECT_FALSE(Engine::Application::quitRequested()) << "Escape answered the question";
