@@ -1,6 +1,8 @@
 // Reading the game's own options, after the shared ones have taken theirs.
 #include "game/GameOptions.h"
 
+#include "game/scene/KeyBindings.h"
+
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -109,8 +111,12 @@ std::string GameUsage() {
            "\n"
            "Each option may be given once. Headless, the clock moves with the frames.\n"
            "Script actions: click PATH, tap X Y (canvas pixels from the top left),\n"
-           "key backspace|return|escape|left|right|back, type TEXT, pause, resume,\n"
+           "key NAME (any key below), type TEXT, pause, resume,\n"
            "advance-clock SECONDS, screenshot FILE, dump FILE, tap-pet ID, close-ad, quit.\n"
+           "\n"
+           "Keys:\n" +
+           Client::Game::Scene::KeyHelp() +
+           "\n"
            "Exit status: 0 fine, 1 a bad settings file, 2 a bad command line or script.\n";
 }
 

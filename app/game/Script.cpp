@@ -1,6 +1,7 @@
 // Reading and checking scripts: every line and every number in it, before the game starts.
 #include "game/Script.h"
 
+#include "game/scene/KeyBindings.h"
 #include "game/scene/build/MainSceneBuilder.h"
 #include "launch/LaunchOptions.h"
 
@@ -75,16 +76,12 @@ std::optional<std::string> ReadArguments(std::string_view verb, std::string_view
     if (verb == "close-ad") return none(ScriptAction::CloseAd);
     if (verb == "key") {
         step.action = ScriptAction::Key;
-        // The keys a player edits a field with; "back" is the phone's back key, Escape here.
-        static constexpr std::pair<std::string_view, SDL_Keycode> kKeys[] = {
-            {"backspace", SDLK_BACKSPACE}, {"return", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
-            {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},   {"back", SDLK_ESCAPE}};
-        for (const auto& [name, key] : kKeys)
-            if (rest == name) {
-                step.key = key;
-                return std::nullopt;
-            }
-        return "key takes backspace, return, escape, left, right or back";
+        // Every key the game binds, by the name the help text gives it.
+        if (auto key = Client::Game::Scene::KeyNamed(rest)) {
+            step.key = *key;
+            return std::nullopt;
+        }
+        return "key takes one of " + Client::Game::Scene::KeyNames();
     }
     if (verb == "tap") {
         step.action = ScriptAction::Tap;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Console.h"
 #include "engine/input/ScreenCoordinates.h"
+#include "engine/text/Utf8.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -22,10 +23,11 @@ int ButtonIndex(Uint8 sdlButton) {
     }
 }
 
-// The text of a fixed-size event buffer, even when it lacks its terminating zero.
+// The text of a fixed-size event buffer, even when it lacks its terminating zero; bytes
+// that are not UTF-8 come through as replacement characters, never as what they resemble.
 template <std::size_t N>
 std::string BoundedText(const char (&text)[N]) {
-    return std::string(text, strnlen(text, N));
+    return ValidUtf8(std::string_view(text, strnlen(text, N)));
 }
 
 } // namespace
@@ -72,6 +74,25 @@ const Touch& Input::GetTouch(int index) const {
 void Input::StartTextInput() {
     textInputActive_ = true;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+}
+
+void Input::SetTextInputRect(const SDL_Rect& area) {
+    if (SDL_RectEquals(&area, &textInputRect_)) return;
+    textInputRect_ = area;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetTextInputRect(&textInputRect_);
+}
+
+std::string Input::ClipboardText() const {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return ValidUtf8(clipboard_);
+    char* text = SDL_GetClipboardText();
+    std::string read = text ? ValidUtf8(text) : std::string();
+    SDL_free(text);
+    return read;
+}
+
+void Input::SetClipboardText(const std::string& text) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
+    else clipboard_ = text;
 }
 
 void Input::StopTextInput() {

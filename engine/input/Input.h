@@ -10,6 +10,7 @@
 
 #include <SDL_events.h>
 #include <SDL_keycode.h>
+#include <SDL_rect.h>
 
 #include <string>
 #include <vector>
@@ -80,6 +81,15 @@ public:
     void StartTextInput();
     void StopTextInput();
     bool textInputActive() const { return textInputActive_; }
+    // Where the input method's candidate window stands: the field being typed in, in window
+    // pixels (origin top-left). Told to SDL when it changes and its video part is running.
+    void SetTextInputRect(const SDL_Rect& area);
+    const SDL_Rect& textInputRect() const { return textInputRect_; }
+    // The clipboard: the system's while SDL's video part runs, else one of the process's own
+    // (headless runs, tests). What is read from it is text: bytes that are not UTF-8 come
+    // back as replacement characters.
+    std::string ClipboardText() const;
+    void SetClipboardText(const std::string& text);
     // The text committed this frame (UTF-8).
     const std::string& inputString() const { return inputString_; }
     const TextComposition& composition() const { return composition_; }
@@ -109,6 +119,8 @@ private:
     ButtonStates keys_;
     std::vector<KeyPress> keyPresses_;
     bool textInputActive_ = false;
+    SDL_Rect textInputRect_{0, 0, 0, 0};
+    std::string clipboard_;  // without a video part
     std::string inputString_;
     TextComposition composition_;
     bool quitRequested_ = false;

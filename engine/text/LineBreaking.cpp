@@ -1,5 +1,7 @@
 #include "engine/text/LineBreaking.h"
 
+#include "engine/text/Graphemes.h"
+
 #include <algorithm>
 #include <array>
 
@@ -31,7 +33,7 @@ bool IsCjk(char32_t c) {
 
 constexpr std::u32string_view kNoLineStart =
     U")]},.!?:;"
-    U"、。，．！？：；」』）〕】〉》］｝〙〗〟’”…‥ー・ゝゞヽヾ々"
+    U"\u3000、。，．！？：；」』）〕】〉》］｝〙〗〟’”…‥ー・ゝゞヽヾ々"
     U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
     U"｡｣､･ｧｨｩｪｫｬｭｮｯｰ）］｝｠";
 constexpr std::u32string_view kNoLineEnd = U"([{「『（〔【〈《［｛〘〖〝‘“｢";
@@ -40,6 +42,27 @@ constexpr std::u32string_view kNoLineEnd = U"([{「『（〔【〈《［｛〘�
 // sentence when closing punctuation follows them.
 constexpr std::u32string_view kClosingParticles = U"かねよなわぞぜさの";
 constexpr std::u32string_view kSentenceEnd = U"？！。?!.";
+
+// Which decoded code points start a character (a grapheme cluster): nothing breaks or cuts
+// inside one, a flag or a kana and its voicing mark.
+std::vector<bool> CharacterStarts(std::string_view text, const std::vector<CodePoint>& points) {
+    std::vector<bool> starts(points.size(), false);
+    std::size_t next = 0;
+    const std::vector<std::size_t> offsets = GraphemeStarts(text);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (next < offsets.size() && offsets[next] < points[i].offset) ++next;
+        starts[i] = next < offsets.size() && offsets[next] == points[i].offset;
+    }
+    return starts;
+}
+
+// The code points and where a line may end before each.
+struct Opportunities {
+    explicit Opportunities(std::string_view text) : points(DecodeUtf8(text)), starts(CharacterStarts(text, points)) {}
+    bool Before(std::size_t at) const { return at < points.size() && starts[at] && CanBreakBefore(points, at); }
+    std::vector<CodePoint> points;
+    std::vector<bool> starts;
+};
 
 bool NoLineStart(char32_t c) { return kNoLineStart.find(c) != std::u32string_view::npos; }
 bool IsDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); }
@@ -59,11 +82,12 @@ public:
         : text_(paragraph), maxWidth_(maxWidth), measure_(measure), lines_(lines) {}
 
     void Run() {
-        const std::vector<CodePoint> points = DecodeUtf8(text_);
+        const Opportunities breaks(text_);
+        const std::vector<CodePoint>& points = breaks.points;
         std::size_t unitStart = 0;
         for (std::size_t i = 1; i <= points.size(); ++i) {
-            if (i < points.size() && !CanBreakBefore(points, i)) continue;
-            AddUnit(points, unitStart, i);
+            if (i < points.size() && !breaks.Before(i)) continue;
+            AddUnit(breaks, unitStart, i);
             unitStart = i;
         }
         lines_.emplace_back(TrimRight(text_.substr(lineStart_, lineEnd_ - lineStart_)));
@@ -82,7 +106,8 @@ private:
     }
 
     // Code points [first, last) as one unit.
-    void AddUnit(const std::vector<CodePoint>& points, std::size_t first, std::size_t last) {
+    void AddUnit(const Opportunities& breaks, std::size_t first, std::size_t last) {
+        const std::vector<CodePoint>& points = breaks.points;
         const std::size_t end = last < points.size() ? points[last].offset : text_.size();
         if (Fits(end)) {
             lineEnd_ = end;
@@ -93,22 +118,28 @@ private:
             lineEnd_ = end;
             return;
         }
-        AddCharacters(points, first, last);
+        AddCharacters(breaks, first, last);
     }
 
     // A unit too wide for a line of its own, cut between characters. A character that may
     // not start a line takes the one before it down with it.
-    void AddCharacters(const std::vector<CodePoint>& points, std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) {
-            const std::size_t end = points[i].offset + points[i].length;
+    void AddCharacters(const Opportunities& breaks, std::size_t first, std::size_t last) {
+        const std::vector<CodePoint>& points = breaks.points;
+        std::size_t previous = first;  // where the character before this one starts
+        for (std::size_t i = first; i < last;) {
+            std::size_t next = i + 1;
+            while (next < last && !breaks.starts[next]) ++next;
+            const std::size_t end = next < points.size() ? points[next].offset : text_.size();
             if (!LineEmpty() && !IsSpace(points[i].value) && !Fits(end)) {
-                const bool takePrevious = NoLineStart(points[i].value) && i > first && points[i - 1].offset > lineStart_;
-                const std::size_t cut = takePrevious ? points[i - 1].offset : points[i].offset;
+                const bool takePrevious = NoLineStart(points[i].value) && i > first && points[previous].offset > lineStart_;
+                const std::size_t cut = takePrevious ? points[previous].offset : points[i].offset;
                 lineEnd_ = cut;
                 EndLine(cut);
                 cut_ = true;
             }
             lineEnd_ = end;
+            previous = i;
+            i = next;
         }
     }
 
@@ -125,14 +156,15 @@ private:
 // at least a quarter of the whole: the split nearest the middle, or none.
 std::vector<std::string> SplitAtPunctuation(std::string_view paragraph, float maxWidth, const MeasureText& measure) {
     constexpr std::u32string_view kPauses = U"、。，．！？!?,";
-    const std::vector<CodePoint> points = DecodeUtf8(paragraph);
+    const Opportunities breaks(paragraph);
+    const std::vector<CodePoint>& points = breaks.points;
     const float whole = measure(paragraph);
     std::vector<std::string> best;
     float bestLonger = 0.0f;
     for (std::size_t i = 1; i < points.size(); ++i) {
         std::size_t pause = i - 1;
         while (pause > 0 && IsSpace(points[pause].value)) --pause;
-        if (kPauses.find(points[pause].value) == std::u32string_view::npos || !CanBreakBefore(points, i)) continue;
+        if (kPauses.find(points[pause].value) == std::u32string_view::npos || !breaks.Before(i)) continue;
         const std::string_view first = TrimRight(paragraph.substr(0, points[i].offset));
         const std::string_view second = paragraph.substr(points[i].offset);
         const float a = measure(first), b = measure(second);
@@ -215,10 +247,11 @@ std::vector<std::string> BreakAtPhrases(std::string_view paragraph, float maxWid
     constexpr float kParticleBreak = 0.05f, kWordBreak = 0.1f, kCharacterBreak = 0.6f, kExtraLine = 0.3f;
     constexpr float kLoneCharacter = 1.0f;
     constexpr float kBalance = 1.0f;
-    const std::vector<CodePoint> points = DecodeUtf8(paragraph);
+    const Opportunities breaks(paragraph);
+    const std::vector<CodePoint>& points = breaks.points;
     std::vector<std::size_t> stops{0};  // code point indexes a line may start at
     for (std::size_t i = 1; i < points.size(); ++i)
-        if (CanBreakBefore(points, i)) stops.push_back(i);
+        if (breaks.Before(i)) stops.push_back(i);
     stops.push_back(points.size());
     const std::size_t count = stops.size();
     auto offset = [&](std::size_t stop) { return stops[stop] < points.size() ? points[stops[stop]].offset : paragraph.size(); };
@@ -351,30 +384,6 @@ bool CanBreakBefore(const std::vector<CodePoint>& points, std::size_t at) {
     return !closingParticle;
 }
 
-std::vector<CodePoint> DecodeUtf8(std::string_view text) {
-    std::vector<CodePoint> points;
-    points.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        char32_t value = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            value = (value << 6) | (next & 0x3Fu);
-        }
-        if (!valid) {
-            points.push_back({U'\uFFFD', i, 1});
-            ++i;
-            continue;
-        }
-        points.push_back({value, i, length});
-        i += length;
-    }
-    return points;
-}
-
 std::vector<std::string> BreakLines(std::string_view text, float maxWidth, const MeasureText& measure, LineBalance balance,
                                     int maxLines) {
     std::vector<std::string> lines;
@@ -401,21 +410,12 @@ std::string FitWithEllipsis(std::string_view text, float maxWidth, const Measure
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!more && measure(line) <= maxWidth) return std::string(line);
     const std::string_view kEllipsis = "…";
-    // Cut before a code point that starts a character: not a joiner, a variation selector,
-    // an emoji modifier or a combining mark, nor anything a zero-width joiner ties on.
-    const std::vector<CodePoint> points = DecodeUtf8(line);
-    auto startsCharacter = [&points](std::size_t i) {
-        const char32_t c = points[i].value;
-        const bool attaches = c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-                              (c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A) || (c >= 0xE0100 && c <= 0xE01EF);
-        return !attaches && (i == 0 || points[i - 1].value != 0x200D);
-    };
+    // Cut only between whole characters: a flag, a joined emoji or a keycap stays whole.
+    const std::vector<std::size_t> starts = GraphemeStarts(line);
     std::string best(kEllipsis);
-    for (std::size_t i = 1; i <= points.size(); ++i) {
-        if (i < points.size() && !startsCharacter(i)) continue;
-        const std::size_t end = i < points.size() ? points[i].offset : line.size();
-        std::string trial(TrimRight(line.substr(0, end)));
-        if (i == points.size() && !more) break;  // the whole line did not fit, so not with "…" either
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        if (i + 1 == starts.size() && !more) break;  // the whole line did not fit, so not with "…" either
+        std::string trial(TrimRight(line.substr(0, starts[i])));
         trial += kEllipsis;
         if (measure(trial) > maxWidth) break;
         best = std::move(trial);

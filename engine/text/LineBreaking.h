@@ -5,6 +5,8 @@
 // phrases where they can; a one-line text too wide is cut with "…".
 #pragma once
 
+#include "engine/text/Utf8.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,22 +33,16 @@ std::vector<std::string> BreakLines(std::string_view text, float maxWidth, const
                                     LineBalance balance = LineBalance::Greedy, int maxLines = 0);
 
 // The text on one line no wider than maxWidth: as it is when it fits, else cut at a whole
-// character (a joined emoji stays whole) and ended with "…". Only its first line is kept.
+// character (a flag, a joined emoji, a keycap, a letter with its marks stay whole) and ended
+// with "…". Only its first line is kept.
 std::string FitWithEllipsis(std::string_view text, float maxWidth, const MeasureText& measure);
 
 // Whether a line may end between the two characters (code points).
 bool CanBreakBetween(char32_t before, char32_t after);
 
-// The code points of UTF-8 text with their byte offsets; a malformed byte reads as U+FFFD.
-struct CodePoint {
-    char32_t value;
-    std::size_t offset;
-    std::size_t length;
-};
-std::vector<CodePoint> DecodeUtf8(std::string_view text);
-
-// Whether a line may end before the character at index `at` of the decoded text: the pair
-// rule, and a closing particle stays with its sentence.
+// Whether a line may end before the code point at index `at` of the decoded text: the pair
+// rule, and a closing particle stays with its sentence. (Callers also keep a character's
+// marks and joined parts with it.)
 bool CanBreakBefore(const std::vector<CodePoint>& points, std::size_t at);
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Console.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/Graphemes.h"
 #include "engine/text/LineBreaking.h"
 
 #include <SDL_ttf.h>
@@ -24,12 +25,19 @@ struct Run {
 
 std::vector<Run> SplitRuns(std::string_view text, const ChooseFace& choose) {
     std::vector<Run> runs;
+    const std::vector<std::size_t> starts = GraphemeStarts(text);
+    std::size_t next = 0;
     for (const CodePoint& point : DecodeUtf8(text)) {
-        // Joiners and variation selectors stay in the run they follow.
-        const bool joins = (point.value >= 0xFE00 && point.value <= 0xFE0F) || point.value == 0x200D;
-        const FontFace face = joins && !runs.empty() ? runs.back().face : choose(point.value);
+        // A character's marks, joiners and selectors stay in the run of its first code point.
+        while (next < starts.size() && starts[next] < point.offset) ++next;
+        const bool joins = !(next < starts.size() && starts[next] == point.offset);
+        const char32_t shown = point.valid ? point.value : U'\uFFFD';
+        const FontFace face = joins && !runs.empty() ? runs.back().face : choose(shown);
         if (runs.empty() || !(runs.back().face == face)) runs.push_back({face, {}});
-        runs.back().text.append(text.substr(point.offset, point.length));
+        // Bytes that are not text show as the replacement character, never as what a lax
+        // reader would make of them.
+        if (point.valid) runs.back().text.append(text.substr(point.offset, point.length));
+        else runs.back().text += EncodeUtf8(U'\uFFFD');
     }
     return runs;
 }

@@ -1,12 +1,16 @@
-// Editing a one-line field: the caret and the selection over whole characters, the frame's
-// typed text and keys in their order, and the window of the text that fits the box.
+// Editing a one-line field: the caret and the selection over whole characters (grapheme
+// clusters), the frame's typed text and keys in their order, and the window of the text
+// that fits the box.
 #include "engine/ui/InputField.h"
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScreenCoordinates.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/Graphemes.h"
+#include "engine/text/Utf8.h"
 #include "engine/text/TextCache.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -26,18 +30,17 @@ namespace {
 const Color kSelectionTint{0.35f, 0.55f, 0.95f, 0.45f};
 constexpr float kCaretWidth = 2.0f;
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The byte offset where each character starts, and the text's length after the last.
-std::vector<std::size_t> CharacterStarts(std::string_view text) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!IsContinuationByte(text[i])) starts.push_back(i);
-    starts.push_back(text.size());
-    return starts;
-}
+// The byte offset where each character starts (a flag or a kana with its voicing mark is
+// one), and the text's length after the last.
+std::vector<std::size_t> CharacterStarts(std::string_view text) { return GraphemeStarts(text); }
 
 int CharacterCount(std::string_view text) { return static_cast<int>(CharacterStarts(text).size()) - 1; }
+
+// The character boundary at or after a byte offset, as a character index.
+int CharacterAtOrAfter(std::string_view text, std::size_t offset) {
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    return static_cast<int>(std::lower_bound(starts.begin(), starts.end(), offset) - starts.begin());
+}
 
 // Characters [from, to) of the text.
 std::string Characters(std::string_view text, int from, int to) {
@@ -52,6 +55,19 @@ std::string Characters(std::string_view text, int from, int to) {
 // The first `characters` characters of the text, never cutting one in half.
 std::string FirstCharacters(const std::string& text, std::size_t characters) {
     return Characters(text, 0, static_cast<int>(characters));
+}
+
+// Pasted text on one line: line breaks and tabs become spaces, other control characters go.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r' || c == '\t') line += ' ';
+        else if (c >= 0x20 && c != 0x7F) line += static_cast<char>(c);
+    }
+    return line;
 }
 
 // A font of our own for measuring: the renderer's is out of reach of the scene, and the
@@ -115,6 +131,7 @@ private:
 };
 
 void InputField::SetText(std::string text) {
+    text = ValidUtf8(text);
     text_ = characterLimit_ > 0 ? FirstCharacters(text, static_cast<std::size_t>(characterLimit_)) : std::move(text);
     caret_ = anchor_ = CharacterCount(text_);
     scroll_ = 0;
@@ -130,6 +147,8 @@ void InputField::SetTextComponent(Text* text) {
 
 void InputField::SetPlaceholder(Text* placeholder) {
     placeholder_ = placeholder ? placeholder->RefTo<Text>() : Ref<Text>();
+    // One line inside the box, like the text it stands for: a long one is cut with "…".
+    if (placeholder) placeholder->SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);
     Show();
 }
 
@@ -242,21 +261,50 @@ void InputField::Update() {
 bool InputField::ApplyKey(SDL_Keycode key) {
     Input& input = Input::Main();
     if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) {
-        // The field's Escape ends the edit and nothing else: not the game's back key.
-        input.UseKeyDown(SDLK_ESCAPE);
+        // The key that ends the edit does nothing else: Escape is not the game's back key,
+        // Enter presses no dialog button. The end-edit listeners still see it pressed.
         DeactivateInputField();
+        input.UseKeyDown(key);
         return true;
     }
     // While the input method composes, the editing keys are its own.
     if (!input.composition().text.empty()) return false;
     const int from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
+    const int count = CharacterCount(text_);
+    const bool shift = input.GetKey(SDLK_LSHIFT) || input.GetKey(SDLK_RSHIFT);
+    const bool control = input.GetKey(SDLK_LCTRL) || input.GetKey(SDLK_RCTRL);
+    if (control) {
+        switch (key) {
+        case SDLK_a:
+            anchor_ = 0;
+            caret_ = count;
+            break;
+        case SDLK_c:
+            if (from != to) input.SetClipboardText(selectedText());
+            break;
+        case SDLK_x:
+            if (from != to) {
+                input.SetClipboardText(selectedText());
+                Erase(true);
+            }
+            break;
+        case SDLK_v: Insert(OneLine(input.ClipboardText())); break;
+        default: break;
+        }
+        return false;
+    }
+    // With Shift the caret moves and the anchor stays: the selection grows or shrinks.
+    auto move = [&](int collapsed, int extended) {
+        if (shift) caret_ = std::clamp(extended, 0, count);
+        else MoveCaret(collapsed);
+    };
     switch (key) {
     case SDLK_BACKSPACE: Erase(true); break;
     case SDLK_DELETE: Erase(false); break;
-    case SDLK_LEFT: MoveCaret(from != to ? from : caret_ - 1); break;
-    case SDLK_RIGHT: MoveCaret(from != to ? to : caret_ + 1); break;
-    case SDLK_HOME: MoveCaret(0); break;
-    case SDLK_END: MoveCaret(CharacterCount(text_)); break;
+    case SDLK_LEFT: move(from != to ? from : caret_ - 1, caret_ - 1); break;
+    case SDLK_RIGHT: move(from != to ? to : caret_ + 1, caret_ + 1); break;
+    case SDLK_HOME: move(0, 0); break;
+    case SDLK_END: move(count, count); break;
     default: break;
     }
     return false;
@@ -266,14 +314,19 @@ void InputField::Insert(const std::string& typed) {
     if (typed.empty()) return;
     const int from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
     const int count = CharacterCount(text_);
-    std::string piece = typed;
+    const std::string before = Characters(text_, 0, from), after = Characters(text_, to, count);
+    // What the input method or the keyboard sends is taken as text only where it is UTF-8.
+    std::string piece = ValidUtf8(typed);
+    // Counted in the text it joins: a voicing mark typed after a kana adds no character.
     if (characterLimit_ > 0) {
-        const int room = std::max(0, characterLimit_ - (count - (to - from)));
-        piece = FirstCharacters(typed, static_cast<std::size_t>(room));
+        int keep = CharacterCount(piece);
+        while (keep > 0 && CharacterCount(before + FirstCharacters(piece, static_cast<std::size_t>(keep)) + after) > characterLimit_)
+            --keep;
+        piece = FirstCharacters(piece, static_cast<std::size_t>(keep));
     }
     if (piece.empty() && from == to) return;
-    text_ = Characters(text_, 0, from) + piece + Characters(text_, to, count);
-    caret_ = anchor_ = from + CharacterCount(piece);
+    text_ = before + piece + after;
+    caret_ = anchor_ = CharacterAtOrAfter(text_, before.size() + piece.size());
     Changed();
 }
 
@@ -285,8 +338,12 @@ void InputField::Erase(bool backwards) {
         else to = std::min(count, caret_ + 1);
     }
     if (from == to) return;
-    text_ = Characters(text_, 0, from) + Characters(text_, to, count);
-    caret_ = anchor_ = from;
+    const std::string before = Characters(text_, 0, from);
+    text_ = before + Characters(text_, to, count);
+    // Where what is left joins into one character (two halves of a flag), the caret goes
+    // before it.
+    const std::vector<std::size_t> starts = CharacterStarts(text_);
+    caret_ = anchor_ = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), before.size()) - starts.begin()) - 1;
     Changed();
 }
 
@@ -312,7 +369,11 @@ void InputField::Show() {
     int selectionFrom = from, selectionTo = to;
     if (!composing.empty()) {
         full = Characters(text_, 0, from) + composing + Characters(text_, to, count);
-        caretShown = from + std::clamp(Input::Main().composition().cursor, 0, CharacterCount(composing));
+        // The input method counts its cursor in code points.
+        const std::vector<CodePoint> points = DecodeUtf8(composing);
+        const auto cursor = static_cast<std::size_t>(std::clamp(Input::Main().composition().cursor, 0, static_cast<int>(points.size())));
+        const std::size_t cursorByte = cursor < points.size() ? points[cursor].offset : composing.size();
+        caretShown = CharacterAtOrAfter(full, Characters(text_, 0, from).size() + cursorByte);
         selectionFrom = selectionTo = 0;
     }
     if (Text* placeholder = placeholder_.get()) placeholder->gameObject().SetActive(full.empty());
@@ -325,8 +386,13 @@ void InputField::Show() {
     const LabelMeasure measure(*label);
     const Rect frame = RectTransform::FrameOf(label->gameObject()).rect;
     const float box = frame.width;
-    const int length = CharacterCount(full);
-    auto width = [&](int a, int b) { return measure.Width(Characters(full, a, b)); };
+    // The character boundaries once: each width below is of a run of whole characters.
+    const std::vector<std::size_t> starts = CharacterStarts(full);
+    const int length = static_cast<int>(starts.size()) - 1;
+    auto width = [&](int a, int b) {
+        const auto from = starts[static_cast<std::size_t>(a)], to = starts[static_cast<std::size_t>(b)];
+        return measure.Width(full.substr(from, to - from));
+    };
     int start = 0, end = length;
     if (box > 0.0f) {
         start = std::clamp(focused_ ? scroll_ : 0, 0, std::max(caretShown, 0));
@@ -336,10 +402,22 @@ void InputField::Show() {
         while (end < length && width(start, end + 1) <= box) ++end;
         end = std::max(end, caretShown);
     }
-    if (focused_) scroll_ = start;
+    if (focused_) {
+        scroll_ = start;
+        PlaceInputMethodWindow();
+    }
     shown_ = Characters(full, start, end);
     label->SetText(shown_);
     PlaceMarks(measure, frame, start, caretShown, selectionFrom, selectionTo, shown_);
+}
+
+void InputField::PlaceInputMethodWindow() {
+    const auto* rect = gameObject().GetComponent<RectTransform>();
+    if (!rect) return;
+    const Rect area = rect->screenRect();
+    const WindowPixel topLeft = WindowPixelFromScreen({area.x, area.y + area.height});
+    Input::Main().SetTextInputRect({topLeft.x, topLeft.y, static_cast<int>(std::lround(area.width)),
+                                    static_cast<int>(std::lround(area.height))});
 }
 
 void InputField::PlaceMarks(const LabelMeasure& measure, const Rect& box, int windowStart, int caretShown, int selectionFrom,

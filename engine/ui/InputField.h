@@ -2,8 +2,10 @@
 // typing replaces it; typed text (Japanese through the system's input method, the
 // composition shown at the caret as it is made) is kept exactly as typed and never
 // interpreted. A blinking caret shows where typing goes; a press inside the focused field puts
-// it at the nearest character and a drag selects, Left, Right, Home and End move it, Backspace
-// and Delete erase. A text too long for the box scrolls inside it, the caret kept in view.
+// it at the nearest character and a drag selects, Left, Right, Home and End move it (with
+// Shift they select), Backspace and Delete erase; Ctrl+A selects all, Ctrl+C, Ctrl+X and
+// Ctrl+V copy, cut and paste. A text too long for the box scrolls inside it, the caret kept
+// in view.
 // Enter, Escape or a press elsewhere ends the edit.
 #pragma once
 
@@ -32,12 +34,13 @@ public:
     // Sets the text (cut to the limit) without telling the listeners; the caret goes to
     // its end.
     void SetText(std::string text);
-    // Most characters (not bytes) the field holds; 0 for no limit.
+    // Most characters (as a reader counts them: a flag is one) the field holds; 0 for no limit.
     int characterLimit() const { return characterLimit_; }
     void SetCharacterLimit(int limit) { characterLimit_ = limit < 0 ? 0 : limit; }
 
-    // The label that shows the text, and the one shown while the field is empty. The label
-    // is kept to one line: what does not fit its width scrolls out of it.
+    // The label that shows the text, and the one shown while the field is empty. Both are
+    // kept to one line: what does not fit the text's width scrolls out of it, a placeholder
+    // too wide is cut with "…".
     void SetTextComponent(Text* text);
     void SetPlaceholder(Text* placeholder);
 
@@ -91,6 +94,8 @@ private:
     void RestartBlink();
     bool BlinkOn() const;
     void Show();
+    // The input method's candidate window goes to the field's box.
+    void PlaceInputMethodWindow();
     // Widths of text as the canvas draws the label.
     class LabelMeasure;
     // The caret and the selection marks, children of the label, made when first needed;

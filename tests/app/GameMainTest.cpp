@@ -124,6 +124,7 @@ TEST_F(GameMainTest, BadCommandLinesAndScriptsWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(data));
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("--run-seconds"), std::string::npos);
+    EXPECT_NE(out.str().find("throw an acorn"), std::string::npos) << "the keys are listed";
 }
 
 // Started in a window while another copy runs, the game also tells the player outside the

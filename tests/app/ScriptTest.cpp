@@ -4,6 +4,7 @@
 #include "game/SceneDump.h"
 #include "game/Script.h"
 #include "game/ScriptPlayer.h"
+#include "game/scene/KeyBindings.h"
 
 #include "engine/ads/AdUnits.h"
 #include "engine/camera/Camera.h"
@@ -58,6 +59,17 @@ TEST(ScriptTest, EveryActionReadsItsArguments) {
     EXPECT_EQ(script.steps[10].line, 13);
 }
 
+TEST(ScriptTest, KeyTakesEveryKeyTheGameBinds) {
+    for (auto* binding = Client::Game::Scene::KeyBindingsBegin(); binding != Client::Game::Scene::KeyBindingsEnd(); ++binding) {
+        auto script = ParseScript("at 1 key " + std::string(binding->name) + "\n", "s");
+        ASSERT_TRUE(script.ok()) << binding->name << ": " << script.error;
+        EXPECT_EQ(script.steps[0].key, binding->key) << binding->name;
+    }
+    auto space = ParseScript("at 1 key space\n", "s");
+    ASSERT_TRUE(space.ok());
+    EXPECT_EQ(space.steps[0].key, SDLK_SPACE);
+}
+
 TEST(ScriptTest, StepsRunInTimeOrderAndKeepTheOrderOfEqualTimes) {
     auto script = ParseScript("at 2 quit\nat 1 type a\nat 1 type b\n", "s");
     ASSERT_TRUE(script.ok());
@@ -75,8 +87,8 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheFileAndLine) {
         {"at 1 jump", "unknown action 'jump'"},
         {"at 1 click", "click needs"},
         {"at 1 tap 10", "tap needs X and Y"},
-        {"at 1 key home", "key takes backspace, return, escape, left, right or back"},
-        {"at 1 key", "key takes backspace"},
+        {"at 1 key f13", "key takes one of space, n, g, t, w, m, tab, return"},
+        {"at 1 key", "key takes one of space"},
         {"at 1 quit now", "quit takes no arguments"},
         {"at 1 advance-clock -5", "advance-clock needs"},
         {"at 1 tap-pet cat", "tap-pet needs a pet id"},

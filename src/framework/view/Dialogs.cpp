@@ -7,6 +7,8 @@
 
 #include "engine/core/Console.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 
@@ -51,6 +53,7 @@ AnimationDialog::AnimationDialog() : onClicked(NoCompletion()), onClosed(NoCompl
 
 void AnimationDialog::Show(Callback closed) {
     if (closed) onClosed = std::move(closed);
+    closing_ = false;
     SetActive(true);
     Play(openAnimation);
 }
@@ -65,6 +68,7 @@ void AnimationDialog::Hide(Callback closed) {
         Closed();
         return;
     }
+    closing_ = true;
     // A handle, not `this`: the observer may outlive the dialog.
     observer->onCompleted = [self = RefTo<AnimationDialog>()] {
         if (AnimationDialog* dialog = self.get()) dialog->Closed();
@@ -80,6 +84,7 @@ void AnimationDialog::OnClick() {
 }
 
 void AnimationDialog::Closed() {
+    closing_ = false;
     SetActive(false);
     if (!onClosed) return;
     Debug::Log("Output!!2");
@@ -161,6 +166,7 @@ void InputTextDialog::SetDefaultText(const std::string& text) {
     else Missing(*this, "placeholder text");
     if (inputField) inputField->SetText(text);
     else Missing(*this, "input field");
+    OnTextChange();
 }
 
 void InputTextDialog::SetTitle(const std::string& title) {
@@ -178,16 +184,39 @@ std::string InputTextDialog::GetInputText() {
     return defaultTextField ? defaultTextField->text() : std::string();
 }
 
-void InputTextDialog::OnTextChange() {}
+void InputTextDialog::OnTextChange() {
+    Engine::Button* button = decideButton.get();
+    if (!button) return;
+    const bool enabled = !inputField || !inputField->text().empty();
+    button->SetInteractable(enabled);
+    // Faded while it cannot be pressed: the picture and its caption.
+    const float alpha = enabled ? 1.0f : 0.45f;
+    auto fade = [alpha](Engine::IColorTarget* target) {
+        if (!target) return;
+        Engine::Color color = target->color();
+        color.a = alpha;
+        target->SetColor(color);
+    };
+    fade(button->gameObject().GetComponent<Engine::Image>());
+    fade(button->gameObject().GetComponentInChildren<Engine::Text>());
+}
+
+bool InputTextDialog::FieldEmpty() { return inputField && inputField->text().empty(); }
 
 void InputTextDialog::OnEndEdit() {
     // Only Enter decides; Escape or a press elsewhere just ends the edit.
     const Engine::Input& input = Engine::Input::Main();
     if (!IsActive() || !(input.GetKeyDown(SDLK_RETURN) || input.GetKeyDown(SDLK_KP_ENTER))) return;
+    if (FieldEmpty()) {
+        // Nothing to decide yet: the player goes on typing.
+        inputField->ActivateInputField();
+        return;
+    }
     OnTextDecide();
 }
 
 void InputTextDialog::OnTextDecide() {
+    if (FieldEmpty()) return;
     if (auto decided = onClickedDecide) decided(GetInputText());
     Hide(nullptr);
 }

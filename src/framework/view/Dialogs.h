@@ -13,6 +13,7 @@
 #include <string>
 
 namespace Engine {
+class Button;
 class InputField;
 class RectTransform;
 }
@@ -29,6 +30,8 @@ public:
     virtual void Hide(Callback onClosed) = 0;
     // Whether the panel's own object is active (its own flag, not the hierarchy's).
     virtual bool IsActive() = 0;
+    // Whether it is on its way out: still shown, but answered already.
+    virtual bool IsClosing() { return false; }
 };
 
 // Opens and closes with the animator states named by openAnimation / closeAnimation; the
@@ -46,10 +49,12 @@ public:
     void Show(Callback onClosed) override;
     void Hide(Callback onClosed) override;
     bool IsActive() override;
+    bool IsClosing() override { return closing_; }
     // Bound to the panel's button: relays the click (the scene decides what it means).
     void OnClick();
 
 private:
+    bool closing_ = false;
     // When the close clip ends: the panel goes, then the stored onClosed hears of it.
     void Closed();
     void Play(const std::string& state);
@@ -97,6 +102,9 @@ public:
     Engine::Ref<Engine::InputField> inputField;
     Engine::Ref<Engine::Text> inputTextField;
     Engine::Ref<Engine::Text> defaultTextField;
+    // Kept from being pressed (and drawn faded) while the field is empty: an empty name is
+    // not a name, and deciding would silently keep the old one.
+    Engine::Ref<Engine::Button> decideButton;
 
     InputTextDialog();
 
@@ -108,15 +116,21 @@ public:
     // What the player typed (the whole entry, not only the part its label shows), or the
     // placeholder (the opening value) when that is empty.
     std::string GetInputText();
-    // Bound to the field's change event; the text is read only on decide.
+    // Bound to the field's change event: the decide button follows whether the field is
+    // empty; the text is read only on decide.
     void OnTextChange();
     // Bound to the field's end-edit event: an edit ended by Enter (Return or the keypad's)
-    // decides, as the decide button does; Escape or a press elsewhere only ends the edit.
+    // decides, as the decide button does, or on an empty field gives the keyboard back to
+    // it; Escape or a press elsewhere only ends the edit.
     void OnEndEdit();
-    // Bound to the decide button: hands over the text, then closes.
+    // Bound to the decide button: hands over the text, then closes; nothing while the field
+    // is empty.
     void OnTextDecide();
     // Bound to the cancel button: runs the no-callback, then closes.
     void OnClickedCancel();
+
+private:
+    bool FieldEmpty();
 };
 
 // Opens and closes by scaling the panel from and to nothing over openTime seconds.

@@ -1,6 +1,9 @@
 #include "game/model/CharactorParamModel.h"
 
+#include "log/Debug.h"
 #include "save/PlayerPrefsEx.h"
+
+#include "engine/text/Utf8.h"
 
 #include <algorithm>
 
@@ -37,8 +40,13 @@ CharactorParamModel::CharactorParamModel(std::int32_t id_, std::string name_, st
 void CharactorParamModel::Save() {
     PlayerPrefsEx::SavePoint savePoint;
     if (name != nameLog) {
-        nameLog = name;
-        PlayerPrefsEx::SetString(Key(SaveKey::ActorModelName, id), name, true);
+        // Bytes that are not UTF-8 are no name: the one in the store stays.
+        if (Engine::IsValidUtf8(name)) {
+            nameLog = name;
+            PlayerPrefsEx::SetString(Key(SaveKey::ActorModelName, id), name, true);
+        } else {
+            Debug::LogWarning("a pet's name that is not UTF-8 was not saved (pet " + std::to_string(id) + ")");
+        }
     }
     SaveIfChanged(hungry, hungryLog, Key(SaveKey::ActorModelHungry, id));
     SaveIfChanged(height, heightLog, Key(SaveKey::ActorModelHeight, id));

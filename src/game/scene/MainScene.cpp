@@ -105,6 +105,7 @@ void MainScene::WireControls() {
 
 void MainScene::Update() {
     if (HandleBackKey()) return;
+    HandleKeys();
     SceneBase::Update();
     fsmController->OnUpdate();
     const std::int64_t now = Now();
@@ -125,6 +126,8 @@ bool MainScene::HandleBackKey() {
     // While a name is being typed the key belongs to the field, which ends the edit.
     if (Engine::EventSystem* events = Engine::EventSystem::current())
         if (Engine::InputField* field = events->selected(); field && field->isFocused()) return false;
+    // An open dialog is answered "no" (or closed) before the game quits.
+    if (AnswerDialogNo()) return false;
     SaveModel();
     Engine::TweenManager::Shared().CompleteAll();
     PlayerPrefsEx::Save();

@@ -137,6 +137,11 @@ public:
     bool quit = false;
     bool saveWarningShown = false;
     bool browserWarningShown = false;
+    // The dialog the keyboard works, and its control that Enter presses (Tab moves it).
+    Engine::Ref<Framework::View::IDialog> keyDialog;
+    int keyFocus = 0;
+    // The mark on the focused button, once Tab has been pressed in the dialog.
+    Engine::Ref<Engine::GameObject> keyFocusMark;
 
 protected:
     void Start() override;
@@ -145,8 +150,17 @@ protected:
 
 private:
     void WireControls();
-    // The back key: save, finish the tweens, quit; once.
+    // The back key: save, finish the tweens, quit; once. An open dialog hears it first.
     bool HandleBackKey();
+    // The footer's keys press their controls; Tab and Enter work the open dialog.
+    void HandleKeys();
+    // The open dialog on top, if any.
+    Framework::View::IDialog* OpenDialog();
+    // The open dialog's answer to Escape pressed: its "no", cancel or OK (nothing more while
+    // it closes). Whether there was one.
+    bool AnswerDialogNo();
+    void MoveKeyFocus(Framework::View::IDialog& dialog, int step);
+    void PressKeyFocus(Framework::View::IDialog& dialog);
     // The pass's leavers and newcomers.
     void ShowDepartures(const std::string& names);
     void CreateNewcomers(std::int32_t count, std::int32_t herdSize);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -151,6 +152,37 @@ TEST(FontTest, AnOutlineSurroundsTheGlyphsByItsWidth) {
     const int ring = InkIn(outlined.outline.get(), 0, outlined.outline->w);
     EXPECT_EQ(glyphs, InkIn(plain.coverage.get(), 0, plain.coverage->w)) << "the glyphs themselves unchanged";
     EXPECT_GT(ring, glyphs * 3 / 2) << "the ring covers the glyphs and more";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FontTest, BytesThatAreNotUtf8AreDrawnAsReplacementCharacters) {
+    FontLibrary fonts;
+    TTF_Font* font = fonts.Get(24);
+    ASSERT_NE(font, nullptr);
+    auto draw = [&](const std::string& text) {
+        TextRequest request;
+        request.text = text;
+        request.pixelSize = 24;
+        return RasterizeText(font, request);
+    };
+    auto same = [](const SDL_Surface* a, const SDL_Surface* b) {
+        if (a->w != b->w || a->h != b->h) return false;
+        for (int y = 0; y < a->h; ++y)
+            if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch, static_cast<const Uint8*>(b->pixels) + y * b->pitch,
+                            static_cast<std::size_t>(a->w) * 4) != 0)
+                return false;
+        return true;
+    };
+    SurfacePtr overlong = draw("a\xC0\xAF");  // "/" to a lax reader
+    SurfacePtr replaced = draw("a\uFFFD\uFFFD");
+    SurfacePtr slash = draw("a/");
+    ASSERT_TRUE(overlong && replaced && slash);
+    EXPECT_TRUE(same(overlong.get(), replaced.get()));
+    EXPECT_FALSE(same(overlong.get(), slash.get()));
+    EXPECT_EQ(TextWidth(fonts, "\xED\xA0\x80", 24), TextWidth(fonts, "\uFFFD\uFFFD\uFFFD", 24)) << "a surrogate";
 }
 
 } // namespace

@@ -54,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"EveryCharacterWiderThanTheLimit", "猫犬", 0.5f, {"猫", "犬"}},
         BreakCase{"AWordLongerThanTheLineIsCut", "abcdefgh", 3, {"abc", "def", "gh"}},
         BreakCase{"APeriodInACutWordTakesALetterDown", "abcdef.", 3, {"abc", "de", "f."}},
+        BreakCase{"IdeographicSpaceStaysWithTheTextBeforeIt", "あいう　えお", 3, {"あい", "う　え", "お"}},
+        BreakCase{"AVoicingMarkStaysWithItsKana", "あいか\u3099き", 3, {"あい", "か\u3099き"}},
+        BreakCase{"AFlagIsNotCutInHalf", "ab🇯🇵cd", 3, {"ab", "🇯🇵c", "d"}},
         BreakCase{"EmptyText", "", 5, {""}}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -134,7 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EllipsisCase{"AJoinedEmojiStaysWhole", "a👨‍👩b", 4, "a…"},
                       EllipsisCase{"SpacesBeforeTheEllipsisGo", "Chocolate Chip", 11, "Chocolate…"},
                       EllipsisCase{"OnlyTheFirstLine", "あい\nう", 10, "あい…"},
-                      EllipsisCase{"NoRoomLeavesTheEllipsisAlone", "あいう", 0.5f, "…"}),
+                      EllipsisCase{"NoRoomLeavesTheEllipsisAlone", "あいう", 0.5f, "…"},
+                      EllipsisCase{"AFlagStaysWhole", "ab🇯🇵cd", 4, "ab…"},
+                      EllipsisCase{"AKeycapStaysWhole", "ab1️⃣cd", 5, "ab…"},
+                      EllipsisCase{"AFamilyStaysWhole", "a👨‍👩‍👧‍👦b", 6, "a…"},
+                      EllipsisCase{"AVoicingMarkStaysWithItsKana", "あか\u3099いう", 3, "あ…"},
+                      EllipsisCase{"ADevanagariVowelSignStaysWithItsConsonant", "aकिbc", 3, "a…"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DecodeUtf8Test, MalformedBytesReadAsReplacementCharacters) {

@@ -276,3 +276,93 @@ TEST_F(FieldPointerTest, ADragHeldPastTheBoxScrollsALongEntryUnderThePointer) {
 }
 
 } // namespace
+
+namespace {
+
+// Typed into the field, then keys pressed: the caret, Backspace and Delete step over whole
+// characters as a reader sees them.
+struct CharacterCase {
+    const char* name;
+    std::vector<std::string> typed;  // each sent on its own, as an input method may
+    std::vector<SDL_Keycode> keys;
+    std::string text;
+    int caret;
+};
+
+class FieldCharacterTest : public FieldPointerTest, public ::testing::WithParamInterface<CharacterCase> {};
+
+TEST_P(FieldCharacterTest, EditsWholeCharacters) {
+    const CharacterCase& c = GetParam();
+    harness.Click("Field");
+    for (const std::string& piece : c.typed) harness.Type(piece);
+    for (SDL_Keycode key : c.keys) harness.PressKey(key);
+    EXPECT_EQ(field->text(), c.text);
+    EXPECT_EQ(field->caretPosition(), c.caret);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldCharacterTest,
+    ::testing::Values(
+        CharacterCase{"BackspaceErasesAWholeFlag", {"リス🇯🇵"}, {SDLK_BACKSPACE}, "リス", 2},
+        CharacterCase{"DeleteErasesAThumbWithItsSkinTone", {"👍🏽b"}, {SDLK_HOME, SDLK_DELETE}, "b", 0},
+        CharacterCase{"TheCaretStepsOverAFamily", {"a👨‍👩‍👧‍👦b"}, {SDLK_LEFT, SDLK_BACKSPACE}, "ab", 1},
+        CharacterCase{"AKeycapIsOneCharacter", {"1️⃣2️⃣"}, {SDLK_LEFT, SDLK_BACKSPACE}, "2️⃣", 0},
+        CharacterCase{"AVoicingMarkTypedLaterJoinsItsKana", {"か", "\u3099", "き"}, {SDLK_LEFT, SDLK_LEFT}, "か\u3099き", 0},
+        CharacterCase{"BackspaceErasesAKanaWithItsVoicingMark", {"あか\u3099"}, {SDLK_BACKSPACE}, "あ", 1},
+        CharacterCase{"ADevanagariConjunctIsOneCharacter", {"नमस्ते"}, {SDLK_HOME, SDLK_RIGHT, SDLK_RIGHT, SDLK_DELETE}, "नम", 2},
+        CharacterCase{"TwoHalvesOfAFlagTypedApartMakeOne", {"🇯", "🇵"}, {SDLK_LEFT}, "🇯🇵", 0},
+        CharacterCase{"BytesThatAreNotTextComeInAsReplacements", {"a\xC0\xAF"}, {}, "a\xEF\xBF\xBD\xEF\xBF\xBD", 3}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(FieldPointerTest, TheLimitCountsWholeCharactersAndTheSelectionHoldsThem) {
+    field->SetCharacterLimit(3);
+    harness.Click("Field");
+    harness.Type("🇯🇵👍🏽か\u3099き");
+    EXPECT_EQ(field->text(), "🇯🇵👍🏽か\u3099");
+    harness.Type("\u3099");  // a mark joins the last character: no new one, so it fits
+    EXPECT_EQ(field->text(), "🇯🇵👍🏽か\u3099\u3099");
+    harness.Click("Elsewhere");
+    harness.Click("Field");  // selects the whole entry
+    EXPECT_EQ(field->selectedText(), field->text());
+    EXPECT_EQ(field->caretPosition(), 3);
+}
+
+TEST_F(FieldPointerTest, TheInputMethodWindowStandsAtTheField) {
+    harness.Click("Field");
+    const Rect box = Box();
+    const SDL_Rect area = Input::Main().textInputRect();
+    const int screenHeight = static_cast<int>(harness.runtime().DrawnDisplay().ReadPixels()->h);
+    EXPECT_NEAR(area.x, box.x, 1);
+    EXPECT_NEAR(area.y, screenHeight - (box.y + box.height), 1) << "window pixels run down from the top";
+    EXPECT_NEAR(area.w, box.width, 1);
+    EXPECT_NEAR(area.h, box.height, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FieldPointerTest, ShiftSelectsWholeCharactersAndTheClipboardGivesOnlyText) {
+    harness.Click("Field");
+    harness.Type("a🇯🇵b");
+    harness.PressKeys({SDLK_HOME, SDLK_RIGHT});
+    harness.input().KeyDown(SDLK_LSHIFT);
+    harness.PressKey(SDLK_RIGHT);
+    harness.input().KeyUp(SDLK_LSHIFT);
+    harness.RunFrames(1);
+    EXPECT_EQ(field->selectedText(), "🇯🇵");
+
+    harness.input().KeyDown(SDLK_LCTRL);
+    harness.PressKey(SDLK_x);
+    EXPECT_EQ(Input::Main().ClipboardText(), "🇯🇵");
+    EXPECT_EQ(field->text(), "ab");
+    // Pasted bytes that are not UTF-8 come in as replacement characters, on one line.
+    Input::Main().SetClipboardText("x\xC0\xAFy\r\nz");
+    harness.PressKey(SDLK_v);
+    harness.input().KeyUp(SDLK_LCTRL);
+    harness.RunFrames(1);
+    EXPECT_EQ(field->text(), "ax\xEF\xBF\xBD\xEF\xBF\xBDy zb");
+    EXPECT_EQ(field->caretPosition(), 7);
+}
+
+} // namespace

@@ -275,12 +275,17 @@ TEST_F(InputTextDialogTest, OpensPreFilledAndDecidePassesWhatWasTypedThenCloses)
     EXPECT_FALSE(dialog.IsActive());
 }
 
-TEST_F(InputTextDialogTest, DecideWithAnEmptyFieldPassesTheOpeningValue) {
+TEST_F(InputTextDialogTest, DecideWaitsWhileTheFieldIsEmpty) {
     dialog.Show("Pochi", [&](const std::string& name) { heard.push_back(name); });
     harness.RunSeconds(0.3f);
     ClearField();
     ASSERT_TRUE(harness.Click("DecideButton"));
-    EXPECT_EQ(heard, std::vector<std::string>{"Pochi"});
+    EXPECT_TRUE(heard.empty()) << "an empty entry is no name, and the old one is not passed silently";
+    EXPECT_TRUE(dialog.IsActive());
+    ASSERT_TRUE(harness.Click("InputField"));
+    harness.Type("Momo");
+    ASSERT_TRUE(harness.Click("DecideButton"));
+    EXPECT_EQ(heard, std::vector<std::string>{"Momo"});
 }
 
 TEST_F(InputTextDialogTest, ALongEntryIsPassedWholeThoughOnlyItsEndShows) {

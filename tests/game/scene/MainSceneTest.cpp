@@ -11,9 +11,13 @@
 #include "engine/input/InputInjector.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/platform/Display.h"
 #include "engine/ui/RectTransform.h"
 
 #include <SDL_keycode.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -251,8 +255,8 @@ TEST_F(MainSceneTest, RenamingStoresWhatWasTypedAndAnEmptyEntryKeepsTheName) {
 // One pet with its names on, its rename dialog opened by a tap.
 class RenamingTest : public MainSceneTest {
 protected:
-    void OpenTheRenamingOfOnePet() {
-        StorePet(0, 1200000, kFull, 0);
+    void OpenTheRenamingOfOnePet(const std::string& name = "名無しのリス") {
+        StorePet(0, 1200000, kFull, 0, 0, name);
         PlayerPrefsEx::SetInt("TutorialName", 1);
         Start();
         CloseMessage();
@@ -418,6 +422,7 @@ TEST_F(MainSceneTest, PauseSavesTheHerdAtOneInstantAndTheBackKeyQuitsOnce) {
     EXPECT_EQ(CharactorParamModel::Load(1)->stress, 400000 - 30 * 101) << "stress drains with the same clock";
     harness.runtime().loop().SetPaused(false);
 
+    CloseMessage();  // Escape would close it first
     harness.input().KeyDown(SDLK_ESCAPE);
     harness.RunFrames(3);
     EXPECT_TRUE(Engine::Application::quitRequested());
@@ -425,3 +430,139 @@ TEST_F(MainSceneTest, PauseSavesTheHerdAtOneInstantAndTheBackKeyQuitsOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// The box of the pixels that differ between two frames, in screen pixels (origin
+// bottom-left); empty (w == 0) when none do.
+SDL_Rect ChangedPixels(SDL_Surface* a, SDL_Surface* b) {
+    int left = a->w, right = -1, top = a->h, bottom = -1;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* rowA = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        const auto* rowB = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < a->w; ++x) {
+            if (rowA[x] == rowB[x]) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {0, 0, 0, 0};
+    return {left, a->h - 1 - bottom, right - left + 1, bottom - top + 1};
+}
+
+} // namespace
+
+TEST_F(RenamingTest, AnEmptiedFieldShowsTheOldNameOnOneLineInsideItAndDecideWaits) {
+    const std::string longName = "ももたろうとそのなかまたちのいちばんのおともだち";
+    OpenTheRenamingOfOnePet(longName);
+    harness.PressKey(SDLK_BACKSPACE);  // the old name was selected: the field empties
+    harness.RunSeconds(0.2f);
+    ASSERT_EQ(Object("InputTextDialog/InputField")->GetComponent<Engine::InputField>()->text(), "");
+    ASSERT_TRUE(Shown("InputTextDialog/InputField/Placeholder"));
+
+    // What the placeholder draws: the frame with it, against the frame without it.
+    auto* placeholder = Object("InputTextDialog/InputField/Placeholder")->GetComponent<Engine::Text>();
+    Engine::SurfacePtr with = harness.runtime().DrawnDisplay().ReadPixels();
+    placeholder->SetText("");
+    harness.RunFrames(1);
+    Engine::SurfacePtr without = harness.runtime().DrawnDisplay().ReadPixels();
+    placeholder->SetText(longName);
+    harness.RunFrames(1);
+    const SDL_Rect drawn = ChangedPixels(with.get(), without.get());
+    const Engine::Rect box = Object("InputTextDialog/InputField")->GetComponent<Engine::RectTransform>()->screenRect();
+    ASSERT_GT(drawn.w, 0) << "the old name shows";
+    EXPECT_GE(drawn.x, box.x);
+    EXPECT_LE(drawn.x + drawn.w, box.x + box.width) << "inside the field's border";
+    EXPECT_GE(drawn.y, box.y);
+    EXPECT_LE(drawn.y + drawn.h, box.y + box.height);
+    const float fontPixels = 28.0f * box.height / 72.0f;
+    EXPECT_LT(drawn.h, 1.6f * fontPixels) << "one line";
+
+    // 決定 cannot be pressed on an empty field, nor does Enter decide; typing lets it.
+    Click("InputTextDialog/DecideButton");
+    EXPECT_TRUE(Shown("InputTextDialog")) << "nothing to decide yet";
+    harness.PressKey(SDLK_RETURN);
+    harness.RunSeconds(0.6f);
+    EXPECT_TRUE(Shown("InputTextDialog"));
+    harness.PressKey(SDLK_TAB);
+    EXPECT_TRUE(Shown("InputTextDialog/CancelButton/KeyFocus")) << "Tab passes over the faded 決定";
+    harness.PressKey(SDLK_TAB);  // back to the field, which takes the keyboard
+    harness.Type("くるみ");
+    EXPECT_EQ(Object("InputTextDialog/InputField")->GetComponent<Engine::InputField>()->text(), "くるみ")
+        << "the field kept the keyboard";
+    Click("InputTextDialog/DecideButton");
+    EXPECT_FALSE(Shown("InputTextDialog"));
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, "くるみ");
+}
+
+TEST_F(RenamingTest, BackspaceAfterAFlagLeavesNoHalfOfItInTheSavedName) {
+    OpenTheRenamingOfOnePet();
+    harness.Type("リス🇯🇵");
+    harness.PressKey(SDLK_BACKSPACE);
+    harness.PressKey(SDLK_RETURN);
+    harness.RunSeconds(0.6f);
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, "リス");
+}
+
+TEST_F(MainSceneTest, ANameThatIsNotUtf8IsNotSaved) {
+    StorePet(0, 1200000, kFull, 0, 0, "くるみ");
+    auto pet = CharactorParamModel::Load(0);
+    pet->nameLog = "くるみ";
+    pet->name = "\xC0\xAF";
+    pet->Save();
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, "くるみ");
+}
+
+TEST_F(MainSceneTest, EveryFooterControlHasAKey) {
+    StorePet(0, 1200000, 5000000, 0);
+    PlayerPrefsEx::SetInt("TutorialName", 1);
+    Start();
+    CloseMessage();
+    harness.PressKey(SDLK_SPACE);
+    for (int i = 0; i < 20 * 60 && PlayerPrefsEx::GetInt("total_eat_count", 0) == 0; ++i) harness.RunFrames(1);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count", 0), 1) << "Space threw an acorn, and it was eaten";
+    harness.PressKey(SDLK_n);
+    EXPECT_TRUE(Herd()[0]->IsDispName());
+    harness.PressKey(SDLK_g);
+    EXPECT_TRUE(Herd()[0]->catView->IsDispHungry());
+    harness.PressKey(SDLK_m);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("BGMMute", 0), 1);
+    harness.PressKey(SDLK_m);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("BGMMute", 0), 0);
+    EXPECT_FALSE(Engine::Application::quitRequested());
+}
+
+TEST_F(MainSceneTest, TabAndEnterWorkADialogAndEscapeAnswersNoBeforeItQuits) {
+    StorePet(0, 1200000, kFull, 0, 0, "くるみ");
+    Start();
+    ASSERT_TRUE(Shown("MessageDialog"));
+    harness.PressKey(SDLK_ESCAPE);
+    harness.RunSeconds(0.6f);
+    EXPECT_FALSE(Shown("MessageDialog")) << "Escape closed the message";
+    EXPECT_FALSE(Engine::Application::quitRequested());
+    Click("ParamToggle");
+    Click("Footer/ResetButton");
+    ASSERT_TRUE(Shown("YesNoDialog"));
+    harness.PressKey(SDLK_TAB);  // from はい to いいえ
+    EXPECT_TRUE(Shown("YesNoDialog/NoButton/KeyFocus")) << "the focus shows";
+    harness.PressKey(SDLK_RETURN);
+    harness.RunSeconds(0.6f);
+    EXPECT_FALSE(Shown("YesNoDialog")) << "いいえ was pressed";
+
+    Click("Footer/ResetButton");
+    harness.PressKey(SDLK_RETURN);  // the first button: はい
+    harness.RunSeconds(0.6f);
+    EXPECT_EQ(TextOf("YesNoDialog/Message"), "今育てているリスと二度と会えなくなりますが、本当にいいですか？");
+    harness.PressKey(SDLK_ESCAPE);
+    harness.PressKey(SDLK_ESCAPE);  // a second one while it closes: already answered
+    harness.RunSeconds(0.6f);
+    EXPECT_FALSE(Shown("YesNoDialog"));
+    EXPECT_FALSE(Engine::Application::quitRequested()) << "Escape answered the question";
+    EXPECT_EQ(CharactorParamModel::Load(0)->name, "くるみ");
+
+    harness.PressKey(SDLK_ESCAPE);
+    harness.RunFrames(3);
+    EXPECT_TRUE(Engine::Application::quitRequested()) << "with nothing open, Escape quits";
+}

@@ -121,8 +121,9 @@ InputTextDialog& BuildInputTextDialog(Engine::GameObject& canvas) {
     dialog.inputField = field.RefTo<Engine::InputField>();
     dialog.inputTextField = typed.RefTo<Engine::Text>();
     dialog.defaultTextField = hint.RefTo<Engine::Text>();
-    BottomButton(frame, "DecideButton", -120, "Sprites/UI:button_yes", "決定")
-        .onClick.AddListener([target] { target->OnTextDecide(); });
+    auto& decide = BottomButton(frame, "DecideButton", -120, "Sprites/UI:button_yes", "決定");
+    decide.onClick.AddListener([target] { target->OnTextDecide(); });
+    dialog.decideButton = decide.RefTo<Engine::Button>();
     BottomButton(frame, "CancelButton", 120, "Sprites/UI:button_no", "キャンセル")
         .onClick.AddListener([target] { target->OnClickedCancel(); });
     return dialog;
