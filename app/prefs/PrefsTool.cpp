@@ -325,7 +325,7 @@ int Export(const Command& command, std::ostream& err) {
 
     std::string part = target.string() + ".export-XXXXXX";
     const int fd = ::mkstemp(part.data());
-    if (fd < 0) return Fail(err, "could not write " + Quoted(file) + " (" + std::strerror(errno) + ")");
+    if (fd < 0) return Fail(err, "could not write " + Quoted(file) + " (" + std::strerror(errno) + "); nothing written");
     // A file written over keeps who may read it; a new one gets the usual mode.
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
@@ -648,6 +648,10 @@ int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream&
     try {
         const StoreAccess access = command.spec->reads ? StoreAccess::ReadOnly : StoreAccess::Exclusive;
         if (auto failed = store.Open(options, access, kProgram, err)) return *failed;
+        const auto& opened = Engine::PlayerPrefs::Store();
+        if (opened.foreignJournal())
+            err << kProgram << ": " << Quoted(opened.file().string() + "-wal") << " was written on another copy of "
+                << Quoted(opened.file()) << "; read the file without it, as the game will (it moves it aside)\n";
         return Run(command, imported, out, err);
     } catch (const std::exception& e) {
         return Fail(err, e.what());
