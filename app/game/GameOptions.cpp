@@ -94,7 +94,8 @@ std::string GameUsage() {
            "Script actions: click PATH, tap X Y (canvas pixels from the top left),\n"
            "key backspace|return|escape|left|right|back, type TEXT, pause, resume,\n"
            "advance-clock SECONDS, screenshot FILE, dump FILE, tap-pet ID, close-ad, quit.\n"
-           "Exit status: 0 fine, 1 a bad settings file, 2 a bad command line or script.\n";
+           "Exit status: 0 fine, 1 a bad settings file or a last save that failed (the\n"
+           "herd's latest changes are lost), 2 a bad command line or script.\n";
 }
 
 } // namespace App

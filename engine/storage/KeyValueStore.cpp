@@ -1,27 +1,28 @@
 // The platform's persistent key-value store: entries live in memory, Flush() writes the
 // changed ones to an SQLite file in one WAL transaction, and faults never lose memory state.
-// Only a corrupt file is ever moved aside; one that can't be written is read and retried.
+// Only a corrupt file, or a journal written on another copy of it, is ever moved aside; a
+// file that can't be written is read and retried.
 #include "engine/storage/KeyValueStore.h"
 
 #include "engine/core/Console.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
-#include <span>
 #include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <limits>
+#include <span>
+#include <sstream>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -88,8 +89,12 @@ bool RenameNew(const std::filesystem::path& from, const std::filesystem::path& t
         failed = std::error_code(errno, std::generic_category());
         return false;
     }
-    // A file system without it: a hard link refuses an existing name just as well.
-    if (::link(from.c_str(), to.c_str()) != 0 || ::unlink(from.c_str()) != 0) {
+    // A file system without it: look, then rename (a folder can't be hard-linked).
+    if (Exists(to)) {
+        failed = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
         failed = std::error_code(errno, std::generic_category());
         return false;
     }

@@ -48,7 +48,8 @@ public:
     KeyValueStore();
     // An owner opens or creates the database file, creating its folder when missing. Only
     // a corrupt file is moved aside (under a new name, reported with every file moved), and
-    // the store then starts empty; a file that can't be written is read instead.
+    // the store then starts empty; a file that can't be written is read instead. A -wal
+    // written on another copy of the file is moved aside too, never replayed into it.
     explicit KeyValueStore(std::filesystem::path file, Access access = Access::Owner);
     // Flushes what is pending.
     ~KeyValueStore();
