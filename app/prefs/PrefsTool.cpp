@@ -15,10 +15,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -295,7 +295,8 @@ std::optional<std::string> ExportTarget(const std::filesystem::path& given, std:
     // Another name for one of them (a hard link) is the same file.
     for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
         std::error_code ignored;
-        if (IsStoreFileName(item.path().filename().string()) && std::filesystem::equivalent(item.path(), target, ignored))
+        if (IsStoreFileName(item.path().filename().string()) &&
+            std::filesystem::equivalent(item.path(), target, ignored))
             return Quoted(given) + " is a file of the save store";
     }
     return std::nullopt;
@@ -326,7 +327,8 @@ int Export(const Command& command, std::ostream& err) {
 
     std::string part = target.string() + ".export-XXXXXX";
     const int fd = ::mkstemp(part.data());
-    if (fd < 0) return Fail(err, "could not write " + Quoted(file) + " (" + std::strerror(errno) + "); nothing written");
+    if (fd < 0)
+        return Fail(err, "could not write " + Quoted(file) + " (" + std::strerror(errno) + "); nothing written");
     // A file written over keeps who may read it; a new one gets the usual mode.
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);

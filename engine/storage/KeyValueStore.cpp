@@ -41,6 +41,10 @@ constexpr int kTagInt = 1;
 constexpr int kTagFloat = 2;
 constexpr int kTagString = 3;
 
+// The page the store's stamp lives on; no row for a store without one.
+constexpr const char* kStampRootQuery =
+    "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = 'store_stamp'";
+
 void Report(LogLevel level, const std::string& message) { Console::Report(level, kSubsystem, message); }
 
 std::string Quoted(const std::filesystem::path& path) { return Console::Quoted(path); }
@@ -535,9 +539,7 @@ private:
         if (!database.OpenSnapshot(std::move(image), ignored)) return std::nullopt;
         std::string text;
         if (page) {
-            if (!database.Query("SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = 'store_stamp'", text,
-                                ignored) ||
-                text.empty())
+            if (!database.Query(kStampRootQuery, text, ignored) || text.empty())
                 return std::nullopt;
             *page = static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
         }
@@ -662,9 +664,8 @@ private:
             !clear_->Prepare(db_, "DELETE FROM entries"))
             return Fail(failure);
         std::string stamped;
-        if (!Query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'store_stamp'", stamped, failure))
-            return false;
-        hasStamp_ = stamped != "0";
+        if (!Query(kStampRootQuery, stamped, failure)) return false;
+        hasStamp_ = !stamped.empty();
 
         int error = 0;
         const auto identity = IdentityOf(file, &error);
@@ -1122,8 +1123,9 @@ bool KeyValueStore::Flush() {
     }
     const std::string where = Quoted(file_);
     if (access_ == Access::Reader)
-        return FailFlush("reader", where + " is open for reading only", "not saving " + std::to_string(pendingChanges()) + " changes: " + where +
-                                       " is open for reading only");
+        return FailFlush("reader", where + " is open for reading only",
+                         "not saving " + std::to_string(pendingChanges()) + " changes: " + where +
+                             " is open for reading only");
 
     if (db_ && !db_->StillAt(file_)) {
         Report(LogLevel::Warning, where + " was deleted or replaced while open; writing the whole store anew");
@@ -1144,9 +1146,10 @@ bool KeyValueStore::Flush() {
 
     const std::size_t changes = pendingChanges();
     if (!db_)
-        return FailFlush("unsaved " + fault_, fault_, "could not save " + std::to_string(changes) + " changes to " + where + " (" +
-                                        fault_ + "); keeping them in memory" +
-                                        (retryOpen_ ? ", every save tries again" : ", the store runs in memory only"));
+        return FailFlush("unsaved " + fault_, fault_,
+                         "could not save " + std::to_string(changes) + " changes to " + where + " (" + fault_ +
+                             "); keeping them in memory" +
+                             (retryOpen_ ? ", every save tries again" : ", the store runs in memory only"));
     Failure failure;
     if (!db_->Write(clearPending_, dirty_, entries_, failure))
         return FailFlush("write " + std::to_string(failure.code), failure.message,

@@ -170,9 +170,9 @@ TEST_F(GameMainTest, AFinalSaveThatFailsEndsWithExitOneAndSaysHowMuchWasLost) {
     const auto log = dir / "log.txt";
     const auto play = [&](std::int64_t now, int quitAt) {
         const std::string script = Script("at " + std::to_string(quitAt) + " quit\n");
-        const int status = RunGameProgram(
-            {"--headless", "--now", std::to_string(now), "--data-dir", data.string(), "--script", script}, dir / "config",
-            log);
+        const std::vector<std::string> args{"--headless", "--now",    std::to_string(now), "--data-dir",
+                                            data.string(), "--script", script};
+        const int status = RunGameProgram(args, dir / "config", log);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     const auto said = [&] {

@@ -290,7 +290,7 @@ TEST_F(PrefsToolTest, ReadCommandsChangeNothing) {
         Engine::KeyValueStore game(made / "prefs.db");
         ASSERT_EQ(RunIn(made, {"set", "coins", "7", "--type", "int"}).code, 0);
         fs::create_directories(file.parent_path());
-        for (const char* suffix : {"", "-wal"}) fs::copy_file(made / ("prefs.db" + std::string(suffix)), file.string() + suffix);
+        for (const std::string suffix : {"", "-wal"}) fs::copy_file(made / ("prefs.db" + suffix), file.string() + suffix);
         if (restored) fs::copy_file(staging / "older.db", file, fs::copy_options::overwrite_existing);
     };
     const Case cases[] = {
@@ -468,7 +468,8 @@ TEST_F(PrefsToolTest, ExportWritesOnlyARegularFileOutsideTheStore) {
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::copy_file(store.string() + suffix, dir_ / ("running.db" + std::string(suffix)));
     }
-    for (const char* suffix : {"-wal", "-shm"}) fs::copy_file(dir_ / ("running.db" + std::string(suffix)), store.string() + suffix);
+    for (const std::string suffix : {"-wal", "-shm"})
+        fs::copy_file(dir_ / ("running.db" + suffix), store.string() + suffix);
     const auto elsewhere = dir_ / "elsewhere";
     fs::create_directories(elsewhere);
     std::ofstream(elsewhere / "old.json") << "old";
@@ -520,7 +521,8 @@ TEST_F(PrefsToolTest, ExportWritesOnlyARegularFileOutsideTheStore) {
         for (const auto& [path, bytes] : Snapshot(dir_.path()))
             EXPECT_EQ(path.filename().string().find(".export-"), std::string::npos) << path;
     }
-    EXPECT_EQ(fs::status(elsewhere / "old.json").permissions(), fs::perms(0640)) << "the export changed who may read it";
+    EXPECT_EQ(fs::status(elsewhere / "old.json").permissions(), fs::perms(0640))
+        << "the export changed who may read it";
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "5\n");
 }

@@ -40,7 +40,8 @@ void CopyAsKilled(const fs::path& file, const fs::path& to, bool withShm = true)
     fs::create_directories(to.parent_path());
     for (const char* suffix : {"", "-wal", "-shm"}) {
         if (!withShm && std::string(suffix) == "-shm") continue;
-        if (fs::exists(With(file, suffix))) fs::copy_file(With(file, suffix), With(to, suffix), fs::copy_options::overwrite_existing);
+        if (fs::exists(With(file, suffix)))
+            fs::copy_file(With(file, suffix), With(to, suffix), fs::copy_options::overwrite_existing);
     }
 }
 
