@@ -12,6 +12,7 @@
 #include "engine/runtime/QuitSignals.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/World.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
 #include "config/Settings.h"
 #include "save/PlayerPrefsEx.h"
@@ -111,6 +112,14 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     else runtime.Run();
     SaveAndQuit(runtime, saved);
     runtime.loop().RemoveSystem(player);
+    // A herd that did not reach the disk at the end is lost with the process: say how much.
+    const auto& store = Engine::PlayerPrefs::Store();
+    if (const std::size_t unsaved = store.pendingChanges(); unsaved > 0 && !store.file().empty()) {
+        err << kProgram << ": the last save failed: " << unsaved << (unsaved == 1 ? " change" : " changes")
+            << " to the herd were not saved to " << Quoted(store.file())
+            << (store.saveFault().empty() ? "" : " (" + store.saveFault() + ")") << '\n';
+        return kExitFailure;
+    }
     return kExitOk;
 }
 

@@ -117,7 +117,9 @@ std::string GameUsage() {
            "Keys:\n" +
            Client::Game::Scene::KeyHelp() +
            "\n"
-           "Exit status: 0 fine, 1 a bad settings file, 2 a bad command line or script.\n";
+           "Exit status: 0 fine; 1 a bad settings file, a data folder that cannot be locked,\n"
+           "or a last save that failed (the herd's latest changes are lost); 2 a bad command\n"
+           "line or script.\n";
 }
 
 } // namespace App

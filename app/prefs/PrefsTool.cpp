@@ -5,6 +5,7 @@
 #include "launch/ToolStore.h"
 
 #include "engine/core/Application.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "launch/LaunchOptions.h"
 #include "save/EncryptedPlayerPrefs.h"
@@ -12,9 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -24,6 +28,8 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -96,7 +102,8 @@ std::string Usage() {
            "  clear                       remove every entry\n"
            "  verify                      list the keys whose check fails (exit 1 if any)\n"
            "  export FILE                 write every entry, check entries included, to FILE\n"
-           "                              as JSON (the form dump prints)\n"
+           "                              as JSON (the form dump prints); FILE must be new or\n"
+           "                              a regular file, and none of the store's own files\n"
            "  import FILE                 check FILE whole, keep the store aside as\n"
            "                              prefs.db.before-import-N, then replace the store\n"
            "                              with FILE's entries in one transaction\n"
@@ -265,8 +272,38 @@ int Dump(std::ostream& out) {
     return kExitOk;
 }
 
-// The file is written beside its place and renamed there, so a failed export leaves
-// whatever was at FILE before.
+// Whether `name` is one of the files the store lives in or keeps beside it: the database, its
+// journals, its lock and the copies it moved aside. Export never writes over any of them.
+bool IsStoreFileName(const std::string& name) {
+    return name.starts_with(StoreFile({}).filename().string()) ||
+           name == Engine::DataFolderLock::FileIn({}).filename().string();
+}
+
+// Where an export may write: the place FILE names (a symbolic link is followed to its end),
+// which must be missing or a regular file, and no file of the store. The reason when not.
+std::optional<std::string> ExportTarget(const std::filesystem::path& given, std::filesystem::path& target) {
+    std::error_code error;
+    target = std::filesystem::weakly_canonical(std::filesystem::absolute(given, error), error);
+    if (error) return "could not resolve " + Quoted(given) + " (" + error.message() + ")";
+    const auto status = std::filesystem::status(target, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return Quoted(given) + " is not a regular file";
+    const auto store = StoreFile(Engine::PlayerPrefs::Store().file().parent_path());
+    const auto folder = std::filesystem::weakly_canonical(store.parent_path(), error);
+    if (!error && target.parent_path() == folder && IsStoreFileName(target.filename().string()))
+        return Quoted(given) + " is a file of the save store";
+    // Another name for one of them (a hard link) is the same file.
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code ignored;
+        if (IsStoreFileName(item.path().filename().string()) &&
+            std::filesystem::equivalent(item.path(), target, ignored))
+            return Quoted(given) + " is a file of the save store";
+    }
+    return std::nullopt;
+}
+
+// The JSON goes into a new file beside the target and is renamed over it once it is whole on
+// disk, so a failed export leaves whatever was at FILE before, and nothing else.
 int Export(const Command& command, std::ostream& err) {
     const std::filesystem::path file = command.key;
     std::string text;
@@ -285,24 +322,40 @@ int Export(const Command& command, std::ostream& err) {
         }
         return Fail(err, "the store can't be exported as JSON; nothing written");
     }
-    std::filesystem::path part = file;
-    part += ".part-" + std::to_string(::getpid());
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(part, ignored);
-            return Fail(err, "could not write " + Quoted(file));
-        }
+    std::filesystem::path target;
+    if (auto refused = ExportTarget(file, target)) return Fail(err, "not exporting: " + *refused + "; nothing written");
+
+    std::string part = target.string() + ".export-XXXXXX";
+    const int fd = ::mkstemp(part.data());
+    if (fd < 0)
+        return Fail(err, "could not write " + Quoted(file) + " (" + std::strerror(errno) + "); nothing written");
+    // A file written over keeps who may read it; a new one gets the usual mode.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
     }
-    std::error_code renamed;
-    std::filesystem::rename(part, file, renamed);
-    if (renamed) {
-        std::error_code ignored;
-        std::filesystem::remove(part, ignored);
-        return Fail(err, "could not write " + Quoted(file) + " (" + renamed.message() + ")");
+    const auto fail = [&](const std::string& why) {
+        ::unlink(part.c_str());
+        return Fail(err, "could not write " + Quoted(file) + " (" + why + "); nothing written");
+    };
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            return fail(why);
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) return fail(std::strerror(errno));
+    if (::rename(part.c_str(), target.c_str()) != 0) return fail(std::strerror(errno));
+    if (const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     err << kProgram << ": " << Engine::PlayerPrefs::Store().entries().size() << " entries written to " << Quoted(file)
         << '\n';
@@ -385,23 +438,30 @@ std::optional<std::string> ReadImport(const std::filesystem::path& file, std::ve
     return std::nullopt;
 }
 
-// The first free prefs.db.before-import-N beside the store.
+constexpr std::string_view kStoreSuffixes[] = {"", "-wal", "-shm", "-journal"};
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+// The first prefs.db.before-import-N beside the store that is free with all its journals.
 std::filesystem::path AsideFile(const std::filesystem::path& store) {
     for (int n = 1;; ++n) {
-        std::filesystem::path aside = store;
-        aside += ".before-import-" + std::to_string(n);
-        std::error_code error;
-        if (!std::filesystem::exists(aside, error) && !error) return aside;
+        const auto aside = WithSuffix(store, ".before-import-" + std::to_string(n));
+        bool taken = false;
+        for (auto suffix : kStoreSuffixes) {
+            std::error_code error;
+            taken = taken || std::filesystem::exists(std::filesystem::symlink_status(WithSuffix(aside, suffix), error));
+        }
+        if (!taken) return aside;
     }
 }
 
 void RemoveStoreFiles(const std::filesystem::path& file) {
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        std::filesystem::path part = file;
-        part += suffix;
-        std::filesystem::remove(part, ignored);
-    }
+    for (auto suffix : kStoreSuffixes) std::filesystem::remove(WithSuffix(file, suffix), ignored);
 }
 
 // Sets the entry with the type its value has.
@@ -411,12 +471,47 @@ void Put(Engine::KeyValueStore& store, const std::string& key, const Engine::Key
     else store.SetString(key, std::get<std::string>(value));
 }
 
-// A copy of every entry of the store as it is, in a store file of its own.
+// The copy is made under a name of its own, closed (its journal folded into the file) and
+// only then given its name: an import that fails or is killed halfway leaves no file that
+// looks like a backup, only a "prefs.db.keeping-N", which the next import clears away.
+constexpr std::string_view kKeepingName = ".keeping-";
+
+void RemoveUnfinishedCopies(const std::filesystem::path& store) {
+    const std::string prefix = store.filename().string() + std::string(kKeepingName);
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(store.parent_path(), error)) {
+        std::error_code ignored;
+        if (item.path().filename().string().starts_with(prefix)) std::filesystem::remove(item.path(), ignored);
+    }
+}
+
+// A copy of every entry of the store as it is, in a store file of its own at `aside`.
 bool KeepAside(const std::filesystem::path& aside) {
-    Engine::KeyValueStore copy(aside);
-    if (copy.status() != Engine::KeyValueStore::Status::Writable) return false;
-    for (const auto& [key, value] : Engine::PlayerPrefs::Store().entries()) Put(copy, key, value);
-    return copy.Flush() && copy.pendingChanges() == 0;
+    const auto store = Engine::PlayerPrefs::Store().file();
+    RemoveUnfinishedCopies(store);
+    const auto partial = WithSuffix(store, std::string(kKeepingName) + std::to_string(::getpid()));
+    bool written = false;
+    {
+        Engine::KeyValueStore copy(partial);
+        if (copy.status() == Engine::KeyValueStore::Status::Writable) {
+            for (const auto& [key, value] : Engine::PlayerPrefs::Store().entries()) Put(copy, key, value);
+            written = copy.Flush() && copy.pendingChanges() == 0;
+        }
+    }
+    std::error_code error;
+    // Closed, the copy is one file: a journal still there means its last write did not land.
+    const bool whole = written && !std::filesystem::exists(WithSuffix(partial, "-wal"), error);
+    if (whole) {
+        if (const int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    if (!whole || ::rename(partial.c_str(), aside.c_str()) != 0) {
+        RemoveStoreFiles(partial);
+        return false;
+    }
+    return true;
 }
 
 int Import(const std::vector<ImportEntry>& entries, std::ostream& err) {
@@ -424,7 +519,6 @@ int Import(const std::vector<ImportEntry>& entries, std::ostream& err) {
     if (!store.entries().empty()) {
         const auto aside = AsideFile(store.file());
         if (!KeepAside(aside)) {
-            RemoveStoreFiles(aside);
             return Fail(err, "could not keep the store aside as " + Quoted(aside) + "; nothing imported");
         }
         err << kProgram << ": the store before the import is kept as " << Quoted(aside) << '\n';
@@ -557,6 +651,10 @@ int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream&
     try {
         const StoreAccess access = command.spec->reads ? StoreAccess::ReadOnly : StoreAccess::Exclusive;
         if (auto failed = store.Open(options, access, kProgram, err)) return *failed;
+        const auto& opened = Engine::PlayerPrefs::Store();
+        if (opened.foreignJournal())
+            err << kProgram << ": " << Quoted(opened.file().string() + "-wal") << " was written on another copy of "
+                << Quoted(opened.file()) << "; read the file without it, as the game will (it moves it aside)\n";
         return Run(command, imported, out, err);
     } catch (const std::exception& e) {
         return Fail(err, e.what());

@@ -1,13 +1,16 @@
 // The platform's persistent key-value store: entries live in memory, Flush() writes the
 // changed ones to an SQLite file in one WAL transaction, and faults never lose memory state.
-// Only a corrupt file is ever moved aside; one that can't be written is read and retried.
+// Only a corrupt file, or a journal written on another copy of it, is ever moved aside; a
+// file that can't be written is read and retried.
 #include "engine/storage/KeyValueStore.h"
 
 #include "engine/core/Console.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,7 +19,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <span>
+#include <sstream>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -34,6 +40,10 @@ constexpr int kBusyTimeoutMs = 100;
 constexpr int kTagInt = 1;
 constexpr int kTagFloat = 2;
 constexpr int kTagString = 3;
+
+// The page the store's stamp lives on; no row for a store without one.
+constexpr const char* kStampRootQuery =
+    "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = 'store_stamp'";
 
 void Report(LogLevel level, const std::string& message) { Console::Report(level, kSubsystem, message); }
 
@@ -75,32 +85,69 @@ std::string Describe(const Moves& moves) {
     return text;
 }
 
-// Moves the database file and those of its -wal/-shm companions that exist to
-// "<file>.corrupt-<n>" (first free n), so that SQLite can still open the moved copy.
-// `moved` names every file moved, also when a later one could not be.
-bool MoveAside(const std::filesystem::path& file, Moves& moved, std::string& error) {
-    static constexpr std::string_view kCompanions[] = {"", "-wal", "-shm"};
+// Renames without ever replacing a file that is already there (the name may have been taken
+// since it was looked at); EEXIST says so.
+bool RenameNew(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& failed) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        failed = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    // A file system without it: look, then rename (a folder can't be hard-linked).
+    if (Exists(to)) {
+        failed = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        failed = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    return true;
+}
+
+// Moves those of `companions` of the database file that exist to "<file>.<label>-<n>" with
+// the same endings (first n free for all of them), so that SQLite can still open the moved
+// copy. All or nothing: a move that fails halfway puts back what it moved, so a store and its
+// journals never end up under different numbers. `moved` names every file moved.
+bool MoveFilesAside(const std::filesystem::path& file, std::string_view label,
+                    std::span<const std::string_view> companions, Moves& moved, std::string& error) {
+    static constexpr std::string_view kEvery[] = {"", "-wal", "-shm", "-journal"};
     for (int n = 1; n < 10000; ++n) {
-        const auto target = WithSuffix(file, ".corrupt-" + std::to_string(n));
+        const auto target = WithSuffix(file, "." + std::string(label) + "-" + std::to_string(n));
         bool taken = false;
-        for (auto companion : kCompanions) taken = taken || Exists(WithSuffix(target, companion));
+        for (auto companion : kEvery) taken = taken || Exists(WithSuffix(target, companion));
         if (taken) continue;
-        for (auto companion : kCompanions) {
+        Moves done;
+        std::error_code failed;
+        for (auto companion : companions) {
             const auto from = WithSuffix(file, companion);
             if (!Exists(from)) continue;
             const auto to = WithSuffix(target, companion);
-            std::error_code failed;
-            std::filesystem::rename(from, to, failed);
-            if (failed) {
+            if (!RenameNew(from, to, failed)) {
                 error = "could not rename " + Quoted(from) + ": " + failed.message();
-                return false;
+                break;
             }
-            moved.emplace_back(from, to);
+            done.emplace_back(from, to);
         }
-        return true;
+        if (!failed) {
+            moved = std::move(done);
+            return true;
+        }
+        for (auto back = done.rbegin(); back != done.rend(); ++back) {
+            std::error_code ignored;
+            if (!RenameNew(back->second, back->first, ignored)) moved.push_back(*back);  // stuck where it went
+        }
+        if (failed.value() == EEXIST) continue;  // someone took the number meanwhile
+        return false;
     }
     error = "no free name to move it to";
     return false;
+}
+
+// A corrupt store goes aside whole: the file with every journal of it.
+bool MoveAside(const std::filesystem::path& file, Moves& moved, std::string& error) {
+    static constexpr std::string_view kAll[] = {"", "-wal", "-shm", "-journal"};
+    return MoveFilesAside(file, "corrupt", kAll, moved, error);
 }
 
 // A "file:" URI for SQLite: everything but plain characters percent-encoded, so that a
@@ -128,6 +175,123 @@ std::string WhyReadOnly(const std::filesystem::path& file) {
     if (::statvfs(file.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY)) return "its file system is read-only";
     if (::access(file.c_str(), W_OK) != 0) return std::string("it can't be written: ") + std::strerror(errno);
     return "it can only be read";
+}
+
+// A -wal as SQLite's recovery reads it: its frames while their salts match the header's and
+// the running checksum holds, and of those only the ones up to the last commit.
+struct Journal {
+    bool present = false;  // a -wal with a header SQLite accepts
+    std::uint32_t pageSize = 0;
+    std::uint32_t databasePages = 0;  // the database's size after the last commit; 0: nothing committed
+    // Every committed frame in order: its page number and where its page image starts in `bytes`.
+    std::vector<std::pair<std::uint32_t, std::size_t>> frames;
+    std::vector<unsigned char> bytes;
+};
+
+constexpr std::uint32_t kWalMagic = 0x377f0682;  // the low bit says which byte order the checksums use
+constexpr std::uint32_t kWalVersion = 3007000;
+constexpr std::size_t kWalHeader = 32;
+constexpr std::size_t kFrameHeader = 24;
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// SQLite's WAL checksum over `size` bytes (a multiple of 8), continuing from s0, s1.
+void WalChecksum(bool bigEndian, const unsigned char* data, std::size_t size, std::uint32_t& s0, std::uint32_t& s1) {
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        const auto word = [&](const unsigned char* p) {
+            return bigEndian ? BigEndian32(p)
+                             : std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+        };
+        s0 += word(data + i) + s1;
+        s1 += word(data + i + 4) + s0;
+    }
+}
+
+Journal ParseJournal(std::vector<unsigned char> bytes) {
+    Journal journal;
+    journal.bytes = std::move(bytes);
+    const unsigned char* at = journal.bytes.data();
+    const std::size_t size = journal.bytes.size();
+    if (size < kWalHeader) return journal;
+    const std::uint32_t magic = BigEndian32(at);
+    const std::uint32_t pageSize = BigEndian32(at + 8);
+    if ((magic & ~1u) != kWalMagic || BigEndian32(at + 4) != kWalVersion || pageSize < 512 || pageSize > 65536 ||
+        (pageSize & (pageSize - 1)) != 0)
+        return journal;
+    const bool bigEndian = (magic & 1) != 0;
+    std::uint32_t s0 = 0, s1 = 0;
+    WalChecksum(bigEndian, at, 24, s0, s1);
+    if (s0 != BigEndian32(at + 24) || s1 != BigEndian32(at + 28)) return journal;
+    journal.present = true;
+    journal.pageSize = pageSize;
+    std::vector<std::pair<std::uint32_t, std::size_t>> pending;
+    for (std::size_t frame = kWalHeader; frame + kFrameHeader + pageSize <= size; frame += kFrameHeader + pageSize) {
+        const unsigned char* header = at + frame;
+        const std::uint32_t page = BigEndian32(header);
+        if (page == 0 || std::memcmp(header + 8, at + 16, 8) != 0) break;  // another generation's salts
+        WalChecksum(bigEndian, header, 8, s0, s1);
+        WalChecksum(bigEndian, header + kFrameHeader, pageSize, s0, s1);
+        if (s0 != BigEndian32(header + 16) || s1 != BigEndian32(header + 20)) break;
+        pending.emplace_back(page, frame + kFrameHeader);
+        if (const std::uint32_t commit = BigEndian32(header + 4); commit != 0) {
+            journal.frames.insert(journal.frames.end(), pending.begin(), pending.end());
+            pending.clear();
+            journal.databasePages = commit;
+        }
+    }
+    return journal;
+}
+
+// The page size a database file's header gives; 0 for a file too short to have one.
+std::uint32_t DatabasePageSize(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 100) return 0;
+    const std::uint32_t size = std::uint32_t{bytes[16]} << 8 | bytes[17];
+    return size == 1 ? 65536 : size;
+}
+
+// The database as SQLite would see it with the journal replayed: the file's bytes with the
+// latest committed image of every page, cut or grown to the size of the last commit.
+std::vector<unsigned char> Replayed(std::vector<unsigned char> image, const Journal& journal) {
+    if (!journal.present || journal.databasePages == 0) return image;
+    const std::size_t pageSize = journal.pageSize;
+    image.resize(std::size_t{journal.databasePages} * pageSize);
+    for (const auto& [page, offset] : journal.frames)
+        if (page <= journal.databasePages)
+            std::memcpy(image.data() + (page - 1) * pageSize, journal.bytes.data() + offset, pageSize);
+    return image;
+}
+
+// Whether some SQLite connection, in any process, has the database open: each one holds a
+// lock on the dead-man byte of the -shm while it uses the journal. Read from /proc/locks, as
+// opening the -shm to ask would drop this process's own SQLite locks on it when closed.
+bool OpenElsewhere(const std::filesystem::path& file) {
+    constexpr long long kDeadManByte = 128;
+    struct stat shm {};
+    if (::stat(WithSuffix(file, "-shm").c_str(), &shm) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    if (!locks) return true;  // can't tell: someone may be
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%llu", ::major(shm.st_dev), ::minor(shm.st_dev),
+                  static_cast<unsigned long long>(shm.st_ino));
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string word, where, start, end;
+        // "1: POSIX ADVISORY READ 1234 08:01:5678 128 128"; a blocked request starts with "->".
+        std::vector<std::string> words;
+        while (fields >> word) words.push_back(word);
+        if (words.size() < 8 || words[1] == "->") continue;
+        where = words[5];
+        start = words[6];
+        end = words[7];
+        if (where != device) continue;
+        const long long from = std::atoll(start.c_str());
+        const bool toEnd = end == "EOF";
+        if (from <= kDeadManByte && (toEnd || std::atoll(end.c_str()) >= kDeadManByte)) return true;
+    }
+    return false;
 }
 
 class Statement {
@@ -179,6 +343,7 @@ public:
         upsert_.reset();
         remove_.reset();
         clear_.reset();
+        bump_.reset();
         sqlite3_close_v2(db_);
     }
 
@@ -195,29 +360,84 @@ public:
         return nullptr;
     }
 
+    // What a journal beside a database file is to it.
+    enum class Verdict {
+        Belongs,  // written on this very file since its last checkpoint: SQLite replays it
+        Foreign,  // written on another file, or on this one at another time: never replayed
+        Unknown,  // nothing to compare (no journal, nothing committed, a store without a stamp)
+    };
+
+    // Compares the store's stamp (an id drawn when the store is made and a generation that every
+    // write moves on) in the file with the one in the journal's committed images of the stamp's
+    // page: a journal belongs when it has this store's id and begins at most one generation after
+    // the file and the file's generation is one the journal reached. A store restored from an
+    // older copy, or another store's journal, fails that; a checkpoint stopped halfway passes.
+    static Verdict Judge(const std::vector<unsigned char>& file, const Journal& journal) {
+        if (!journal.present || journal.databasePages == 0 || file.size() < 100) return Verdict::Unknown;
+        if (DatabasePageSize(file) != journal.pageSize) return Verdict::Foreign;
+        std::uint32_t page = 0;
+        const auto own = StampIn(file, &page);
+        if (!own || page == 0) return Verdict::Unknown;
+        std::optional<std::size_t> first, last;
+        for (const auto& [number, offset] : journal.frames) {
+            if (number != page) continue;
+            if (!first) first = offset;
+            last = offset;
+        }
+        // A journal that never touched the stamp was written by someone else's tool on this
+        // file (our writes always move it on): SQLite may replay it.
+        if (!first) return Verdict::Unknown;
+        const auto stampAt = [&](std::size_t offset) {
+            std::vector<unsigned char> image = file;
+            const std::size_t at = std::size_t{page - 1} * journal.pageSize;
+            if (image.size() < at + journal.pageSize) image.resize(at + journal.pageSize);
+            std::memcpy(image.data() + at, journal.bytes.data() + offset, journal.pageSize);
+            return StampIn(image, nullptr);
+        };
+        const auto begins = stampAt(*first);
+        const auto ends = stampAt(*last);
+        if (!begins || !ends || begins->id != own->id || ends->id != own->id) return Verdict::Foreign;
+        if (own->generation < begins->generation - 1 || own->generation > ends->generation) return Verdict::Foreign;
+        return Verdict::Belongs;
+    }
+
+    // The journal beside a file and what it is to the file, both read as they are now.
+    static Verdict JudgeJournal(const std::filesystem::path& file, Failure& failure) {
+        std::vector<unsigned char> bytes, journal;
+        if (!ReadBytes(file, bytes, failure)) return Verdict::Unknown;
+        if (!ReadBytes(WithSuffix(file, "-wal"), journal, failure)) return Verdict::Unknown;
+        return Judge(bytes, ParseJournal(std::move(journal)));
+    }
+
     // Reads every row of an existing file without writing to it or beside it (no schema, no
-    // checkpoint, no journal mode), so that it works on a read-only folder and beside a
-    // running owner. A file without a journal holding frames is read as a snapshot of its
-    // bytes, checked unchanged afterwards: SQLite would otherwise have to create -wal and -shm
-    // files to read it. Otherwise SQLite reads it read-only (mode=ro, never immutable: the
-    // owner may be writing), with the journal.
+    // checkpoint, no journal mode, no -shm), so that it works on read-only media and beside a
+    // running owner. With nobody else having the file open, its bytes and its journal's are
+    // read (checked unchanged afterwards) and the journal replayed in memory, as SQLite would:
+    // SQLite itself would have to create a -shm to read them. A journal that does not belong to
+    // the file is left out (`foreignJournal`). With a connection open elsewhere (the game writing
+    // it) SQLite reads it read-only (mode=ro, never immutable) through that connection's -shm.
     static bool Read(const std::filesystem::path& file, Entries& entries, std::vector<std::string>& skipped,
-                     FileIdentity& identity, Failure& failure) {
+                     FileIdentity& identity, bool& foreignJournal, Failure& failure) {
+        foreignJournal = false;
         if (!CheckFile(file, failure)) return false;
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < 3 && !OpenElsewhere(file); ++attempt) {
             const auto before = StampOf(file, failure);
             if (!before) return false;
             identity = before->identity;
-            if (before->journalFrames || before->rollbackJournal) break;
-            std::vector<unsigned char> bytes;
+            std::vector<unsigned char> bytes, journalBytes;
             if (!ReadBytes(file, bytes, failure)) return false;
+            if (before->journalFrames && !ReadBytes(WithSuffix(file, "-wal"), journalBytes, failure)) return false;
             const auto after = StampOf(file, failure);
             if (!after) return false;
-            // Written meanwhile: read it again (or, once a journal has appeared, through SQLite).
+            // Written meanwhile: read it again.
             if (!(*after == *before)) continue;
-            if (bytes.empty()) return true;  // an empty file is an empty store
+            if (bytes.empty() && journalBytes.empty()) return true;  // an empty file is an empty store
+            const Journal journal = ParseJournal(std::move(journalBytes));
+            foreignJournal = Judge(bytes, journal) == Verdict::Foreign;
             Database database;
-            return database.OpenSnapshot(std::move(bytes), failure) && database.ReadAll(entries, skipped, failure);
+            return database.OpenSnapshot(foreignJournal ? std::move(bytes) : Replayed(std::move(bytes), journal),
+                                         failure) &&
+                   database.ReadAll(entries, skipped, failure);
         }
         Database database;
         return database.OpenReadOnly(file, failure) && database.ReadAll(entries, skipped, failure);
@@ -228,7 +448,21 @@ public:
     bool Write(bool clearFirst, const std::set<std::string, std::less<>>& keys, const Entries& entries,
                Failure& failure) {
         if (!begin_->Run(failure)) return false;
-        bool ok = !clearFirst || clear_->Run(failure);
+        // The stamp moves on with every write: what tells this file's journals from others'.
+        bool madeStamp = false;
+        bool ok = true;
+        if (!hasStamp_) {
+            ok = Exec("CREATE TABLE IF NOT EXISTS store_stamp(id BLOB NOT NULL, generation INTEGER NOT NULL);"
+                      "INSERT INTO store_stamp SELECT randomblob(16), 0 WHERE NOT EXISTS (SELECT 1 FROM store_stamp);",
+                      failure);
+            madeStamp = ok;
+        }
+        if (ok && !bump_) {
+            bump_ = std::make_unique<Statement>();
+            if (!bump_->Prepare(db_, "UPDATE store_stamp SET generation = generation + 1")) ok = Fail(failure);
+        }
+        ok = ok && bump_->Run(failure);
+        ok = ok && (!clearFirst || clear_->Run(failure));
         for (auto key = keys.begin(); ok && key != keys.end(); ++key) {
             const auto entry = entries.find(*key);
             if (entry == entries.end()) {
@@ -256,9 +490,14 @@ public:
             ok = upsert_->Run(failure);
         }
         ok = ok && commit_->Run(failure);
-        if (ok) return true;
+        if (ok) {
+            hasStamp_ = true;
+            return true;
+        }
         Failure ignored;
         if (!sqlite3_get_autocommit(db_)) rollback_->Run(ignored);
+        // The table made in this transaction went with it.
+        if (madeStamp || !hasStamp_) bump_.reset();
         return false;
     }
 
@@ -280,10 +519,39 @@ private:
         FileIdentity identity;
         off_t size = 0;
         std::int64_t modifiedNs = 0;
-        bool journalFrames = false;    // a -wal that holds something
-        bool rollbackJournal = false;  // a -journal: a foreign writer may be mid-transaction
+        bool journalFrames = false;  // a -wal that holds something
+        FileIdentity journal;
+        off_t journalSize = 0;
+        std::int64_t journalModifiedNs = 0;
         bool operator==(const Stamp&) const = default;
     };
+
+    struct StoreStamp {
+        std::string id;
+        std::int64_t generation = 0;
+    };
+
+    // The stamp a database image holds, and the page it lives on; nothing for an image that
+    // can't be read or has no stamp.
+    static std::optional<StoreStamp> StampIn(std::vector<unsigned char> image, std::uint32_t* page) {
+        Database database;
+        Failure ignored;
+        if (!database.OpenSnapshot(std::move(image), ignored)) return std::nullopt;
+        std::string text;
+        if (page) {
+            if (!database.Query(kStampRootQuery, text, ignored) || text.empty())
+                return std::nullopt;
+            *page = static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+        }
+        StoreStamp stamp;
+        if (!database.Query("SELECT hex(id) || ' ' || generation FROM store_stamp", text, ignored) || text.empty())
+            return std::nullopt;
+        const auto space = text.find(' ');
+        if (space == std::string::npos) return std::nullopt;
+        stamp.id = text.substr(0, space);
+        stamp.generation = std::strtoll(text.c_str() + space + 1, nullptr, 10);
+        return stamp;
+    }
 
     static FileIdentity IdentityOf(const struct stat& info) {
         return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
@@ -309,8 +577,13 @@ private:
         stamp.size = info.st_size;
         stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
         struct stat journal {};
-        stamp.journalFrames = ::stat(WithSuffix(file, "-wal").c_str(), &journal) == 0 && journal.st_size > 0;
-        stamp.rollbackJournal = Exists(WithSuffix(file, "-journal"));
+        if (::stat(WithSuffix(file, "-wal").c_str(), &journal) == 0) {
+            stamp.journalFrames = journal.st_size > 0;
+            stamp.journal = IdentityOf(journal);
+            stamp.journalSize = journal.st_size;
+            stamp.journalModifiedNs =
+                static_cast<std::int64_t>(journal.st_mtim.tv_sec) * 1'000'000'000 + journal.st_mtim.tv_nsec;
+        }
         return stamp;
     }
 
@@ -390,6 +663,9 @@ private:
             !remove_->Prepare(db_, "DELETE FROM entries WHERE key = ?1") ||
             !clear_->Prepare(db_, "DELETE FROM entries"))
             return Fail(failure);
+        std::string stamped;
+        if (!Query(kStampRootQuery, stamped, failure)) return false;
+        hasStamp_ = !stamped.empty();
 
         int error = 0;
         const auto identity = IdentityOf(file, &error);
@@ -540,7 +816,9 @@ private:
     sqlite3* db_ = nullptr;
     // The bytes a snapshot database reads from; they outlive the connection.
     std::vector<unsigned char> snapshot_;
-    std::unique_ptr<Statement> begin_, commit_, rollback_, upsert_, remove_, clear_;
+    std::unique_ptr<Statement> begin_, commit_, rollback_, upsert_, remove_, clear_, bump_;
+    // Whether the file has its stamp table (stores made by older builds get it at their first write).
+    bool hasStamp_ = false;
     FileIdentity identity_;
 };
 
@@ -584,7 +862,7 @@ void KeyValueStore::OpenForReading() {
     Database::Entries loaded;
     std::vector<std::string> skipped;
     FileIdentity identity;
-    if (!Database::Read(file_, loaded, skipped, identity, failure)) {
+    if (!Database::Read(file_, loaded, skipped, identity, foreignJournal_, failure)) {
         status_ = IsCorrupt(failure.code) ? Status::Corrupt : Status::Unavailable;
         fault_ = failure.message;
         return;
@@ -593,6 +871,28 @@ void KeyValueStore::OpenForReading() {
     identity_ = identity;
     status_ = Status::ReadOnly;
     fault_ = "opened for reading only";
+}
+
+bool KeyValueStore::SetForeignJournalAside() {
+    const auto journal = WithSuffix(file_, "-wal");
+    // Only with the file at rest: a connection open elsewhere (someone's SQLite tool writing
+    // it) may be halfway through a checkpoint, and its journal is its own to replay.
+    if (!Exists(file_) || !Exists(journal) || OpenElsewhere(file_)) return true;
+    Failure failure;
+    if (Database::JudgeJournal(file_, failure) != Database::Verdict::Foreign) return true;
+    static constexpr std::string_view kJournals[] = {"-wal", "-shm"};
+    Moves moved;
+    std::string error;
+    const std::string where = Quoted(file_);
+    if (MoveFilesAside(file_, "stray", kJournals, moved, error)) {
+        Report(LogLevel::Warning, Quoted(journal) + " does not belong to " + where +
+                                      " (it was written on another copy of the store); moved it aside: " +
+                                      Describe(moved) + "; the store is read as the file holds it");
+        return true;
+    }
+    foreignJournal_ = true;
+    fault_ = Quoted(journal) + " does not belong to " + where + " and could not be moved aside (" + error + ")";
+    return false;
 }
 
 bool KeyValueStore::OpenForWriting(bool load) {
@@ -632,7 +932,10 @@ bool KeyValueStore::OpenForWriting(bool load) {
     Failure failure;
     Database::Entries loaded;
     std::vector<std::string> skipped;
-    if (auto database = Database::Open(file_, load ? &loaded : nullptr, skipped, failure)) {
+    // SQLite would replay a journal of another copy of the store into this one.
+    const bool journalFine = SetForeignJournalAside();
+    if (!journalFine) failure = {SQLITE_READONLY, fault_};
+    if (auto database = journalFine ? Database::Open(file_, load ? &loaded : nullptr, skipped, failure) : nullptr) {
         db_ = std::move(database);
         status_ = Status::Writable;
         fault_.clear();
@@ -657,7 +960,8 @@ bool KeyValueStore::OpenForWriting(bool load) {
         FileIdentity identity;
         loaded.clear();
         skipped.clear();
-        if (Database::Read(file_, loaded, skipped, identity, readFailure)) {
+        bool foreign = false;
+        if (Database::Read(file_, loaded, skipped, identity, foreign, readFailure)) {
             entries_ = std::move(loaded);
             identity_ = identity;
             status_ = Status::ReadOnly;
@@ -727,8 +1031,9 @@ bool KeyValueStore::ShouldReport(const std::string& kind) {
     return (count & (count - 1)) == 0;
 }
 
-bool KeyValueStore::FailFlush(const std::string& kind, const std::string& message) {
+bool KeyValueStore::FailFlush(const std::string& kind, const std::string& reason, const std::string& message) {
     flushFailing_ = true;
+    saveFault_ = reason;
     if (ShouldReport(kind)) Report(LogLevel::Error, message);
     return false;
 }
@@ -818,8 +1123,9 @@ bool KeyValueStore::Flush() {
     }
     const std::string where = Quoted(file_);
     if (access_ == Access::Reader)
-        return FailFlush("reader", "not saving " + std::to_string(pendingChanges()) + " changes: " + where +
-                                       " is open for reading only");
+        return FailFlush("reader", where + " is open for reading only",
+                         "not saving " + std::to_string(pendingChanges()) + " changes: " + where +
+                             " is open for reading only");
 
     if (db_ && !db_->StillAt(file_)) {
         Report(LogLevel::Warning, where + " was deleted or replaced while open; writing the whole store anew");
@@ -840,12 +1146,13 @@ bool KeyValueStore::Flush() {
 
     const std::size_t changes = pendingChanges();
     if (!db_)
-        return FailFlush("unsaved " + fault_, "could not save " + std::to_string(changes) + " changes to " + where + " (" +
-                                        fault_ + "); keeping them in memory" +
-                                        (retryOpen_ ? ", every save tries again" : ", the store runs in memory only"));
+        return FailFlush("unsaved " + fault_, fault_,
+                         "could not save " + std::to_string(changes) + " changes to " + where + " (" + fault_ +
+                             "); keeping them in memory" +
+                             (retryOpen_ ? ", every save tries again" : ", the store runs in memory only"));
     Failure failure;
     if (!db_->Write(clearPending_, dirty_, entries_, failure))
-        return FailFlush("write " + std::to_string(failure.code),
+        return FailFlush("write " + std::to_string(failure.code), failure.message,
                          "could not save " + std::to_string(changes) + " changes to " + where + " (" +
                              failure.message + "); keeping them in memory, the next save retries");
     dirty_.clear();
@@ -853,6 +1160,7 @@ bool KeyValueStore::Flush() {
     identity_ = db_->identity();
     if (flushFailing_ || !faults_.empty()) Report(LogLevel::Log, "saved to " + where + " again");
     flushFailing_ = false;
+    saveFault_.clear();
     faults_.clear();
     return true;
 }

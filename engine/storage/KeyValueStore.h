@@ -48,7 +48,8 @@ public:
     KeyValueStore();
     // An owner opens or creates the database file, creating its folder when missing. Only
     // a corrupt file is moved aside (under a new name, reported with every file moved), and
-    // the store then starts empty; a file that can't be written is read instead.
+    // the store then starts empty; a file that can't be written is read instead. A -wal
+    // written on another copy of the file is moved aside too, never replayed into it.
     explicit KeyValueStore(std::filesystem::path file, Access access = Access::Owner);
     // Flushes what is pending.
     ~KeyValueStore();
@@ -95,6 +96,12 @@ public:
     // opened for writing, or the last flush failed. False for a memory-only store, for a
     // healthy one, and for a reader that has nothing to save.
     bool savesFailing() const;
+    // Why the last flush failed; empty after a good one.
+    const std::string& saveFault() const { return saveFault_; }
+    // Whether a -wal beside the file was written on another copy of the store (the file was
+    // restored from a copy) and so was left out: a reader reads the file as it is; an owner
+    // moves such a journal aside before opening, and this stays true only when it couldn't.
+    bool foreignJournal() const { return foreignJournal_; }
 
 private:
     class Database;
@@ -112,6 +119,9 @@ private:
     void OpenForReading();
     // Moves a corrupt file aside and starts a new, empty one; the store's entries stay.
     bool ReplaceCorrupt(const std::string& why, bool load);
+    // An owner moves a -wal that belongs to another copy of the file aside (with its -shm),
+    // before SQLite could replay it; false when one is there and could not be moved.
+    bool SetForeignJournalAside();
     // The file is not open for writing: the store keeps to memory with `fault` as the reason,
     // trying the file again at each flush when `retry`; `report` is logged when ShouldReport
     // lets it. Always false.
@@ -119,7 +129,7 @@ private:
     // Whether this fault is worth a report: the first time of its kind since the last good
     // flush, and then ever more rarely.
     bool ShouldReport(const std::string& kind);
-    bool FailFlush(const std::string& kind, const std::string& message);
+    bool FailFlush(const std::string& kind, const std::string& reason, const std::string& message);
 
     std::filesystem::path file_;
     Access access_ = Access::Owner;
@@ -138,6 +148,8 @@ private:
     // The open file vanished under us: the next flush writes everything into the new one.
     bool rewriteAll_ = false;
     bool flushFailing_ = false;
+    std::string saveFault_;
+    bool foreignJournal_ = false;
     std::map<std::string, unsigned, std::less<>> faults_;
 };
 

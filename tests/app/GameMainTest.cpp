@@ -1,6 +1,6 @@
 // The game program in-process: its options, a headless run with a script, and bad
 // command lines refused before anything is written; and the real program stopped by
-// signals, which save the herd and exit cleanly.
+// signals, which save the herd and exit cleanly, and whose last save failing is exit 1.
 #include "game/GameMain.h"
 #include "game/GameOptions.h"
 
@@ -12,7 +12,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -177,6 +179,70 @@ TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) 
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
     }
     EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+// Runs the real game to its end with its output in `log` and the settings of an empty
+// configuration folder; the raw wait status.
+int RunGameProgram(const std::vector<std::string>& options, const std::filesystem::path& config,
+                   const std::filesystem::path& log) {
+    std::vector<std::string> args{MIMBLETON_GAME_BINARY};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<std::string> env;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "XDG_CONFIG_HOME=", 16) != 0) env.emplace_back(*variable);
+    env.push_back("XDG_CONFIG_HOME=" + config.string());
+    std::vector<char*> argv, envp;
+    for (auto& arg : args) argv.push_back(arg.data());
+    for (auto& variable : env) envp.push_back(variable.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
+
+// Another program holds the store's write lock all session: no save lands, and the game
+// ends with exit 1 and a line saying how much was lost, instead of a silent 0.
+TEST_F(GameMainTest, AFinalSaveThatFailsEndsWithExitOneAndSaysHowMuchWasLost) {
+    const auto data = dir / "data";
+    const auto log = dir / "log.txt";
+    const auto play = [&](std::int64_t now, int quitAt) {
+        const std::string script = Script("at " + std::to_string(quitAt) + " quit\n");
+        const std::vector<std::string> args{"--headless", "--now",    std::to_string(now), "--data-dir",
+                                            data.string(), "--script", script};
+        const int status = RunGameProgram(args, dir / "config", log);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const auto said = [&] {
+        std::ifstream in(log);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // The title only: a store, and no herd in it yet.
+    ASSERT_EQ(play(1767225600, 1), 0) << said();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(play(1767229200, 6), 1) << said();  // long enough for the herd to be made
+    const std::string locked = said();
+    EXPECT_NE(locked.find("mimbleton: the last save failed: "), std::string::npos) << locked;
+    EXPECT_NE(locked.find(" were not saved to '" + (data / "prefs.db").string() + "' (database is locked)"),
+              std::string::npos)
+        << locked;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(play(1767232800, 6), 0) << said();
+    EXPECT_EQ(said().find("not saved"), std::string::npos) << said();
 }
 
 struct SignalCase {

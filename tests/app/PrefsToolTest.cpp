@@ -14,6 +14,7 @@
 #include "ToolTest.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -38,8 +39,13 @@ std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
     std::map<fs::path, std::string> files;
     if (!fs::exists(folder)) return files;
     for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        if (!item.is_regular_file()) {
+            // Never opened: a FIFO would wait for a writer.
+            files[item.path()] = item.is_directory() ? "(folder)" : "(other)";
+            continue;
+        }
         std::ifstream in(item.path(), std::ios::binary);
-        files[item.path()] = item.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "(folder)";
+        files[item.path()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
     return files;
 }
@@ -260,6 +266,7 @@ TEST_F(PrefsToolTest, ReadCommandsChangeNothing) {
         std::function<void(const fs::path& file)> make;
         int code;
         const char* says;
+        const char* coins = nullptr;  // what get prints, where it matters
     };
     const auto garbage = [](const fs::path& file) {
         fs::create_directories(file.parent_path());
@@ -274,8 +281,34 @@ TEST_F(PrefsToolTest, ReadCommandsChangeNothing) {
         io.seekp(3 * 4096);
         io << std::string(2 * 4096, 'Z');
     };
+    // A store the game left with its last saves in the journal; with `restored`, the file
+    // was then put back from an older copy, so that the journal is not its own.
+    Testing::TempDir staging;
+    const auto leftWithJournal = [&](const fs::path& file, bool restored) {
+        const auto made = staging / "data";
+        fs::remove_all(made);
+        ASSERT_EQ(RunIn(made, {"set", "coins", "5", "--type", "int"}).code, 0);
+        fs::copy_file(made / "prefs.db", staging / "older.db", fs::copy_options::overwrite_existing);
+        ASSERT_EQ(RunIn(made, {"set", "coins", "6", "--type", "int"}).code, 0);
+        // With the game's connection open, the next write stays in the journal.
+        Engine::KeyValueStore game(made / "prefs.db");
+        ASSERT_EQ(RunIn(made, {"set", "coins", "7", "--type", "int"}).code, 0);
+        fs::create_directories(file.parent_path());
+        for (const std::string suffix : {"", "-wal"}) fs::copy_file(made / ("prefs.db" + suffix), file.string() + suffix);
+        if (restored) fs::copy_file(staging / "older.db", file, fs::copy_options::overwrite_existing);
+    };
     const Case cases[] = {
         {"no store", [](const fs::path&) {}, 1, "no store at"},
+        {"left with its journal and no -shm", [&](const fs::path& file) { leftWithJournal(file, false); }, 0, "",
+         "7\n"},
+        {"beside a journal of another copy", [&](const fs::path& file) { leftWithJournal(file, true); }, 0,
+         "-wal' was written on another copy of", "5\n"},
+        {"with a stray -journal",
+         [this](const fs::path& file) {
+             Ok({"set", "coins", "5", "--type", "int"});
+             std::ofstream(file.string() + "-journal", std::ios::binary) << std::string(600, '\x01');
+         },
+         0, ""},
         {"an empty folder", [](const fs::path& file) { fs::create_directories(file.parent_path()); }, 1, "no store at"},
         {"garbage", garbage, 1, "is corrupt"},
         {"damaged pages", damaged, 1, "is corrupt"},
@@ -299,6 +332,9 @@ TEST_F(PrefsToolTest, ReadCommandsChangeNothing) {
                 EXPECT_NE(outcome.err.find((data_ / "prefs.db").string()), std::string::npos) << outcome.err;
             }
             EXPECT_TRUE(Snapshot(dir_.path()) == before) << "a read command changed the data folder";
+            if (c.coins && command.front() == "get") {
+                EXPECT_EQ(outcome.out, c.coins);
+            }
             EXPECT_EQ(fs::exists(exported), command.front() == "export" && c.code == 0);
             fs::remove(exported);
         }
@@ -446,6 +482,10 @@ TEST_F(PrefsToolTest, ImportKeepsTheOldStoreAsideAndReplacesItWhole) {
     Ok({"set", "coins", "5", "--type", "int"});
     Ok({"set", "old", "gone soon", "--type", "string"});
     const auto old = Dump();
+    // What an import killed while keeping the store aside left: no backup, and the next
+    // import clears it away.
+    std::ofstream(data_ / "prefs.db.keeping-1") << "half a copy";
+    std::ofstream(data_ / "prefs.db.keeping-1-wal") << "half a journal";
     const auto file = dir_ / "new.json";
     std::ofstream(file) << R"({"coins": {"type": "int", "value": 7}, "speed": {"type": "float", "value": 1.5}})";
     const auto imported = Run({"import", file.string()});
@@ -459,11 +499,85 @@ TEST_F(PrefsToolTest, ImportKeepsTheOldStoreAsideAndReplacesItWhole) {
     fs::create_directories(dir_ / "aside");
     fs::copy_file(aside, dir_ / "aside" / "prefs.db");
     EXPECT_EQ(Dump(dir_ / "aside"), old);
+    for (const char* left : {"prefs.db.keeping-1", "prefs.db.keeping-1-wal", "prefs.db.before-import-1-wal"})
+        EXPECT_FALSE(fs::exists(data_ / left)) << left;
 
     // A second import keeps the first one's result under the next number.
     ASSERT_EQ(Run({"import", file.string()}).code, 0);
     EXPECT_TRUE(fs::exists(data_ / "prefs.db.before-import-1"));
     EXPECT_TRUE(fs::exists(data_ / "prefs.db.before-import-2"));
+}
+
+// Export writes a new file or replaces a regular one, whole; it never writes over the store's
+// own files, nor into a device, a FIFO or a folder, and a refusal changes nothing anywhere.
+TEST_F(PrefsToolTest, ExportWritesOnlyARegularFileOutsideTheStore) {
+    Ok({"set", "coins", "5", "--type", "int"});
+    const auto store = data_ / "prefs.db";
+    {
+        // Saves still in the journal, as while the game runs.
+        Engine::KeyValueStore game(store);
+        game.SetString("note", "x");
+        ASSERT_TRUE(game.Flush());
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::copy_file(store.string() + suffix, dir_ / ("running.db" + std::string(suffix)));
+    }
+    for (const std::string suffix : {"-wal", "-shm"})
+        fs::copy_file(dir_ / ("running.db" + suffix), store.string() + suffix);
+    const auto elsewhere = dir_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "old.json") << "old";
+    fs::permissions(elsewhere / "old.json", fs::perms(0640));
+    fs::create_hard_link(store, elsewhere / "hard-link.json");
+    fs::create_symlink(store, elsewhere / "link.json");
+    fs::create_symlink(store.string() + "-wal", elsewhere / "link-to-wal.json");
+    fs::create_directories(elsewhere / "folder");
+    ASSERT_EQ(::mkfifo((elsewhere / "fifo").c_str(), 0644), 0);
+    struct Case {
+        std::string target;
+        bool written;
+        const char* says;
+    };
+    const Case cases[] = {
+        {store.string(), false, "is a file of the save store"},
+        {store.string() + "-wal", false, "is a file of the save store"},
+        {store.string() + "-shm", false, "is a file of the save store"},
+        {store.string() + "-journal", false, "is a file of the save store"},
+        {(data_ / "prefs.lock").string(), false, "is a file of the save store"},
+        {(data_ / "prefs.db.before-import-1").string(), false, "is a file of the save store"},
+        {(data_ / "." / "prefs.db").string(), false, "is a file of the save store"},
+        {(elsewhere / "hard-link.json").string(), false, "is a file of the save store"},
+        {(elsewhere / "link.json").string(), false, "is a file of the save store"},
+        {(elsewhere / "link-to-wal.json").string(), false, "is a file of the save store"},
+        {"/dev/null", false, "is not a regular file"},
+        {(elsewhere / "fifo").string(), false, "is not a regular file"},
+        {(elsewhere / "folder").string(), false, "is not a regular file"},
+        {(elsewhere / "missing" / "herd.json").string(), false, "could not write"},
+        {(elsewhere / "new.json").string(), true, ""},
+        {(elsewhere / "old.json").string(), true, ""},
+        {(data_ / "herd.json").string(), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto before = Snapshot(dir_.path());
+        const auto outcome = Run({"export", c.target});
+        EXPECT_EQ(outcome.code, c.written ? 0 : 1) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        if (!c.written) {
+            EXPECT_NE(outcome.err.find("nothing written"), std::string::npos) << outcome.err;
+            EXPECT_TRUE(Snapshot(dir_.path()) == before) << "a refused export changed a file";
+            continue;
+        }
+        std::ifstream in(c.target);
+        const auto json = nlohmann::json::parse(in);
+        EXPECT_EQ(json["note"]["value"], "x");
+        EXPECT_TRUE(json.contains("coins"));
+        for (const auto& [path, bytes] : Snapshot(dir_.path()))
+            EXPECT_EQ(path.filename().string().find(".export-"), std::string::npos) << path;
+    }
+    EXPECT_EQ(fs::status(elsewhere / "old.json").permissions(), fs::perms(0640))
+        << "the export changed who may read it";
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(Run({"get", "coins", "--type", "int"}).out, "5\n");
 }
 
 // A file that is not a whole, well-typed store changes nothing at all, and creates no folder.

@@ -1,7 +1,8 @@
 // The real game killed at every disk sync of a short session (a bone handed out at
 // start-up, two acorns eaten, a rename, the quit), then started again. After every kill
 // each pet's hunger, height and time must belong to one save point, no pet may be lost
-// and no acorn counted twice or lost from the count.
+// and no acorn counted twice or lost from the count. The prefs tool's import is killed the same
+// way: it never leaves half a backup.
 #include "engine/storage/KeyValueStore.h"
 #include "save/PlayerPrefsEx.h"
 #include "support/TestSupport.h"
@@ -235,6 +236,66 @@ TEST_F(SaveDurabilityTest, EveryKillAtADiskSyncLeavesWholeSavePointsAndTheHerd) 
     }
     EXPECT_GE(killed, 3) << "the session should sync at its start-up, its acorns and its quit";
     EXPECT_LT(killed, kMostSyncs) << "the session never ran to its end";
+}
+
+// mimbleton-prefs killed at every disk sync of an import over the herd: the store is the
+// herd or the imported file, never a mix, and no prefs.db.before-import-N is left that is not
+// the whole herd; the next import goes through and clears what the killed one left.
+TEST_F(SaveDurabilityTest, AnImportKilledAtAnyDiskSyncLeavesNoHalfBackup) {
+    const auto strace = FindStrace();
+    if (!strace) GTEST_SKIP() << "strace is not installed";
+    SeedHerd();
+    const auto json = dir_ / "new.json";
+    std::ofstream(json) << R"({"coins": {"type": "int", "value": 7}})";
+    const auto dump = [&](const fs::path& data) {
+        const auto out = dir_ / "dump.json";
+        fs::remove(out);
+        const int status = RunProgram({MIMBLETON_PREFS_BINARY, "--data-dir", data.string(), "dump"}, out);
+        std::ifstream in(out);
+        return ExitedCleanly(status) ? std::string(std::istreambuf_iterator<char>(in), {}) : "(dump failed)";
+    };
+    const std::string herd = dump(seeded_);
+    const fs::path clean = dir_ / "clean";
+    fs::copy(seeded_, clean, fs::copy_options::recursive);
+    ASSERT_TRUE(ExitedCleanly(RunProgram({MIMBLETON_PREFS_BINARY, "--data-dir", clean.string(), "import", json.string()},
+                                         log_)));
+    const std::string imported = dump(clean);
+    ASSERT_NE(imported, herd);
+
+    int killed = 0;
+    for (int sync = 1; sync <= kMostSyncs; ++sync) {
+        SCOPED_TRACE("killed at disk sync " + std::to_string(sync));
+        const fs::path data = dir_ / ("kill-" + std::to_string(sync));
+        fs::copy(seeded_, data, fs::copy_options::recursive);
+        const std::vector<std::string> line{*strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync,fsync",
+                                            "-e", "inject=fdatasync,fsync:signal=KILL:when=" + std::to_string(sync),
+                                            MIMBLETON_PREFS_BINARY, "--data-dir", data.string(), "import", json.string()};
+        const bool finished = ExitedCleanly(RunProgram(line, log_));
+        killed += !finished;
+        const std::string now = dump(data);
+        EXPECT_TRUE(now == herd || now == imported) << now;
+        for (const auto& item : fs::directory_iterator(data)) {
+            const std::string name = item.path().filename().string();
+            if (!name.starts_with("prefs.db.before-import-") || name.ends_with("-wal") || name.ends_with("-shm") ||
+                name.ends_with("-journal"))
+                continue;
+            const fs::path look = dir_ / "look";
+            fs::remove_all(look);
+            fs::create_directories(look);
+            fs::copy_file(item.path(), look / "prefs.db");
+            EXPECT_EQ(dump(look), herd) << name << " is not the whole herd";
+        }
+        if (finished) break;
+        ASSERT_TRUE(ExitedCleanly(
+            RunProgram({MIMBLETON_PREFS_BINARY, "--data-dir", data.string(), "import", json.string()}, log_)))
+            << "see " << log_;
+        EXPECT_EQ(dump(data), imported);
+        for (const auto& item : fs::directory_iterator(data))
+            EXPECT_FALSE(item.path().filename().string().starts_with("prefs.db.keeping-")) << item.path();
+        fs::remove_all(data);
+    }
+    EXPECT_GE(killed, 2) << "an import syncs its copy and its store";
+    EXPECT_LT(killed, kMostSyncs) << "the import never ran to its end";
 }
 
 } // namespace

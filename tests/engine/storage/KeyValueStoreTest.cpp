@@ -463,7 +463,7 @@ TEST_F(StoragePlayerPrefs, OpenReplacesAndFlushesThePreviousStore) {
 TEST_F(StorageOnDisk, MovingAsideNamesExactlyTheFilesMoved) {
     struct Case {
         const char* name;
-        std::vector<std::string> present;  // of "", "-wal", "-shm"
+        std::vector<std::string> present;  // of "", "-wal", "-shm", "-journal"
     };
     const Case cases[] = {
         {"the file alone", {""}},
@@ -471,6 +471,7 @@ TEST_F(StorageOnDisk, MovingAsideNamesExactlyTheFilesMoved) {
         {"with its -shm", {"", "-shm"}},
         {"a leftover -shm without its file", {"-shm"}},
         {"leftover -wal and -shm", {"-wal", "-shm"}},
+        {"with a -journal", {"", "-wal", "-journal"}},
     };
     const auto quoted = [](const fs::path& path, const std::string& suffix) {
         return "'" + (fs::path(path) += suffix).string() + "'";
@@ -483,7 +484,7 @@ TEST_F(StorageOnDisk, MovingAsideNamesExactlyTheFilesMoved) {
         Testing::ConsoleCapture console;
         KeyValueStore store(path);
         const fs::path moved = fs::path(path) += ".corrupt-1";
-        for (const char* suffix : {"", "-wal", "-shm"}) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
             const bool present = std::find(c.present.begin(), c.present.end(), suffix) != c.present.end();
             EXPECT_EQ(console.Contains(quoted(path, suffix) + " to " + quoted(moved, suffix)), present) << suffix;
             EXPECT_EQ(fs::exists(fs::path(moved) += suffix), present) << suffix;

@@ -82,6 +82,15 @@ TEST(StorageUnwritableFolder, ReadOnlyFolderIsReadAndSavedOnceWritable) {
              for (const char* suffix : {"", "-wal", "-shm"})
                  fs::copy_file(fs::path(staging) += suffix, fs::path(folder / "prefs.db") += suffix);
          }, kHerd},
+        // Without its -shm SQLite could only read it by making one, which the media refuses.
+        {"left with its journal and no -shm", [](const fs::path& folder) {
+             const fs::path staging = folder / "staging" / "prefs.db";
+             KeyValueStore store(staging);
+             WriteHerd(store);
+             store.Flush();
+             for (const char* suffix : {"", "-wal"})
+                 fs::copy_file(fs::path(staging) += suffix, fs::path(folder / "prefs.db") += suffix);
+         }, kHerd},
         {"no store yet", [](const fs::path&) {}, {}},
     };
     Testing::TempDir dir;
