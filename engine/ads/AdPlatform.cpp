@@ -75,12 +75,14 @@ void Platform::RunWorker() {
     }
 }
 
-// A listener that keeps the worker longer than a moment (a test holding it on purpose, a
-// slow handler) is not waited for: the frames go on and its events come when they come.
+// A listener that keeps the worker longer than a second (a test holding it on purpose, a
+// handler stuck) is waited for once: the frames go on and its events come when they come.
+// A shorter wait would let a busy machine, which may not run the worker for tens of
+// milliseconds, hear an event a frame later than an idle one.
 void Platform::AwaitRaised() {
     using namespace std::chrono_literals;
-    constexpr auto kHeld = 50ms;
-    constexpr auto kLongest = 1s;
+    constexpr auto kHeld = 1s;
+    constexpr auto kLongest = 2s;
     const auto deadline = std::chrono::steady_clock::now() + kLongest;
     std::unique_lock lock(queueMutex_);
     while (worker_.joinable() && (busy_ || !queue_.empty())) {
