@@ -17,11 +17,14 @@ public:
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
 
-    // The first signal caught since the outermost scope began; 0 when none was.
+    // The first signal caught since the outermost scope began (or since the program began,
+    // after CatchFromStart); 0 when none was.
     static int received();
 
-private:
-    static void Note(int signal);
+    // For a program's very start, before its libraries and statics are set up: catches the
+    // signals at once, with nothing but sigaction, so that one sent while the program is
+    // still starting is noted, not fatal. The first scope then keeps what was noted.
+    static void CatchFromStart();
 };
 
 } // namespace Engine
