@@ -1,7 +1,7 @@
-# Installing the game: the programs in bin/, the assets in share/mimbleton/assets (the
-# engine finds them from the executable's folder), the desktop entry, the hicolor icons
-# rendered from the squirrel's drawing and the AppStream metainfo. CPack makes a Debian
-# package of the same tree (cpack -G DEB in the build folder).
+# Installing the game: the programs in bin/, the game's module in lib/mimbleton, the assets
+# in share/mimbleton/assets (the engine finds them from the executable's folder), the
+# desktop entry, the hicolor icons rendered from the squirrel's drawing and the AppStream
+# metainfo. CPack makes a Debian package of the same tree (cpack -G DEB in the build folder).
 
 # Debian's place for a package's documents: doc/<package name>, not the project's name.
 set(CMAKE_INSTALL_DOCDIR share/doc/mimbleton CACHE PATH "Documentation (DATAROOTDIR/doc/mimbleton)")
@@ -11,6 +11,15 @@ set(MIMBLETON_APP_ID io.github.mimbleton.Mimbleton)
 set(_mimbleton_packaging ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS mimbleton mimbleton-prefs mimbleton-master RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The game's module, which the mimbleton program loads from its own place: the same path
+# from the program in the build and in the installed tree, wherever that moves.
+file(RELATIVE_PATH _mimbleton_module_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/mimbleton)
+set_target_properties(mimbleton-game PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${_mimbleton_module_from_bin})
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/game/main.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/app
+             APPEND PROPERTY COMPILE_DEFINITIONS MIMBLETON_GAME_MODULE="${_mimbleton_module_from_bin}/mimbleton-game.so")
+install(TARGETS mimbleton-game LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/mimbleton)
 
 # The build's own assets folder, as the game reads it (rendered pictures, music, tables).
 install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/mimbleton/assets)

@@ -2,7 +2,7 @@
 // the runtime turns it into the same quit as closing the window at its next frame.
 #pragma once
 
-#include <csignal>
+#include <signal.h>
 
 namespace Engine {
 
@@ -17,14 +17,16 @@ public:
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
 
-    // The first signal caught since the outermost scope began (or since the program began,
-    // after CatchFromStart); 0 when none was.
+    // The first signal caught since the outermost scope began; 0 when none was.
     static int received();
 
-    // For a program's very start, before its libraries and statics are set up: catches the
-    // signals at once, with nothing but sigaction, so that one sent while the program is
-    // still starting is noted, not fatal. The first scope then keeps what was noted.
-    static void CatchFromStart();
+    // The signals a launcher held (blocked) from the program's start, before the program
+    // was loaded: the next outermost scope unblocks them once it catches them, so that one
+    // sent meanwhile is caught then.
+    static void ReleaseOnCatch(const sigset_t& held);
+
+private:
+    static void Note(int signal);
 };
 
 } // namespace Engine

@@ -139,7 +139,7 @@ TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) 
     EXPECT_FALSE(std::filesystem::exists(data));
 
     // A settings file that would hang or fill memory is a bad settings file, refused at once.
-    for (const std::string settings : {fifo, std::string("/dev/zero")}) {
+    for (const std::string& settings : {fifo, std::string("/dev/zero")}) {
         EXPECT_EQ(Run({"--data-dir", data, "--settings", settings, "--headless", "--script", quits}), 1);
         EXPECT_NE(err.str().find("'" + settings + "' is not a regular file"), std::string::npos) << err.str();
     }
@@ -236,29 +236,42 @@ TEST_P(GameSignalTest, HeadlessASignalSavesTheHerdAndExitsCleanly) {
     EXPECT_TRUE(store.HasKey("LastUpdateTime0"));
 }
 
-// Whether the game's process catches the signal yet: the earliest moment a program can
-// answer a signal other than by its default action.
-bool Catches(pid_t pid, int signal) {
+// Whether the game's process holds (blocks) or catches the signal yet: from then on the
+// signal can no longer end it by its default action.
+bool Answers(pid_t pid, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    bool answers = false;
     for (std::string line; std::getline(status, line);)
-        if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+        if (line.starts_with("SigBlk:") || line.starts_with("SigCgt:"))
+            answers = answers || ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u);
+    return answers;
+}
+
+bool HasLoadedSdl(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libSDL2-2.0") != std::string::npos) return true;
     return false;
 }
 
-// A signal while the game is still starting (its libraries, statics, options, script,
-// store) ends it as a later one does: exit 0, and a data folder with nothing half-written.
+// A signal while the game is still starting (loading its libraries, reading its options,
+// script and store) ends it as a later one does: exit 0, and a data folder with nothing
+// half-written. The game answers the signal before its libraries have loaded, which take
+// tens of milliseconds.
 TEST_P(GameSignalTest, ASignalWhileStartingEndsTheGameCleanly) {
     // A signal that went unseen would leave it playing far past the wait below.
     std::ofstream(dir / "quits.txt") << "at 86400 quit\n";
+    int answeredBeforeSdl = 0;
     for (int waited : {0, 2, 5, 15, 40}) {
-        SCOPED_TRACE(std::to_string(waited) + " ms after the signal is caught");
+        SCOPED_TRACE(std::to_string(waited) + " ms after the game answers the signal");
         pid_ = -1;
         status_.reset();
         const auto data = dir / ("data-" + std::to_string(waited));
         Start({"--headless", "--data-dir", data.string(), "--script", (dir / "quits.txt").string()});
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!Catches(pid_, GetParam().signal) && std::chrono::steady_clock::now() < until) {}
-        ASSERT_TRUE(Catches(pid_, GetParam().signal)) << "the game never caught " << GetParam().name << Log();
+        while (!Answers(pid_, GetParam().signal) && std::chrono::steady_clock::now() < until) {}
+        ASSERT_TRUE(Answers(pid_, GetParam().signal)) << "the game never answered " << GetParam().name << Log();
+        if (!HasLoadedSdl(pid_)) ++answeredBeforeSdl;
         std::this_thread::sleep_for(std::chrono::milliseconds(waited));
         kill(pid_, GetParam().signal);
         ASSERT_TRUE(WaitFor([&] { return status_.has_value(); }, std::chrono::seconds(60))) << Log();
@@ -271,6 +284,8 @@ TEST_P(GameSignalTest, ASignalWhileStartingEndsTheGameCleanly) {
             EXPECT_EQ(store.status(), Engine::KeyValueStore::Status::Writable) << store.fault();
         }
     }
+    // Loading the libraries takes tens of milliseconds: seen at least once before it ended.
+    EXPECT_GT(answeredBeforeSdl, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameSignalTest,

@@ -16,6 +16,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 for file in bin/mimbleton bin/mimbleton-prefs bin/mimbleton-master; do
   [[ -x $prefix/$file ]] || fail "$file is not installed as a program"
 done
+[[ -n $(find "$prefix" -path '*/lib*/mimbleton/mimbleton-game.so') ]] || fail "the game's module is not installed"
 for file in Sprites/Squirrel.png Sprites/Squirrel.sheet.json Audio/BGM.ogg Masters/TextModel.json \
             Animations/TapEffect/Tap.anim.json; do
   [[ -f $prefix/share/mimbleton/assets/$file ]] || fail "share/mimbleton/assets/$file is missing"
