@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     if (folder + sizeof MIMBLETON_GAME_MODULE > sizeof module) return Fail("could not find the game", "path too long");
     std::memcpy(module + folder, MIMBLETON_GAME_MODULE, sizeof MIMBLETON_GAME_MODULE);
 
-    void* game = ::dlopen(module, RTLD_NOW | RTLD_LOCAL);
+    void* game = ::dlopen(module, RTLD_LAZY | RTLD_LOCAL);
     if (!game) return Fail("could not load the game", ::dlerror());
     using Entry = int (*)(int, char**, const sigset_t*);
     auto entry = reinterpret_cast<Entry>(::dlsym(game, "MimbletonGameMain"));
