@@ -78,8 +78,10 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return UsageFailure(err, kProgram, "--headless needs --run-seconds or a script that quits");
 
     // From here on SIGTERM, SIGINT and SIGHUP end the run through the save path below, also
-    // when they come before the first frame or while the runtime is taken down.
+    // when they come before the first frame or while the runtime is taken down. One that
+    // came while the program was still starting ends it before anything is written.
     Engine::QuitSignals quitSignals;
+    if (Engine::QuitSignals::received() != 0) return kExitOk;
     if (auto launched = Launch(options.launch); !launched.ok()) {
         err << kProgram << ": " << launched.error << '\n';
         if (alert && !options.headless) alert(launched.error);

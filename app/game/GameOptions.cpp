@@ -57,11 +57,11 @@ std::string ApplyGameOption(std::span<const std::string> rest, std::size_t& i, G
     auto value = ValueOf(rest, i, name);
     if (!value) return std::string(name) + " needs a value";
     if (name == "--run-seconds") {
-        // Bounded, so that the count of frames cannot overflow.
         auto seconds = Whole<double>(*value);
-        if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > static_cast<double>(kLastUnixSecond))
-            return "--run-seconds needs a number of seconds from 0 to " + std::to_string(kLastUnixSecond) + ", not '" +
-                   *value + "'";
+        if (!seconds || !std::isfinite(*seconds) || *seconds < 0 ||
+            *seconds > static_cast<double>(kLongestHeadlessSeconds))
+            return "--run-seconds needs a number of seconds from 0 to " + std::to_string(kLongestHeadlessSeconds) +
+                   " (a day of game time), not '" + *value + "'";
         options.runSeconds = *seconds;
     } else {
         if (value->empty()) return "--script needs a file";
@@ -104,8 +104,10 @@ std::string GameUsage() {
            "Options:\n"
            "  --headless             no window and no sound; frames run as fast as they can,\n"
            "                         1/60 s of game time each\n"
-           "  --run-seconds S        headless: run S seconds of frames, then save and quit\n"
-           "  --script FILE          play the script's steps, 'at SECONDS ACTION' a line\n"
+           "  --run-seconds S        headless: run S seconds of frames (at most 86400),\n"
+           "                         then save and quit\n"
+           "  --script FILE          play the script's steps, 'at SECONDS ACTION' a line,\n"
+           "                         SECONDS at most 86400\n"
            "  --size W H             headless: draw frames of W x H pixels (default 640 1136)\n" +
            LaunchOptionsHelp() +
            "\n"

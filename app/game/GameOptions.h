@@ -4,12 +4,17 @@
 
 #include "launch/LaunchOptions.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
 namespace App {
+
+// The longest a headless run or a script may last, in game seconds: a day, which headless
+// plays in minutes. Anything longer is a mistake that would hold the machine for hours.
+inline constexpr std::int64_t kLongestHeadlessSeconds = 86'400;
 
 struct GameOptions {
     LaunchOptions launch;

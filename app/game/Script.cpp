@@ -1,21 +1,22 @@
 // Reading and checking scripts: every line and every number in it, before the game starts.
 #include "game/Script.h"
 
+#include "game/GameOptions.h"
 #include "game/scene/KeyBindings.h"
+
 #include "game/scene/build/MainSceneBuilder.h"
 #include "launch/LaunchOptions.h"
+
+#include "engine/core/TextFile.h"
 
 #include <SDL_keycode.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 namespace App {
@@ -24,9 +25,15 @@ namespace {
 using Client::Game::Scene::Build::kCanvasHeight;
 using Client::Game::Scene::Build::kCanvasWidth;
 
-// Times and clock steps stay inside the game's time range, so that nothing overflows when
-// they are added to the clock.
+// Clock steps stay inside the game's time range, so that nothing overflows when they are
+// added to the clock.
 constexpr double kLongestSeconds = static_cast<double>(kLastUnixSecond);
+
+// No step lies beyond what a headless run may last.
+constexpr double kLastStepSeconds = static_cast<double>(kLongestHeadlessSeconds);
+
+// Far more lines than any session a person would script.
+constexpr std::uintmax_t kLargestScript = 4u * 1024u * 1024u;
 
 bool Within(double value, double low, double high) { return value >= low && value <= high; }
 
@@ -133,8 +140,9 @@ ParsedScript ParseScript(const std::string& text, const std::string& origin) {
         auto [seconds, action] = Split(rest);
         auto time = Number(seconds);
         if (at != "at" || !time || *time < 0) return fail("expected 'at SECONDS ACTION'");
-        if (*time > kLongestSeconds)
-            return fail("the step's time must be at most " + std::to_string(kLastUnixSecond) + " seconds");
+        if (*time > kLastStepSeconds)
+            return fail("the step's time must be at most " + std::to_string(kLongestHeadlessSeconds) +
+                        " seconds (a day of game time)");
         auto [verb, arguments] = Split(action);
         ScriptStep step;
         step.at = *time;
@@ -148,15 +156,10 @@ ParsedScript ParseScript(const std::string& text, const std::string& origin) {
 }
 
 ParsedScript LoadScript(const std::string& file) {
-    // A folder opens as a stream and reads as nothing: it would pass as an empty script.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored)) return {{}, file + ": is a folder, not a script"};
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) return {{}, file + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {{}, file + ": cannot be read"};
-    return ParseScript(text.str(), file);
+    // Only a regular file: a FIFO would wait for a writer, a device would never end.
+    const Engine::TextFile::Result text = Engine::TextFile::Read(file, kLargestScript);
+    if (!text.ok()) return {{}, text.error};
+    return ParseScript(text.text, file);
 }
 
 } // namespace App

@@ -2,6 +2,8 @@
 // build kind, --now, --help, --version) and the launch step that puts them in force.
 #pragma once
 
+#include "engine/core/Clock.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,8 +21,8 @@ inline constexpr int kExitFailure = 1;  // a bad settings file, a store fault, t
 inline constexpr int kExitUsage = 2;    // a bad command line
 
 // The game's time range: stored times are unsigned 32-bit Unix seconds (until 2106), so
-// every clock setting and script time must stay within 0..kLastUnixSecond.
-inline constexpr std::int64_t kLastUnixSecond = 4'294'967'295;
+// every clock setting must stay within 0..kLastUnixSecond, where the clock stops.
+inline constexpr std::int64_t kLastUnixSecond = Engine::Clock::kLastSecond;
 
 // How a program uses the save store; set by the program, not by the command line.
 enum class StoreAccess {

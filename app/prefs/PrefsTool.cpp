@@ -5,6 +5,8 @@
 #include "launch/ToolStore.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonReader.h"
+#include "engine/core/TextFile.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "launch/LaunchOptions.h"
@@ -167,10 +169,13 @@ std::optional<UsageError> ParseValue(Command& command) {
         if (auto value = ParseWhole<std::int64_t>(text)) command.longValue = *value;
         else return UsageError{"'" + text + "' is not a whole 64-bit number"};
         break;
-    case ValueType::List:
-        command.listValue = nlohmann::json::parse(text, nullptr, false);
+    case ValueType::List: {
+        auto read = Engine::JsonReader::Parse(text);
+        if (!read.ok()) return UsageError{"'" + text + "' is not a JSON array: " + read.error};
+        command.listValue = std::move(read.value);
         if (!command.listValue.is_array()) return UsageError{"'" + text + "' is not a JSON array"};
         break;
+    }
     case ValueType::String: break;
     }
     return std::nullopt;
@@ -404,31 +409,21 @@ std::optional<std::string> ReadImportEntry(const nlohmann::json& entry, Engine::
 
 // Reads and checks the whole file before anything is opened: one bad entry refuses it all.
 std::optional<std::string> ReadImport(const std::filesystem::path& file, std::vector<ImportEntry>& entries) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) return Quoted(file) + " is a folder, not a file";
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) return "could not read " + Quoted(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return "could not read " + Quoted(file);
+    const Engine::TextFile::Result text = Engine::TextFile::Read(file);
+    if (!text.ok()) return text.error;
 
-    // The parser keeps the last of two equal keys without a word: a key given twice is
-    // refused instead, as it can't be said which value was meant.
-    std::vector<std::set<std::string>> open;
-    std::string repeated;
-    auto watch = [&](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) open.emplace_back();
-        else if (event == Event::object_end && !open.empty()) open.pop_back();
-        else if (event == Event::key && open.size() == 1 && !open.back().insert(parsed.get<std::string>()).second &&
-                 repeated.empty())
-            repeated = parsed.get<std::string>();
-        return true;
-    };
-    const nlohmann::json root = nlohmann::json::parse(text.str(), watch, false);
-    if (root.is_discarded()) return Quoted(file) + " is not valid JSON";
+    // A key given twice, at the top or inside an entry, is refused: it can't be said which
+    // value was meant.
+    const Engine::JsonReader::Result read = Engine::JsonReader::Parse(text.text);
+    if (!read.repeatedKey.empty()) {
+        const auto& path = read.repeatedKey;
+        if (path.size() == 1) return Quoted(file) + ": the key '" + path[0] + "' is given twice";
+        return Quoted(file) + ": the key '" + path[0] + "': '" + path.back() + "' is given twice";
+    }
+    if (!read.ok()) return Quoted(file) + " is " + read.error;
+    const nlohmann::json& root = read.value;
     if (!root.is_object()) return Quoted(file) + R"( must hold one JSON object: key -> {"type", "value"})";
-    if (!repeated.empty()) return Quoted(file) + ": the key '" + repeated + "' is given twice";
+    entries.reserve(root.size());
     for (const auto& [key, entry] : root.items()) {
         Engine::KeyValueStore::Value value;
         if (key.empty()) return Quoted(file) + ": a key must not be empty";

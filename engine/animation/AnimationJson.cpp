@@ -1,7 +1,10 @@
 #include "engine/animation/AnimationJson.h"
 
+#include "engine/core/JsonReader.h"
+
 #include <cmath>
 #include <fmt/format.h>
+#include <utility>
 
 namespace Engine::AnimationJson {
 namespace {
@@ -13,10 +16,10 @@ std::string Field(const std::string& where, const char* key) {
 } // namespace
 
 nlohmann::json ParseObject(std::string_view text) {
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) throw FormatError("not valid JSON");
-    if (!json.is_object()) throw FormatError("not a JSON object");
-    return json;
+    JsonReader::Result read = JsonReader::Parse(text);
+    if (!read.ok()) throw FormatError(read.error);
+    if (!read.value.is_object()) throw FormatError("not a JSON object");
+    return std::move(read.value);
 }
 
 const nlohmann::json& Required(const nlohmann::json& object, const char* key, const std::string& where) {

@@ -1,5 +1,6 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -34,7 +35,7 @@ std::int64_t Clock::SteadyMicroseconds() {
 }
 
 std::int64_t Clock::UnixMicroseconds() const {
-    return frozen_ ? frozenMicros_ : SystemMicroseconds() + offsetMicros_;
+    return std::min(frozen_ ? frozenMicros_ : SystemMicroseconds() + offsetMicros_, kLastMicroseconds);
 }
 
 std::int64_t Clock::UnixSeconds() const { return UnixMicroseconds() / kMicrosPerSecond; }
@@ -71,8 +72,10 @@ void Clock::Advance(double seconds) {
 }
 
 void Clock::AdvanceMicroseconds(std::int64_t micros) {
-    if (frozen_) frozenMicros_ += micros;
-    else offsetMicros_ += micros;
+    // Moved on from where it stands: a clock stopped at the last second goes back from there.
+    const std::int64_t now = UnixMicroseconds();
+    if (frozen_) frozenMicros_ = now + micros;
+    else offsetMicros_ = now + micros - SystemMicroseconds();
 }
 
 } // namespace Engine

@@ -8,10 +8,15 @@ namespace Engine {
 
 class Clock {
 public:
+    // Times are stored as unsigned 32-bit Unix seconds. The clock stands still at the last
+    // of them, so that nothing reads a present that its records could not hold.
+    static constexpr std::int64_t kLastSecond = 4'294'967'295;
+    static constexpr std::int64_t kLastMicroseconds = kLastSecond * 1'000'000;
+
     // The process's clock; it follows the system clock until told otherwise.
     static Clock& Main();
 
-    // Microseconds since 1970-01-01 00:00 UTC.
+    // Microseconds since 1970-01-01 00:00 UTC, at most kLastMicroseconds.
     std::int64_t UnixMicroseconds() const;
     // Whole seconds since 1970-01-01 00:00 UTC, rounded toward zero.
     std::int64_t UnixSeconds() const;

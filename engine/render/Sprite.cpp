@@ -1,6 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/core/Console.h"
+#include "engine/core/JsonReader.h"
 #include "engine/resource/Resources.h"
 
 #include <SDL.h>
@@ -22,8 +23,8 @@ namespace {
 std::optional<std::vector<std::shared_ptr<Sprite>>> CutSheet(const std::shared_ptr<Texture>& texture,
                                                              const std::string& description,
                                                              const std::string& origin) {
-    auto json = nlohmann::json::parse(description, nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("sprites") || !json["sprites"].is_array()) {
+    auto json = JsonReader::Parse(description).value;
+    if (!json.is_object() || !json.contains("sprites") || !json["sprites"].is_array()) {
         Console::Report(LogLevel::Error, "resources", origin + ": not a sprite sheet description");
         return std::nullopt;
     }

@@ -1,11 +1,11 @@
 #include "engine/resource/Resources.h"
 
 #include "engine/core/Console.h"
+#include "engine/core/TextFile.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 // Where an installed game keeps its assets, relative to the folder of its executables
@@ -81,12 +81,9 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path,
 }
 
 std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return bytes.str();
+    TextFile::Result read = TextFile::Read(file);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.text);
 }
 
 std::shared_ptr<TextAsset> TextAsset::Load(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <signal.h>
 #include <string>
@@ -21,8 +22,16 @@ volatile std::sig_atomic_t g_received = 0;
 int g_scopes = 0;
 struct sigaction g_before[kCount];
 bool g_installed[kCount] = {};
+// Held by a launcher until the next outermost scope catches them.
+sigset_t g_held;
+bool g_holding = false;
 
 } // namespace
+
+void QuitSignals::ReleaseOnCatch(const sigset_t& held) {
+    g_held = held;
+    g_holding = true;
+}
 
 void QuitSignals::Note(int signal) {
     // Only the first counts: a second one while quitting changes nothing.
@@ -46,6 +55,8 @@ QuitSignals::QuitSignals() {
             Console::Report(LogLevel::Warning, "signals",
                             std::string("could not catch ") + strsignal(kSignals[i]) + ": " + std::strerror(errno));
     }
+    // Caught now: one that waited while the program loaded arrives here, and is noted.
+    if (std::exchange(g_holding, false)) sigprocmask(SIG_UNBLOCK, &g_held, nullptr);
 }
 
 QuitSignals::~QuitSignals() {

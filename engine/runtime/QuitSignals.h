@@ -2,7 +2,7 @@
 // the runtime turns it into the same quit as closing the window at its next frame.
 #pragma once
 
-#include <csignal>
+#include <signal.h>
 
 namespace Engine {
 
@@ -19,6 +19,11 @@ public:
 
     // The first signal caught since the outermost scope began; 0 when none was.
     static int received();
+
+    // The signals a launcher held (blocked) from the program's start, before the program
+    // was loaded: the next outermost scope unblocks them once it catches them, so that one
+    // sent meanwhile is caught then.
+    static void ReleaseOnCatch(const sigset_t& held);
 
 private:
     static void Note(int signal);

@@ -3,20 +3,22 @@
 
 #include "engine/ads/MobileAds.h"
 #include "engine/core/Console.h"
+#include "engine/core/JsonReader.h"
+#include "engine/core/TextFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <fmt/format.h>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <vector>
 
 namespace {
 
 Settings g_current;
+
+// A settings file holds a few short texts and numbers.
+constexpr std::uintmax_t kLargestFile = 1024 * 1024;
 
 bool IsAsciiAlnum(const std::string& text, std::size_t length) {
     return text.size() == length &&
@@ -132,34 +134,15 @@ void Settings::Apply(Settings settings) {
 }
 
 Settings Settings::Parse(const std::string& text, const std::string& origin) {
-    // The parser keeps the last of two equal keys without a word; a file that names a
-    // setting twice is refused instead. Each open object keeps the keys it has met.
-    std::vector<std::set<std::string>> open;
-    std::vector<std::string> lastKey;  // the key whose value is being read, per object
-    std::string repeated;
-    auto watch = [&](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) {
-            open.emplace_back();
-            lastKey.emplace_back();
-        } else if (event == Event::object_end && !open.empty()) {
-            open.pop_back();
-            lastKey.pop_back();
-        } else if (event == Event::key && !open.empty()) {
-            auto key = parsed.get<std::string>();
-            if (!open.back().insert(key).second && repeated.empty()) {
-                // At the top the key is a setting; deeper, name the setting it is in.
-                repeated = open.size() == 1
-                               ? fmt::format("{}: setting \"{}\": given twice", origin, key)
-                               : fmt::format("{}: setting \"{}\": key \"{}\" given twice", origin, lastKey[0], key);
-            }
-            lastKey.back() = std::move(key);
-        }
-        return true;
-    };
-    nlohmann::json root = nlohmann::json::parse(text, watch, false);
-    if (root.is_discarded()) throw SettingsError(origin + ": not valid JSON");
-    if (!repeated.empty()) throw SettingsError(repeated);
+    // A file that names a setting twice is refused: it can't be said which value was meant.
+    const Engine::JsonReader::Result read = Engine::JsonReader::Parse(text);
+    if (const auto& path = read.repeatedKey; !path.empty()) {
+        // At the top the key is a setting; deeper, name the setting it is in.
+        if (path.size() == 1) throw SettingsError(fmt::format("{}: setting \"{}\": given twice", origin, path[0]));
+        throw SettingsError(fmt::format("{}: setting \"{}\": key \"{}\" given twice", origin, path[0], path.back()));
+    }
+    if (!read.ok()) throw SettingsError(origin + ": " + read.error);
+    const nlohmann::json& root = read.value;
     if (!root.is_object()) throw SettingsError(origin + ": must hold a JSON object");
 
     Settings settings;
@@ -186,12 +169,10 @@ Settings Settings::Load(const std::filesystem::path& file, bool required) {
         if (required) throw SettingsError(file.string() + ": no such settings file");
         return Settings{};
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open() || std::filesystem::is_directory(file, error))
-        throw SettingsError(file.string() + ": can't be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    // Only a regular file of a sane size: a FIFO or a device would hang or fill memory.
+    const Engine::TextFile::Result text = Engine::TextFile::Read(file, kLargestFile);
+    if (!text.ok()) throw SettingsError(text.error);
+    return Parse(text.text, file.string());
 }
 
 bool Settings::IsMasterServerAddress(std::string_view address) {

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <exception>
+#include <utility>
 
 void PlayerPrefsEx::Initialize() {
     if (initialized_) return;
@@ -126,10 +127,10 @@ std::optional<nlohmann::json> PlayerPrefsEx::ReadWrapped(std::string_view key, b
         return std::nullopt;
     }
     if (logList) Debug::Log("List:" + *text);
-    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        Debug::LogWarning("Deserialize " + std::string(key) + ": not valid JSON");
+    Engine::JsonReader::Result read = Engine::JsonReader::Parse(*text);
+    if (!read.ok()) {
+        Debug::LogWarning("Deserialize " + std::string(key) + ": " + read.error);
         return std::nullopt;
     }
-    return json;
+    return std::move(read.value);
 }

@@ -6,6 +6,8 @@
 
 #include "log/Debug.h"
 
+#include "engine/core/JsonReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -150,8 +152,14 @@ void PlayerPrefsEx::SetObject(std::string_view key, const T& obj, bool save) {
 
 template <class T>
 T PlayerPrefsEx::GetObject(std::string_view key) {
+    // The stored text is outside input: bounded in depth, each key once.
+    const Engine::JsonReader::Result read = Engine::JsonReader::Parse(GetString(key));
+    if (!read.ok()) {
+        Debug::LogWarning("GetObject " + std::string(key) + ": " + read.error);
+        return T{};
+    }
     try {
-        return nlohmann::json::parse(GetString(key)).template get<T>();
+        return read.value.template get<T>();
     } catch (const nlohmann::json::exception& e) {
         Debug::LogWarning("GetObject " + std::string(key) + ": " + e.what());
         return T{};

@@ -24,6 +24,7 @@
 #include <optional>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -155,6 +156,8 @@ TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) 
     std::ofstream(quits) << "at 1 quit\n";
     const auto huge = (dir / "huge.txt").string();
     std::ofstream(huge) << "at 1 advance-clock 1e300\nat 2 quit\n";
+    const auto fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case { std::vector<std::string> args; std::string says; };
     const Case cases[] = {
         {{"--headless", "--headless", "--script", quits}, "--headless given twice"},
@@ -167,8 +170,12 @@ TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) 
         {{"--headless", "--script", quits, "--now", "-1"}, "from 0 to 4294967295, not '-1'"},
         {{"--headless", "--script", quits, "--now", "4294967296"}, "from 0 to 4294967295"},
         {{"--headless", "--script", quits, "--now=4294967296"}, "from 0 to 4294967295"},
-        {{"--headless", "--run-seconds", "1e300"}, "--run-seconds needs a number of seconds from 0 to 4294967295"},
-        {{"--headless", "--script", dir.path().string()}, dir.path().string() + ": is a folder"},
+        {{"--headless", "--run-seconds", "1e300"}, "--run-seconds needs a number of seconds from 0 to 86400"},
+        {{"--headless", "--run-seconds", "86401"}, "from 0 to 86400 (a day of game time), not '86401'"},
+        {{"--headless", "--script", dir.path().string()}, "'" + dir.path().string() + "' is a folder"},
+        {{"--headless", "--script", fifo}, "'" + fifo + "' is not a regular file"},
+        {{"--headless", "--script", "/dev/zero"}, "'/dev/zero' is not a regular file"},
+        {{"--headless", "--script", Script("at 100000 quit\n")}, "at most 86400 seconds"},
         {{"--headless", "--script", huge}, huge + ":1: advance-clock"},
     };
     for (const Case& c : cases) {
@@ -177,6 +184,13 @@ TEST_F(GameMainTest, RepeatedOrOutOfRangeOptionsAndAFolderAsScriptWriteNothing) 
         SCOPED_TRACE(::testing::PrintToString(args));
         EXPECT_EQ(Run(args), 2);
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists(data));
+
+    // A settings file that would hang or fill memory is a bad settings file, refused at once.
+    for (const std::string& settings : {fifo, std::string("/dev/zero")}) {
+        EXPECT_EQ(Run({"--data-dir", data, "--settings", settings, "--headless", "--script", quits}), 1);
+        EXPECT_NE(err.str().find("'" + settings + "' is not a regular file"), std::string::npos) << err.str();
     }
     EXPECT_FALSE(std::filesystem::exists(data));
 }
@@ -317,7 +331,7 @@ TEST_P(GameSignalTest, HeadlessASignalSavesTheHerdAndExitsCleanly) {
     const auto script = dir / "mark.txt";
     std::ofstream(script) << "at 5 dump " << started.string() << "\n";
     const auto data = dir / "data";
-    Start({"--headless", "--run-seconds", "100000", "--data-dir", data.string(), "--script", script.string()});
+    Start({"--headless", "--run-seconds", "86400", "--data-dir", data.string(), "--script", script.string()});
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(started); }, std::chrono::seconds(120)))
         << "the game did not get going" << Log();
 
@@ -333,6 +347,58 @@ TEST_P(GameSignalTest, HeadlessASignalSavesTheHerdAndExitsCleanly) {
     Engine::KeyValueStore store(App::StoreFile(data));
     EXPECT_TRUE(store.HasKey("ActorModelName0"));
     EXPECT_TRUE(store.HasKey("LastUpdateTime0"));
+}
+
+// Whether the game's process holds (blocks) or catches the signal yet: from then on the
+// signal can no longer end it by its default action.
+bool Answers(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    bool answers = false;
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigBlk:") || line.starts_with("SigCgt:"))
+            answers = answers || ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u);
+    return answers;
+}
+
+bool HasLoadedSdl(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libSDL2-2.0") != std::string::npos) return true;
+    return false;
+}
+
+// A signal while the game is still starting (loading its libraries, reading its options,
+// script and store) ends it as a later one does: exit 0, and a data folder with nothing
+// half-written. The game answers the signal before its libraries have loaded, which take
+// tens of milliseconds.
+TEST_P(GameSignalTest, ASignalWhileStartingEndsTheGameCleanly) {
+    // A signal that went unseen would leave it playing far past the wait below.
+    std::ofstream(dir / "quits.txt") << "at 86400 quit\n";
+    int answeredBeforeSdl = 0;
+    for (int waited : {0, 2, 5, 15, 40}) {
+        SCOPED_TRACE(std::to_string(waited) + " ms after the game answers the signal");
+        pid_ = -1;
+        status_.reset();
+        const auto data = dir / ("data-" + std::to_string(waited));
+        Start({"--headless", "--data-dir", data.string(), "--script", (dir / "quits.txt").string()});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!Answers(pid_, GetParam().signal) && std::chrono::steady_clock::now() < until) {}
+        ASSERT_TRUE(Answers(pid_, GetParam().signal)) << "the game never answered " << GetParam().name << Log();
+        if (!HasLoadedSdl(pid_)) ++answeredBeforeSdl;
+        std::this_thread::sleep_for(std::chrono::milliseconds(waited));
+        kill(pid_, GetParam().signal);
+        ASSERT_TRUE(WaitFor([&] { return status_.has_value(); }, std::chrono::seconds(60))) << Log();
+        ASSERT_TRUE(WIFEXITED(*status_)) << "ended by signal " << (WIFSIGNALED(*status_) ? WTERMSIG(*status_) : 0)
+                                         << "\n" << Log();
+        EXPECT_EQ(WEXITSTATUS(*status_), 0) << Log();
+        // Either the game stopped before its store, or the store it left opens whole.
+        if (std::filesystem::exists(App::StoreFile(data))) {
+            Engine::KeyValueStore store(App::StoreFile(data));
+            EXPECT_EQ(store.status(), Engine::KeyValueStore::Status::Writable) << store.fault();
+        }
+    }
+    // Loading the libraries takes tens of milliseconds: seen at least once before it ended.
+    EXPECT_GT(answeredBeforeSdl, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameSignalTest,

@@ -6,6 +6,7 @@
 
 #include "config/Settings.h"
 #include "engine/core/Application.h"
+#include "engine/core/TextFile.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/ChildProcess.h"
 #include "engine/storage/KeyValueStore.h"
@@ -27,6 +28,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -605,6 +608,11 @@ TEST_F(PrefsToolTest, AFileThatIsNotAWholeStoreImportsNothing) {
         {"a float too large", "{" + good + R"(, "x": {"type": "float", "value": 1e39}})", "fit a 32-bit float"},
         {"a string as a number", "{" + good + R"(, "x": {"type": "string", "value": 5}})", "must be a JSON string"},
         {"a key twice", "{" + good + "," + good + "}", "the key 'coins' is given twice"},
+        {"a key twice in an entry", "{" + good + R"(, "x": {"type": "int", "value": 1, "value": 2}})",
+         "the key 'x': 'value' is given twice"},
+        {"nested deeper than any store", "{" + good + R"(, "x": {"type": "string", "value": )" +
+                                             std::string(50000, '[') + std::string(50000, ']') + "}}",
+         "is nested deeper than 100 levels"},
         {"an empty key", "{" + good + R"(, "": {"type": "int", "value": 1}})", "a key must not be empty"},
     };
     Ok({"set", "coins", "5", "--type", "int"});
@@ -623,8 +631,27 @@ TEST_F(PrefsToolTest, AFileThatIsNotAWholeStoreImportsNothing) {
         EXPECT_TRUE(Snapshot(data_) == before) << "a refused import changed the data folder";
         EXPECT_FALSE(fs::exists(fresh));
     }
-    for (const auto& missing : {dir_ / "missing.json", dir_.path()}) {
-        EXPECT_EQ(Run({"import", missing.string()}).code, 1) << missing;
+    // What is not a small regular file is refused at once: a FIFO would wait for a writer,
+    // a device or a runaway file would fill memory.
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    std::ofstream(dir_ / "huge.json") << "{}";
+    fs::resize_file(dir_ / "huge.json", Engine::TextFile::DefaultLimit + 1);
+    struct FileCase {
+        fs::path file;
+        std::string says;
+    };
+    const FileCase files[] = {
+        {dir_ / "missing.json", "could not read"},
+        {dir_.path(), "is a folder, not a file"},
+        {dir_ / "fifo", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {dir_ / "huge.json", "is " + std::to_string(Engine::TextFile::DefaultLimit + 1) + " bytes, more than the"},
+    };
+    for (const FileCase& c : files) {
+        const auto outcome = Run({"import", c.file.string()});
+        EXPECT_EQ(outcome.code, 1) << c.file;
+        EXPECT_NE(outcome.err.find("'" + c.file.string() + "'"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
         EXPECT_TRUE(Snapshot(data_) == before);
     }
     const auto usage = Run({"import"});

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include <SDL_keycode.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <fstream>
@@ -99,8 +100,11 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheFileAndLine) {
         {"at 1 advance-clock 4294967296", "advance-clock needs"},
         {"at 1 advance-clock inf", "advance-clock needs"},
         {"at 1 advance-clock nan", "advance-clock needs"},
-        {"at 1e300 quit", "at most 4294967295"},
-        {"at 4294967296 quit", "at most 4294967295"},
+        // No step lies beyond a day of game time, which headless plays in minutes.
+        {"at 1e300 quit", "at most 86400 seconds"},
+        {"at 86400.5 quit", "at most 86400 seconds (a day of game time)"},
+        {"at 100000 quit", "at most 86400 seconds"},
+        {"at 4294967295 quit", "at most 86400 seconds"},
         {"at 1 tap 1e300 10", "tap needs X from 0 to 640"},
         {"at 1 tap -1 10", "tap needs X from 0 to 640"},
         {"at 1 tap 10 1136.5", "Y from 0 to 1136"},
@@ -118,20 +122,33 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheFileAndLine) {
 
 TEST(ScriptTest, TheEdgesOfEveryRangeAreAccepted) {
     auto script = ParseScript("at 0 tap 0 0\nat 0 tap 640 1136\nat 0 tap-pet 0\nat 0 tap-pet 2147483647\n"
-                              "at 0 advance-clock 4294967295\nat 4294967295 quit\n",
+                              "at 0 advance-clock 4294967295\nat 86400 quit\n",
                               "s");
     ASSERT_TRUE(script.ok()) << script.error;
     EXPECT_EQ(script.steps[3].petId, 2147483647);
     EXPECT_EQ(script.steps[4].x, 4294967295.0);
-    EXPECT_EQ(script.steps[5].at, 4294967295.0);
+    EXPECT_EQ(script.steps[5].at, 86400.0);
 }
 
-TEST(ScriptTest, AFolderOrAMissingFileIsRefusedByName) {
+// Only a small regular file is read: a FIFO would wait for a writer, a device would never end.
+TEST(ScriptTest, WhatIsNotASmallRegularFileIsRefusedByName) {
     Testing::TempDir dir;
-    for (const auto& file : {dir.path(), dir / "missing.txt"}) {
-        auto script = App::LoadScript(file.string());
-        EXPECT_FALSE(script.ok()) << file;
-        EXPECT_NE(script.error.find(file.string() + ": "), std::string::npos) << script.error;
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    std::ofstream(dir / "huge.txt") << "at 1 quit\n";
+    std::filesystem::resize_file(dir / "huge.txt", 4 * 1024 * 1024 + 1);
+    struct Case { std::filesystem::path file; const char* says; };
+    const Case cases[] = {
+        {dir.path(), "is a folder, not a file"},
+        {dir / "missing.txt", "could not read"},
+        {dir / "fifo.txt", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {dir / "huge.txt", "is 4194305 bytes, more than the 4194304 bytes allowed"},
+    };
+    for (const Case& c : cases) {
+        auto script = App::LoadScript(c.file.string());
+        EXPECT_FALSE(script.ok()) << c.file;
+        EXPECT_NE(script.error.find("'" + c.file.string() + "'"), std::string::npos) << script.error;
+        EXPECT_NE(script.error.find(c.says), std::string::npos) << script.error;
     }
 }
 

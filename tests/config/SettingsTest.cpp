@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 class SettingsTest : public ::testing::Test {
@@ -76,6 +78,42 @@ TEST_F(SettingsTest, BadFilesAreRefusedNamingTheFileAndTheKey) {
         {R"({"allowUnlockedDataFolder": 1})", "allowUnlockedDataFolder"},
     };
     for (const Case& c : cases) ExpectRefused(c.text, c.key);
+}
+
+TEST_F(SettingsTest, NestingDeeperThanAnyRealFileIsRefused) {
+    ExpectRefused(R"({"laterSetting": )" + std::string(512, '[') + std::string(512, ']') + "}",
+                  "nested deeper than 100 levels");
+    ExpectRefused(std::string(50000, '[') + std::string(50000, ']'), "nested deeper than 100 levels");
+}
+
+// A settings file that is not a small regular file is refused at once, naming it: a FIFO
+// would wait for a writer and a device would fill memory.
+TEST_F(SettingsTest, WhatIsNotASmallRegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.json");
+    // Sparse: as large as a runaway file, without the disk it would take.
+    std::ofstream(dir / "huge.json") << "{}";
+    std::filesystem::resize_file(dir / "huge.json", 1024 * 1024 + 1);
+    std::ofstream(dir / "large.json") << "{}" << std::string(1024 * 1024 - 2, ' ');
+    struct Case { std::filesystem::path file; const char* says; };
+    const Case cases[] = {
+        {dir / "fifo.json", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {dir / "folder.json", "is a folder, not a file"},
+        {dir / "huge.json", "is 1048577 bytes, more than the 1048576 bytes allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            Settings::Load(c.file, true);
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        }
+    }
+    EXPECT_NO_THROW(Settings::Load(dir / "large.json", true));
 }
 
 TEST_F(SettingsTest, EqualKeysInDifferentObjectsAreNoRepeat) {

@@ -39,6 +39,7 @@ for file in usr/games/mimbleton usr/games/mimbleton-prefs usr/games/mimbleton-ma
             usr/share/icons/hicolor/48x48/apps/$app_id.png usr/share/icons/hicolor/512x512/apps/$app_id.png; do
   grep -qx "\./$file" "$work/contents" || fail "the package lacks /$file"
 done
+grep -q "^\./usr/lib/.*mimbleton/mimbleton-game\.so$" "$work/contents" || fail "the package lacks the game's module"
 if grep -q "test_\|bench_" "$work/contents"; then fail "the package holds test or benchmark programs"; fi
 
 # Debian's hardening: read-only relocations bound at load, and the stack protector.

@@ -144,6 +144,9 @@ TEST_F(PlayerPrefsExTest, MalformedStoredTextsGiveEmptyCollectionsAndALogLine) {
         {"records of no JSON", PlayerPrefsEx::Serialize("[1,2")},
         {"JSON of the wrong shape", PlayerPrefsEx::Serialize(R"({"a":1})")},
         {"items of the wrong type", PlayerPrefsEx::Serialize(R"(["x"])")},
+        // Another program's hostile values: refused before anything walks them.
+        {"nested deeper than any save", PlayerPrefsEx::Serialize(std::string(50000, '[') + std::string(50000, ']'))},
+        {"a key twice", PlayerPrefsEx::Serialize(R"({"1": 1, "1": 2})")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,8 +156,13 @@ TEST_F(PlayerPrefsExTest, MalformedStoredTextsGiveEmptyCollectionsAndALogLine) {
         EXPECT_TRUE((PlayerPrefsEx::GetDict<int, int>("K").empty()));
         EXPECT_FALSE(console.lines().empty());
     }
-    PlayerPrefsEx::SetString("K", "not json");
-    EXPECT_EQ(PlayerPrefsEx::GetObject<Slot>("K"), Slot{});
+    for (const std::string& text : {std::string("not json"), std::string(50000, '[') + std::string(50000, ']'),
+                                    std::string(R"({"id": 4, "id": 5, "name": "x"})")}) {
+        Testing::ConsoleCapture console;
+        PlayerPrefsEx::SetString("K", text);
+        EXPECT_EQ(PlayerPrefsEx::GetObject<Slot>("K"), Slot{}) << text.substr(0, 40);
+        EXPECT_FALSE(console.lines().empty());
+    }
     PlayerPrefsEx::SetString("K", "12abc");
     EXPECT_EQ(PlayerPrefsEx::GetLong("K"), 0);
 }

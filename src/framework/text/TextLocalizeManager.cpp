@@ -2,6 +2,7 @@
 #include "framework/text/TextLocalizeManager.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonReader.h"
 #include "engine/resource/Resources.h"
 #include "framework/resource/ResourceManager.h"
 
@@ -29,11 +30,12 @@ bool ReadMember(const nlohmann::json& row, const char* name, std::string& into, 
 bool TextLocalizeManager::UsesJapanese() { return Engine::Application::systemLanguage() == "ja"; }
 
 std::vector<TextModel> TextLocalizeManager::ParseTable(std::string_view json, std::string_view source) {
-    const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
-    if (parsed.is_discarded()) {
-        Debug::LogError("text table " + std::string(source) + " is not JSON; no texts are loaded");
+    const Engine::JsonReader::Result read = Engine::JsonReader::Parse(json);
+    if (!read.ok()) {
+        Debug::LogError("text table " + std::string(source) + " is " + read.error + "; no texts are loaded");
         return {};
     }
+    const nlohmann::json& parsed = read.value;
     if (!parsed.is_array()) {
         Debug::LogError("text table " + std::string(source) + " is not a JSON array; no texts are loaded");
         return {};

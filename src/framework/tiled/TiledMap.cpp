@@ -3,6 +3,7 @@
 #include "framework/tiled/TiledMap.h"
 
 #include "codec/Base64.h"
+#include "engine/core/JsonReader.h"
 #include "log/Debug.h"
 
 #include <fmt/format.h>
@@ -268,11 +269,12 @@ std::string Tileset::ToString() const {
 void TiledBase::ReportMissingAsset() { Debug::LogError("TiledMap: no map asset to read"); }
 
 bool TiledBase::Read(TiledBase& map, std::string_view text, std::string_view source) {
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        Debug::LogError(fmt::format("TiledMap [{}]: the text is not JSON", source));
+    Engine::JsonReader::Result read = Engine::JsonReader::Parse(text);
+    if (!read.ok()) {
+        Debug::LogError(fmt::format("TiledMap [{}]: the text is {}", source, read.error));
         return false;
     }
+    Json json = std::move(read.value);
     try {
         if (!json.is_object()) Wrong("the map", "a JSON object");
         const std::string where = "map";

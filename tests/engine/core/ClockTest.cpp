@@ -54,6 +54,32 @@ TEST_F(ClockTest, UnixTimeIsTheSameInEveryZoneButLocalTicksFollowTheZone) {
     }
 }
 
+// Stored times end at the last unsigned 32-bit second: the clock stops there, frozen or
+// running, and goes back from where it stopped.
+TEST_F(ClockTest, TheClockStopsAtTheLastStoredSecond) {
+    constexpr std::int64_t last = 4'294'967'295;
+    EXPECT_EQ(Engine::Clock::kLastSecond, last);
+    clock.Freeze(last - 1);
+    clock.Advance(0.5);
+    EXPECT_EQ(clock.UnixSeconds(), last - 1);
+    clock.Advance(3600);
+    EXPECT_EQ(clock.UnixSeconds(), last);
+    EXPECT_EQ(clock.UnixMicroseconds(), last * 1'000'000);
+    clock.Advance(-10);
+    EXPECT_EQ(clock.UnixSeconds(), last - 10);
+
+    clock.StartAt(last - 2);
+    clock.Advance(86400);
+    EXPECT_EQ(clock.UnixSeconds(), last);
+    EXPECT_EQ(clock.LocalTicks() - clock.LocalOffsetSeconds() * 10'000'000, 621'355'968'000'000'000 + last * 10'000'000);
+    clock.Advance(-100);
+    EXPECT_LE(clock.UnixSeconds(), last - 99);
+    EXPECT_GE(clock.UnixSeconds(), last - 100);
+
+    clock.Freeze(last + 1000);
+    EXPECT_EQ(clock.UnixSeconds(), last);
+}
+
 TEST_F(ClockTest, SecondsRoundTowardZero) {
     clock.Freeze(10);
     clock.Advance(0.999);

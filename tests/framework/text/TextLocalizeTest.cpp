@@ -148,8 +148,11 @@ TEST_F(TextLocalizeTest, TablesOfTheWrongShapeGiveNoTexts) {
         const char* json;
         const char* logged;
     };
+    const std::string deep = std::string(512, '[') + std::string(512, ']');
     const Case cases[] = {
-        {"not json", "is not JSON"},
+        {"not json", "is not valid JSON"},
+        {deep.c_str(), "is nested deeper than 100 levels"},
+        {R"([{"id": "A", "jp": "a", "jp": "b", "en": "a"}])", "the key \"jp\" is given twice"},
         {R"({"id": "A", "jp": "a", "en": "a"})", "is not a JSON array"},
         {R"([{"id": "A", "jp": "a", "en": "a"}, 5])", "row 1 is not an object"},
         {R"([{"id": "A", "jp": 7, "en": "a"}])", "member \"jp\" is not a text"},

@@ -196,9 +196,12 @@ TEST_F(TiledMapTest, BadTextGivesALogLineAndNoMap) {
         const char* text;
         const char* logged;
     };
+    const std::string deep = "{\"layers\": " + std::string(512, '[') + std::string(512, ']') + "}";
     const Case cases[] = {
-        {"", "the text is not JSON"},
-        {"{\"width\": 3,", "the text is not JSON"},
+        {"", "the text is not valid JSON"},
+        {deep.c_str(), "the text is nested deeper than 100 levels"},
+        {R"({"width": 3, "width": 4})", "the key \"width\" is given twice"},
+        {"{\"width\": 3,", "the text is not valid JSON"},
         {"[1, 2]", "the map is not a JSON object"},
         {R"({"width": "3"})", "map.width is not a 32-bit integer"},
         {R"({"width": 4294967296})", "map.width is not a 32-bit integer"},

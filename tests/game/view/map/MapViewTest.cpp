@@ -113,7 +113,7 @@ TEST_F(MapViewTest, ThreeDigitNumbersKeepEveryDigit) {
 
 TEST_F(MapViewTest, WhatCannotBeBuiltIsLoggedAndBuildsNothing) {
     EXPECT_EQ(MapManager::Instance().CreateWorldFromTextAsset(Engine::TextAsset("bad", "not a map")), nullptr);
-    EXPECT_TRUE(console.Contains("TiledMap [bad]: the text is not JSON"));
+    EXPECT_TRUE(console.Contains("TiledMap [bad]: the text is not valid JSON"));
     EXPECT_TRUE(view.bgViewArray.empty());
 
     auto noBg = TiledBase::Load<TiledMap>(Engine::TextAsset("env", R"({"layers": [{"name": "env"}]})"));
