@@ -1,5 +1,5 @@
 # Installing the game: the programs in games/ (with their man pages in section 6), the game's
-# module in lib/mimbleton, the assets in share/games/mimbleton/assets (the engine finds them
+# module in lib/games/mimbleton, the assets in share/games/mimbleton/assets (the engine finds them
 # from the executable's folder; the player's saves are elsewhere, in $XDG_DATA_HOME/mimbleton),
 # the desktop entry, the hicolor icons rendered from the squirrel's drawing, the AppStream
 # metainfo and the bash completions. CPack makes a Debian package of the same tree (cpack -G
@@ -9,6 +9,8 @@
 set(CMAKE_INSTALL_DOCDIR share/doc/mimbleton CACHE PATH "Documentation (DATAROOTDIR/doc/mimbleton)")
 include(GNUInstallDirs)
 set(MIMBLETON_INSTALL_GAMESDIR games CACHE PATH "The programs, where a distribution puts games")
+set(MIMBLETON_INSTALL_GAMELIBDIR lib/games/mimbleton CACHE PATH
+    "The game's own module, where a distribution puts games' private libraries")
 set(MIMBLETON_INSTALL_GAMEDATADIR ${CMAKE_INSTALL_DATAROOTDIR}/games/mimbleton CACHE PATH
     "The game's read-only data, beside the other games' (never the save folder)")
 
@@ -21,12 +23,12 @@ install(TARGETS ${MIMBLETON_PROGRAMS} RUNTIME DESTINATION ${MIMBLETON_INSTALL_GA
 # The game's module, which the mimbleton program loads from its own place: the same path
 # from the program in the build and in the installed tree, wherever that moves.
 file(RELATIVE_PATH _mimbleton_module_from_bin ${CMAKE_INSTALL_PREFIX}/${MIMBLETON_INSTALL_GAMESDIR}
-     ${CMAKE_INSTALL_FULL_LIBDIR}/mimbleton)
+     ${CMAKE_INSTALL_PREFIX}/${MIMBLETON_INSTALL_GAMELIBDIR})
 set_target_properties(mimbleton-game PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${_mimbleton_module_from_bin})
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/game/main.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/app
              APPEND PROPERTY COMPILE_DEFINITIONS MIMBLETON_GAME_MODULE="${_mimbleton_module_from_bin}/mimbleton-game.so")
-install(TARGETS mimbleton-game LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/mimbleton)
+install(TARGETS mimbleton-game LIBRARY DESTINATION ${MIMBLETON_INSTALL_GAMELIBDIR})
 
 # The build's own assets folder, as the game reads it (rendered pictures, music, tables);
 # the notes on how they are made stay with the sources.

@@ -14,7 +14,7 @@
 // Where the game's module lies from this program's folder: the same in the build and in
 // an installed tree, wherever it was moved (set by the build).
 #ifndef MIMBLETON_GAME_MODULE
-#define MIMBLETON_GAME_MODULE "../lib/mimbleton/mimbleton-game.so"
+#define MIMBLETON_GAME_MODULE "../lib/games/mimbleton/mimbleton-game.so"
 #endif
 
 namespace {
