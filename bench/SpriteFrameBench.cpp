@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/World.h"
+#include "engine/ui/CanvasPass.h"
 #include "support/KeepingReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -57,6 +58,7 @@ public:
         World::Current().Clear();
         Time::Main().Reset();
         Random::Shared().InitState(7);
+        AddCanvasPass(renderer_);
         loop_.AddSystem(renderer_);
         auto& camera = World::Current().CreateObject("Camera");
         camera.transform().SetLocalPosition({0, 0, -10});

@@ -11,22 +11,6 @@ using detail::AdKind;
 using detail::AdPhase;
 using detail::Platform;
 
-namespace {
-
-// The events every kind of advert has; the others are the rewarded video's own.
-template <class Ad>
-void RaiseShared(Ad& ad, AdEventKind kind, const std::string& message) {
-    switch (kind) {
-    case AdEventKind::Loaded: ad.OnAdLoaded.Raise(); break;
-    case AdEventKind::FailedToLoad: ad.OnAdFailedToLoad.Raise({{message}}); break;
-    case AdEventKind::Opening: ad.OnAdOpening.Raise(); break;
-    case AdEventKind::Closed: ad.OnAdClosed.Raise(); break;
-    default: break;
-    }
-}
-
-} // namespace
-
 AdUnit::AdUnit(AdKind kind, std::string adUnitId) : state_(std::make_shared<detail::AdState>()) {
     state_->kind = kind;
     state_->unitId = std::move(adUnitId);
@@ -41,41 +25,50 @@ void AdUnit::Destroy() {
     if (!state_->destroyed) Platform::Forget(*state_);
 }
 void AdUnit::Load() { Platform::Instance().Load(*state_); }
+void AdUnit::LoadAd(const AdRequest&) { Load(); }
+
+void AdUnit::RaiseShared(AdEventKind kind, const std::string& message) {
+    switch (kind) {
+    case AdEventKind::Loaded: OnAdLoaded.Raise(); break;
+    case AdEventKind::FailedToLoad: OnAdFailedToLoad.Raise({{message}}); break;
+    case AdEventKind::Opening: OnAdOpening.Raise(); break;
+    case AdEventKind::Closed: OnAdClosed.Raise(); break;
+    default: break;
+    }
+}
+
+void FullScreenAd::Show() { Platform::Instance().Show(state_); }
+
+void FullScreenAd::RaiseFullScreen(AdEventKind kind, const std::string& message) {
+    if (kind == AdEventKind::FailedToShow) OnAdFailedToShow.Raise({{message}});
+    else RaiseShared(kind, message);
+}
 
 // Each kind's destructor destroys first: its events must not be raised while its members go.
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
     : AdUnit(AdKind::Banner, std::move(adUnitId)) {
     state_->size = size;
     state_->position = position;
-    state_->raise = [this](AdEventKind kind, const std::string& message) { RaiseShared(*this, kind, message); };
+    state_->raise = [this](AdEventKind kind, const std::string& message) { RaiseShared(kind, message); };
 }
 BannerView::~BannerView() { Destroy(); }
-void BannerView::LoadAd(const AdRequest&) { Load(); }
 void BannerView::Show() { state_->hidden = false; }
 void BannerView::Hide() { state_->hidden = true; }
 AdSize BannerView::size() const { return state_->size; }
 AdPosition BannerView::position() const { return state_->position; }
 bool BannerView::visible() const { return IsLoaded() && !state_->hidden; }
 
-InterstitialAd::InterstitialAd(std::string adUnitId) : AdUnit(AdKind::Interstitial, std::move(adUnitId)) {
-    state_->raise = [this](AdEventKind kind, const std::string& message) {
-        if (kind == AdEventKind::FailedToShow) OnAdFailedToShow.Raise({{message}});
-        else RaiseShared(*this, kind, message);
-    };
+InterstitialAd::InterstitialAd(std::string adUnitId) : FullScreenAd(AdKind::Interstitial, std::move(adUnitId)) {
+    state_->raise = [this](AdEventKind kind, const std::string& message) { RaiseFullScreen(kind, message); };
 }
 InterstitialAd::~InterstitialAd() { Destroy(); }
-void InterstitialAd::LoadAd(const AdRequest&) { Load(); }
-void InterstitialAd::Show() { Platform::Instance().Show(state_); }
 
-RewardedAd::RewardedAd(std::string adUnitId) : AdUnit(AdKind::Rewarded, std::move(adUnitId)) {
+RewardedAd::RewardedAd(std::string adUnitId) : FullScreenAd(AdKind::Rewarded, std::move(adUnitId)) {
     state_->raise = [this](AdEventKind kind, const std::string& message) {
-        if (kind == AdEventKind::FailedToShow) OnAdFailedToShow.Raise({{message}});
-        else if (kind == AdEventKind::EarnedReward) OnUserEarnedReward.Raise(Reward{});
-        else RaiseShared(*this, kind, message);
+        if (kind == AdEventKind::EarnedReward) OnUserEarnedReward.Raise(Reward{});
+        else RaiseFullScreen(kind, message);
     };
 }
 RewardedAd::~RewardedAd() { Destroy(); }
-void RewardedAd::LoadAd(const AdRequest&) { Load(); }
-void RewardedAd::Show() { Platform::Instance().Show(state_); }
 
 } // namespace Engine::Ads

@@ -15,13 +15,22 @@ namespace Engine::Ads {
 namespace detail {
 struct AdState;
 enum class AdKind;
+enum class AdEventKind;
 }
 
-// What the three kinds share: the ad unit, loading and the worker's guard.
+// What the three kinds share: the ad unit, loading, the events of every kind and the
+// worker's guard.
 class AdUnit {
 public:
     AdUnit(const AdUnit&) = delete;
     AdUnit& operator=(const AdUnit&) = delete;
+
+    AdEvent<> OnAdLoaded;
+    AdEvent<const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
+    AdEvent<> OnAdOpening;
+    AdEvent<> OnAdClosed;
+
+    void LoadAd(const AdRequest& request);
 
     const std::string& adUnitId() const;
     bool IsLoaded() const;
@@ -32,6 +41,8 @@ protected:
     AdUnit(detail::AdKind kind, std::string adUnitId);
     ~AdUnit();
     void Load();
+    // Raises one of the events every kind has; the others are the kinds' own.
+    void RaiseShared(detail::AdEventKind kind, const std::string& message);
 
     std::shared_ptr<detail::AdState> state_;
 };
@@ -41,12 +52,6 @@ public:
     BannerView(std::string adUnitId, AdSize size, AdPosition position);
     ~BannerView();
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
-    AdEvent<> OnAdClosed;
-
-    void LoadAd(const AdRequest& request);
     void Show();
     void Hide();
     AdSize size() const;
@@ -55,39 +60,34 @@ public:
     bool visible() const;
 };
 
-class InterstitialAd : public AdUnit {
+// What covers the screen: the interstitial and the rewarded video.
+class FullScreenAd : public AdUnit {
+public:
+    AdEvent<const AdErrorEventArgs&> OnAdFailedToShow;
+
+    // Covers the screen until closed (the rewarded one plays its video); one that is not
+    // loaded, or asked for while another advert covers the screen, fails to show.
+    void Show();
+
+protected:
+    using AdUnit::AdUnit;
+    ~FullScreenAd() = default;
+    // Raises the events of every kind and the failure to show.
+    void RaiseFullScreen(detail::AdEventKind kind, const std::string& message);
+};
+
+class InterstitialAd : public FullScreenAd {
 public:
     explicit InterstitialAd(std::string adUnitId);
     ~InterstitialAd();
-
-    AdEvent<> OnAdLoaded;
-    AdEvent<const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
-    AdEvent<const AdErrorEventArgs&> OnAdFailedToShow;
-    AdEvent<> OnAdClosed;
-
-    void LoadAd(const AdRequest& request);
-    // Covers the screen until closed; one that is not loaded, or asked for while another
-    // advert covers the screen, fails to show.
-    void Show();
 };
 
-class RewardedAd : public AdUnit {
+class RewardedAd : public FullScreenAd {
 public:
     explicit RewardedAd(std::string adUnitId);
     ~RewardedAd();
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
-    AdEvent<const AdErrorEventArgs&> OnAdFailedToShow;
     AdEvent<const Reward&> OnUserEarnedReward;
-    AdEvent<> OnAdClosed;
-
-    void LoadAd(const AdRequest& request);
-    // Plays the video; one that is not loaded, or asked for while another advert covers
-    // the screen, fails to show.
-    void Show();
 };
 
 } // namespace Engine::Ads

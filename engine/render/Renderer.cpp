@@ -28,8 +28,7 @@ Renderer::Renderer(Display& display, World& world)
       textures_(display.renderer()),
       texts_(display.renderer(), fonts_),
       batch_(display.renderer(), &textures_),
-      sprites_(textures_, batch_),
-      canvases_(textures_, texts_, batch_) {
+      sprites_(textures_, batch_) {
     texts_.onMade = [this](SDL_Texture* texture) { textures_.Adopt(texture); };
     texts_.onDropped = [this](SDL_Texture* texture) { textures_.Forget(texture); };
 }
@@ -52,7 +51,8 @@ void Renderer::Draw() {
         return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();
     });
     SDL_RenderSetViewport(display_.renderer(), nullptr);
-    stats_.uiElementsDrawn = canvases_.Draw(world_, display_.height());
+    stats_.uiElementsDrawn = 0;
+    for (const auto& overlay : overlays_) stats_.uiElementsDrawn += overlay->Draw(world_, display_.height());
     EndFrame();
 }
 

@@ -1,5 +1,5 @@
 // Draws the frame: each active camera in rising depth (its viewport cleared, then the
-// sprites it sees, back to front), then the UI canvases on top. Runs as a frame system:
+// sprites it sees, back to front), then the overlay passes (the UI canvases) on top. Runs as a frame system:
 // Draw in the drawing phase, Present after the GUI pass (laying the screen covers over
 // everything first). A camera's clear and background
 // layers are kept as one picture while they stay the same (see BackdropCache).
@@ -8,12 +8,13 @@
 #include "engine/loop/FrameSystem.h"
 #include "engine/render/BackdropCache.h"
 #include "engine/render/GeometryBatch.h"
+#include "engine/render/OverlayPass.h"
 #include "engine/render/SpritePass.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextCache.h"
-#include "engine/ui/CanvasPass.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -26,7 +27,7 @@ class World;
 // What the last frame took, and totals since the renderer was made.
 struct RenderStats {
     int spritesDrawn = 0;    // last frame, over all cameras
-    int uiElementsDrawn = 0; // last frame
+    int uiElementsDrawn = 0; // last frame, by the overlay passes
     int drawCalls = 0;       // in all
 };
 
@@ -40,7 +41,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Called by the frame loop in its drawing phase: clears the frame, draws every camera's
-    // sprites and then the UI.
+    // sprites and then the overlay passes.
     void Draw() override;
     // Called by the frame loop at the end of the frame (after the GUI pass): draws the
     // active ScreenCovers over the frame and shows it.
@@ -51,6 +52,9 @@ public:
     const TextureCache& textures() const { return textures_; }
     const TextCache& texts() const { return texts_; }
     const RenderStats& stats() const { return stats_; }
+    // Adds a pass drawn over the cameras' pictures every frame, after those added before.
+    void AddOverlay(std::unique_ptr<OverlayPass> pass) { overlays_.push_back(std::move(pass)); }
+    DrawTools drawTools() { return {textures_, texts_, batch_}; }
     // The kept backdrop of a camera, or nullptr when it has none.
     const BackdropCache* backdrop(const Camera& camera) const {
         const auto found = backdrops_.find(&camera);
@@ -81,7 +85,7 @@ private:
     TextCache texts_;
     GeometryBatch batch_;
     SpritePass sprites_;
-    CanvasPass canvases_;
+    std::vector<std::unique_ptr<OverlayPass>> overlays_;
     std::unordered_map<const Camera*, KeptBackdrop> backdrops_;
     RenderStats stats_;
     long long frames_ = 0;

@@ -2,8 +2,6 @@
 
 #include "engine/core/Console.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/GameObject.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,8 +9,8 @@
 
 namespace Engine {
 
-void RoutineScheduler::Start(Component& owner, Routine routine) {
-    auto entry = std::make_unique<Entry>(Entry{owner.weak_from_this(), std::move(routine)});
+void RoutineScheduler::Start(std::weak_ptr<const RoutineOwner> owner, Routine routine) {
+    auto entry = std::make_unique<Entry>(Entry{std::move(owner), std::move(routine)});
     if (Step(*entry)) entries_.push_back(std::move(entry));
 }
 
@@ -32,14 +30,14 @@ bool RoutineScheduler::Due(const RoutineWait& wait, Phase phase) {
 
 bool RoutineScheduler::Step(Entry& entry) {
     auto owner = entry.owner.lock();
-    if (!owner || owner->destroyRequested() || owner->destroyed()) return false;
+    if (!owner || owner->RoutineOwnerGone()) return false;
     try {
         entry.routine.Resume();
     } catch (const std::exception& e) {
-        Console::Report(LogLevel::Error, "routine", fmt::format("routine on '{}' failed: {}", owner->name(), e.what()));
+        Console::Report(LogLevel::Error, "routine", fmt::format("routine on '{}' failed: {}", owner->RoutineOwnerName(), e.what()));
         return false;
     } catch (...) {
-        Console::Report(LogLevel::Error, "routine", fmt::format("routine on '{}' failed", owner->name()));
+        Console::Report(LogLevel::Error, "routine", fmt::format("routine on '{}' failed", owner->RoutineOwnerName()));
         return false;
     }
     return !entry.routine.done();
@@ -51,12 +49,12 @@ void RoutineScheduler::Resume(Phase phase) {
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = *entries_[i];
         auto owner = entry.owner.lock();
-        if (!owner || owner->destroyRequested() || owner->destroyed()) {
+        if (!owner || owner->RoutineOwnerGone()) {
             entry.finished = true;
             continue;
         }
         // A routine of an inactive object waits until the object is active again.
-        if (!owner->isActiveAndEnabled() || !Due(entry.routine.wait(), phase)) continue;
+        if (!owner->RoutineOwnerActive() || !Due(entry.routine.wait(), phase)) continue;
         entry.finished = !Step(entry);
     }
     std::erase_if(entries_, [](const std::unique_ptr<Entry>& entry) { return entry->finished; });

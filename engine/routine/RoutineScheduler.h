@@ -1,22 +1,21 @@
-// Keeps the running routines with the component each was started on, and resumes them at
+// Keeps the running routines with the owner (a component) each was started on, and resumes them at
 // the two points of the frame where routines run: after the updates and at the end.
 #pragma once
 
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineOwner.h"
 
 #include <memory>
 #include <vector>
 
 namespace Engine {
 
-class Component;
-
 class RoutineScheduler {
 public:
     enum class Phase { AfterUpdate, EndOfFrame };
 
     // Runs the routine to its first wait, then keeps it if it is not done yet.
-    void Start(Component& owner, Routine routine);
+    void Start(std::weak_ptr<const RoutineOwner> owner, Routine routine);
     // Resumes every routine whose wait ends at this phase of the present frame.
     void Resume(Phase phase);
     // Drops every routine (a world cleared at once).
@@ -25,7 +24,7 @@ public:
 
 private:
     struct Entry {
-        std::weak_ptr<Component> owner;
+        std::weak_ptr<const RoutineOwner> owner;
         Routine routine;
         bool finished = false;
     };

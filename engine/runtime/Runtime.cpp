@@ -7,6 +7,7 @@
 #include "engine/loop/FramePacing.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/World.h"
+#include "engine/ui/CanvasPass.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +38,7 @@ Runtime::Runtime(const RuntimeOptions& options)
       framesPerSecond_(std::max(1, options.framesPerSecond)) {
     SDL_InitSubSystem(SDL_INIT_EVENTS);
     renderer_ = std::make_unique<Renderer>(*display_, world_);
+    AddCanvasPass(*renderer_);
 #if MIMBLETON_DEBUG_GUI
     if (options.gui) gui_ = std::make_unique<GuiSystem>(*display_);
 #endif

@@ -17,7 +17,7 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::StartRoutine(Routine routine) {
     if (!owner_ || destroyRequested_ || removed_) return;
-    owner_->world().routines().Start(*this, std::move(routine));
+    owner_->world().routines().Start(weak_from_this(), std::move(routine));
 }
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 // thread; the components of an inactive object get none of them.
 #pragma once
 
+#include "engine/routine/RoutineOwner.h"
 #include "engine/scene/Ref.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace Engine {
 class GameObject;
 class Routine;
 
-class Component : public std::enable_shared_from_this<Component> {
+class Component : public std::enable_shared_from_this<Component>, public RoutineOwner {
 public:
     virtual ~Component() = default;
 
@@ -34,6 +35,10 @@ public:
     Ref<T> RefTo() {
         return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
     }
+
+    bool RoutineOwnerGone() const final { return destroyRequested_ || removed_; }
+    bool RoutineOwnerActive() const final { return isActiveAndEnabled(); }
+    const std::string& RoutineOwnerName() const final { return name(); }
 
 protected:
     Component() = default;

@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasPass.h"
 
 #include "engine/render/GeometryBatch.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/World.h"
 #include "engine/text/TextCache.h"
@@ -143,5 +144,7 @@ void CanvasPass::DrawText(const Text& text, const RectFrame& frame) {
     if (rendered.colorTexture) batch_.AddPolygon(rendered.colorTexture, Quad(at, ToSdlColor({1, 1, 1, text.color().a})));
     ++drawn_;
 }
+
+void AddCanvasPass(Renderer& renderer) { renderer.AddOverlay(std::make_unique<CanvasPass>(renderer.drawTools())); }
 
 } // namespace Engine

@@ -1,7 +1,9 @@
 // Draws the UI over the cameras' pictures: every active root canvas in rising sorting
 // order, and within one its elements in hierarchy order, parents before children. A
-// negative scale mirrors an element.
+// negative scale mirrors an element. The renderer draws it as one of its overlay passes.
 #pragma once
+
+#include "engine/render/OverlayPass.h"
 
 #include <vector>
 
@@ -9,22 +11,16 @@ namespace Engine {
 
 class Canvas;
 class GameObject;
-class GeometryBatch;
 class Image;
+class Renderer;
 class Text;
-class TextCache;
-class TextureCache;
-class World;
 struct RectFrame;
 
-class CanvasPass {
+class CanvasPass : public OverlayPass {
 public:
-    CanvasPass(TextureCache& textures, TextCache& texts, GeometryBatch& batch)
-        : textures_(textures), texts_(texts), batch_(batch) {}
+    explicit CanvasPass(const DrawTools& tools) : textures_(tools.textures), texts_(tools.texts), batch_(tools.batch) {}
 
-    // Draws onto the whole frame (the viewport must be the full frame). Returns how many
-    // elements were drawn.
-    int Draw(const World& world, int frameHeight);
+    int Draw(const World& world, int frameHeight) override;
 
 private:
     void DrawObject(const GameObject& object, const RectFrame& parent, bool canvasRoot);
@@ -39,5 +35,8 @@ private:
     float canvasScale_ = 1.0f;  // of the canvas being drawn
     int drawn_ = 0;
 };
+
+// Has the renderer draw the UI canvases over its cameras' pictures.
+void AddCanvasPass(Renderer& renderer);
 
 } // namespace Engine

@@ -1,13 +1,11 @@
 #include "framework/view/AnimationObserver.h"
 
-#include "framework/view/NoCallbacks.h"
-
 #include "engine/animation/Animator.h"
 #include "engine/core/Console.h"
 
 namespace Client::Framework::View {
 
-AnimationObserver::AnimationObserver() : keyFrameNotify(NoKeyFrame()), onCompleted(NoCompletion()) {}
+AnimationObserver::AnimationObserver() = default;
 
 Engine::Animator* AnimationObserver::animator() {
     if (!_animator) {
@@ -55,23 +53,6 @@ void AnimationObserver::PlayTransition(const std::string& key, KeyFrameCallback 
     keyFrameNotify = std::move(keyFrameFunction);
     onCompleted = std::move(completed);
     PlayTransition(key, force);
-}
-
-void AnimationObserver::KeyFrame(const std::string& key) {
-    // A copy: the callback may install another one while it runs.
-    if (auto notify = keyFrameNotify) notify(key);
-}
-
-void AnimationObserver::AnimationEnd() {
-    if (auto completed = onCompleted) completed();
-}
-
-void AnimationObserver::ActiveFalse() { SetActive(false); }
-
-void AnimationObserver::ActiveTrue() { SetActive(true); }
-
-void AnimationObserver::OnAnimationEvent(std::string_view function, std::string_view parameter) {
-    RelayAnimationEvent(function, parameter, *this);
 }
 
 } // namespace Client::Framework::View

@@ -2,15 +2,11 @@
 // its clips raise (a key frame, the end, hide / show the object) to callbacks.
 #pragma once
 
-#include "framework/core/SystemBehaviour.h"
+#include "framework/view/AnimationObserverBase.h"
 
-#include "engine/animation/AnimationEvent.h"
 #include "engine/scene/Ref.h"
 
-#include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace Engine {
 class Animator;
@@ -18,19 +14,8 @@ class Animator;
 
 namespace Client::Framework::View {
 
-class AnimationObserver : public SystemBehaviour, public Engine::IAnimationEventReceiver {
+class AnimationObserver : public AnimationObserverBase {
 public:
-    using Callback = std::function<void()>;
-    using KeyFrameCallback = std::function<void(const std::string&)>;
-
-    // Names of event keys the clips use.
-    enum class Key { AnimationEnd = 0, PlaySE = 1 };
-
-    KeyFrameCallback keyFrameNotify;
-    Callback onCompleted;
-    // The last state or trigger requested; none at first.
-    std::optional<std::string> currentAnimationKey;
-
     AnimationObserver();
 
     // Plays the state named key from its beginning, even when it already plays. The longer
@@ -44,15 +29,6 @@ public:
     virtual void PlayTransition(const std::string& key, bool force);
     void PlayTransition(const std::string& key, Callback onCompleted, bool force);
     void PlayTransition(const std::string& key, KeyFrameCallback keyFrameFunction, Callback onCompleted, bool force);
-
-    // The receivers of the clips' events.
-    void KeyFrame(const std::string& key);
-    void AnimationEnd();
-    void ActiveFalse();
-    void ActiveTrue();
-
-    // When a clip of the animator raises an event: picks the receiver by the function name.
-    void OnAnimationEvent(std::string_view function, std::string_view parameter) override;
 
 private:
     // The animator on this object, looked up once; nullptr (reported) when there is none.

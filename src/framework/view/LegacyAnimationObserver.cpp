@@ -1,6 +1,5 @@
 #include "framework/view/LegacyAnimationObserver.h"
 
-#include "framework/view/NoCallbacks.h"
 #include "log/Debug.h"
 
 #include "engine/animation/Animation.h"
@@ -8,7 +7,7 @@
 
 namespace Client::Framework::View {
 
-LegacyAnimationObserver::LegacyAnimationObserver() : keyFrameNotify(NoKeyFrame()), onCompleted(NoCompletion()) {}
+LegacyAnimationObserver::LegacyAnimationObserver() = default;
 
 Engine::Animation* LegacyAnimationObserver::animation() {
     if (!_animation) {
@@ -41,22 +40,9 @@ void LegacyAnimationObserver::PlayTransition(const std::string& key, KeyFrameCal
     onCompleted = std::move(completed);
 }
 
-void LegacyAnimationObserver::KeyFrame(const std::string& key) {
-    // A copy: the callback may install another one while it runs.
-    if (auto notify = keyFrameNotify) notify(key);
-}
-
 void LegacyAnimationObserver::AnimationEnd() {
     Debug::Log("AnimationEnd");
-    if (auto completed = onCompleted) completed();
-}
-
-void LegacyAnimationObserver::ActiveFalse() { SetActive(false); }
-
-void LegacyAnimationObserver::ActiveTrue() { SetActive(true); }
-
-void LegacyAnimationObserver::OnAnimationEvent(std::string_view function, std::string_view parameter) {
-    RelayAnimationEvent(function, parameter, *this);
+    AnimationObserverBase::AnimationEnd();
 }
 
 void LegacyAnimationObserver::Update() {

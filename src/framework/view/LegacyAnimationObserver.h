@@ -2,15 +2,11 @@
 // relays their events to callbacks, and reports the end itself once the clip stops.
 #pragma once
 
-#include "framework/core/SystemBehaviour.h"
+#include "framework/view/AnimationObserverBase.h"
 
-#include "engine/animation/AnimationEvent.h"
 #include "engine/scene/Ref.h"
 
-#include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace Engine {
 class Animation;
@@ -18,19 +14,8 @@ class Animation;
 
 namespace Client::Framework::View {
 
-class LegacyAnimationObserver : public SystemBehaviour, public Engine::IAnimationEventReceiver {
+class LegacyAnimationObserver : public AnimationObserverBase {
 public:
-    using Callback = std::function<void()>;
-    using KeyFrameCallback = std::function<void(const std::string&)>;
-
-    // Names of event keys the clips use.
-    enum class Key { AnimationEnd = 0, PlaySE = 1 };
-
-    KeyFrameCallback keyFrameNotify;
-    Callback onCompleted;
-    // The clip last requested; none at first.
-    std::optional<std::string> currentAnimationKey;
-
     LegacyAnimationObserver();
 
     // Cross-fades to the clip named key, dropping the completion callback; a repeat of the
@@ -41,14 +26,8 @@ public:
     virtual void PlayTransition(const std::string& key, KeyFrameCallback keyFrameFunction, Callback onCompleted,
                                 bool force);
 
-    // The receivers of the clips' events.
-    void KeyFrame(const std::string& key);
-    void AnimationEnd();
-    void ActiveFalse();
-    void ActiveTrue();
-
-    // When a clip of the player raises an event: picks the receiver by the function name.
-    void OnAnimationEvent(std::string_view function, std::string_view parameter) override;
+    // Says so in the development log, then reports the end.
+    void AnimationEnd() override;
 
 protected:
     // Every frame: once the current clip no longer plays, reports its end (if a completion

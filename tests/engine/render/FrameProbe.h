@@ -7,6 +7,7 @@
 #include "engine/platform/HeadlessDisplay.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/CanvasPass.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -60,10 +61,13 @@ private:
     Engine::SurfacePtr pixels_;
 };
 
-// A headless frame with the renderer registered on a frame loop.
+// A headless frame with the renderer (drawing the UI too) registered on a frame loop.
 class DrawingTest : public EngineTest {
 protected:
-    explicit DrawingTest(int width = 640, int height = 1136) : display(width, height) { loop.AddSystem(renderer); }
+    explicit DrawingTest(int width = 640, int height = 1136) : display(width, height) {
+        Engine::AddCanvasPass(renderer);
+        loop.AddSystem(renderer);
+    }
 
     void DrawFrames(int frames = 1) { loop.RunFrames(frames, 1.0f / 60.0f); }
     FrameProbe Frame() const { return FrameProbe(display); }

@@ -1,15 +1,18 @@
 // Drawing the world: sprites land where the camera puts them, nearer ones cover farther
 // ones, tint and alpha blend, hidden and out-of-range sprites are not drawn, flips and
-// viewports, textures made once.
+// viewports, textures made once, overlay passes on top.
 #include "FrameProbe.h"
 
 #include "engine/platform/HeadlessDisplay.h"
+#include "engine/render/OverlayPass.h"
 #include "engine/render/ScreenCover.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resource/Resources.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -259,6 +262,38 @@ TEST_F(RenderTest, ScreenCoversLieOverTheWholeFrameBlendedByTheirAlpha) {
     cover.gameObject().SetActive(false);
     DrawFrames();
     EXPECT_EQ(Frame().At(80, 120), kRed) << "an inactive cover draws nothing";
+}
+
+// An overlay of the test's own: one rectangle of one colour, counted as one element.
+class FillPass : public OverlayPass {
+public:
+    FillPass(SDL_Renderer* renderer, SDL_Rect rect, Rgba color) : renderer_(renderer), rect_(rect), color_(color) {}
+    int Draw(const World&, int) override {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(color_.r), static_cast<Uint8>(color_.g),
+                               static_cast<Uint8>(color_.b), static_cast<Uint8>(color_.a));
+        SDL_RenderFillRect(renderer_, &rect_);
+        return 1;
+    }
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Rect rect_;
+    Rgba color_;
+};
+
+TEST_F(RenderTest, OverlayPassesDrawOverTheCamerasInTheOrderTheyWereAdded) {
+    constexpr Rgba kYellow{255, 255, 0, 255};
+    AddCamera(false);
+    AddSprite("red", {1, 0, 0, 1}, {0, 0, 0}, 4.0f);
+    renderer.AddOverlay(std::make_unique<FillPass>(display.renderer(), SDL_Rect{100, 100, 60, 40}, kGreen));
+    renderer.AddOverlay(std::make_unique<FillPass>(display.renderer(), SDL_Rect{140, 100, 60, 40}, kYellow));
+    DrawFrames();
+    const auto frame = Frame();
+    EXPECT_EQ(frame.At(120, 120), kGreen) << "over the sprite";
+    EXPECT_EQ(frame.At(150, 120), kYellow) << "the later pass over the earlier one";
+    EXPECT_EQ(frame.At(160, 150), kRed) << "the sprite where no pass draws";
+    EXPECT_EQ(renderer.stats().uiElementsDrawn, 2);
 }
 
 TEST_F(RenderTest, APictureDrawnScaledMirroredAndTintedIsCopiedAtThatSizeOnceAndAnewWhenItChanges) {
