@@ -390,8 +390,8 @@ void InputField::Show() {
     const std::vector<std::size_t> starts = CharacterStarts(full);
     const int length = static_cast<int>(starts.size()) - 1;
     auto width = [&](int a, int b) {
-        const auto from = starts[static_cast<std::size_t>(a)], to = starts[static_cast<std::size_t>(b)];
-        return measure.Width(full.substr(from, to - from));
+        const auto first = starts[static_cast<std::size_t>(a)], last = starts[static_cast<std::size_t>(b)];
+        return measure.Width(full.substr(first, last - first));
     };
     int start = 0, end = length;
     if (box > 0.0f) {

@@ -331,7 +331,7 @@ TEST_F(FieldPointerTest, TheInputMethodWindowStandsAtTheField) {
     harness.Click("Field");
     const Rect box = Box();
     const SDL_Rect area = Input::Main().textInputRect();
-    const int screenHeight = static_cast<int>(harness.runtime().DrawnDisplay().ReadPixels()->h);
+    const float screenHeight = static_cast<float>(harness.runtime().DrawnDisplay().ReadPixels()->h);
     EXPECT_NEAR(area.x, box.x, 1);
     EXPECT_NEAR(area.y, screenHeight - (box.y + box.height), 1) << "window pixels run down from the top";
     EXPECT_NEAR(area.w, box.width, 1);
