@@ -63,9 +63,33 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
+// A type without its own Update or OnGUI needs no visit in those passes. The hook a
+// component's type resolves to is compared with Component's empty one; a compiler that
+// cannot tell leaves every component on both passes.
+void World::FindHooks(Component& component) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+    using Hook = void (*)(Component*);
+    struct Hookless final : Component {};
+    static Hookless hookless;
+    static const Hook baseUpdate = (Hook)(hookless.*(&Component::Update));
+    static const Hook baseGui = (Hook)(hookless.*(&Component::OnGUI));
+    component.hasUpdate_ = (Hook)(component.*(&Component::Update)) != baseUpdate;
+    component.hasGui_ = (Hook)(component.*(&Component::OnGUI)) != baseGui;
+#pragma GCC diagnostic pop
+#else
+    component.hasUpdate_ = component.hasGui_ = true;
+#endif
+}
+
 void World::Register(std::shared_ptr<Component> component) {
     component->sequence_ = ++lastSequence_;
     AddToLists(*component);
+    FindHooks(*component);
+    if (component->hasUpdate_) updaters_.push_back(component.get());
+    if (component->hasGui_) guiHooks_.push_back(component.get());
     components_.push_back(std::move(component));
 }
 
@@ -140,27 +164,37 @@ void World::RunStarts() {
 }
 
 template <class Call>
-void World::ForEachRunning(const char* hookName, Call&& call) {
-    const std::size_t count = components_.size();
+void World::ForEachRunning(const std::vector<Component*>& list, const char* hookName, Call&& call) {
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const Component& candidate = *components_[i];
+        Component& candidate = *list[i];
         if (!candidate.started_ || candidate.destroyRequested_ || !candidate.isActiveAndEnabled()) continue;
         // Only for a component whose hook runs: the copy's counting is not free.
-        auto component = components_[i];
+        auto component = candidate.shared_from_this();
         Invoke(*component, hookName, [&] { call(*component); });
     }
 }
 
 void World::RunUpdates() {
-    ForEachRunning("Update", [](Component& component) { component.Update(); });
+    ForEachRunning(updaters_, "Update", [](Component& component) { component.Update(); });
 }
 
 void World::RunGui() {
-    ForEachRunning("OnGUI", [](Component& component) { component.OnGUI(); });
+    ForEachRunning(guiHooks_, "OnGUI", [](Component& component) { component.OnGUI(); });
+}
+
+bool World::HasGuiWork() const {
+    for (const Component* component : guiHooks_)
+        if (component->started_ && !component->destroyRequested_ && component->isActiveAndEnabled() && component->WantsGui())
+            return true;
+    return false;
 }
 
 void World::NotifyPause(bool paused) {
-    ForEachRunning("OnApplicationPause", [paused](Component& component) { component.OnApplicationPause(paused); });
+    std::vector<Component*> all;
+    all.reserve(components_.size());
+    for (const auto& component : components_) all.push_back(component.get());
+    ForEachRunning(all, "OnApplicationPause", [paused](Component& component) { component.OnApplicationPause(paused); });
 }
 
 void World::MarkRemoved(Component& component) {
@@ -203,6 +237,8 @@ void World::ApplyDestroys() {
     }
     // The lists first: their pointers are kept alive by components_.
     DropRemovedFromLists();
+    std::erase_if(updaters_, [](const Component* component) { return component->removed_; });
+    std::erase_if(guiHooks_, [](const Component* component) { return component->removed_; });
     std::erase_if(components_, [](const auto& component) { return component->removed_; });
 }
 
@@ -236,6 +272,8 @@ void World::Clear() {
     routines_.Clear();
     toStart_.clear();
     for (auto& [type, list] : typeLists_) list.live.clear();
+    updaters_.clear();
+    guiHooks_.clear();
     components_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();

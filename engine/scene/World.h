@@ -74,6 +74,8 @@ public:
     void RunStarts();
     void RunUpdates();
     void RunGui();
+    // Whether a running component with an OnGUI hook wants to show anything this frame.
+    bool HasGuiWork() const;
     void NotifyPause(bool paused);
     void ApplyDestroys();
     void ApplySceneLoad();
@@ -110,7 +112,8 @@ private:
     void Invoke(Component& component, const char* hookName, Hook&& hook);
     // Calls the hook of every started, active component that existed when the pass began.
     template <class Call>
-    void ForEachRunning(const char* hookName, Call&& call);
+    void ForEachRunning(const std::vector<Component*>& list, const char* hookName, Call&& call);
+    static void FindHooks(Component& component);
     void MarkRemoved(Component& component);
     void RemoveObject(GameObject& object);
     void DestroyScene(Scene& scene);
@@ -118,6 +121,9 @@ private:
     std::unique_ptr<Scene> active_;
     Scene persistent_{"DontDestroyOnLoad"};
     std::vector<std::shared_ptr<Component>> components_;  // every live component, oldest first
+    // Those of them whose type has an Update / OnGUI hook, oldest first (kept alive by components_).
+    std::vector<Component*> updaters_;
+    std::vector<Component*> guiHooks_;
     std::vector<std::weak_ptr<GameObject>> pendingObjects_;
     std::vector<std::weak_ptr<Component>> pendingComponents_;
     std::map<std::string, SceneBuilder, std::less<>> builders_;

@@ -35,8 +35,10 @@ void DebugLogWindow::Awake() {
 
 void DebugLogWindow::OnDestroy() { Logger::RemoveSink(_sink); }
 
+bool DebugLogWindow::WantsGui() const { return _disp && Engine::Application::isDevelopmentBuild(); }
+
 void DebugLogWindow::OnGUI() {
-    if (!_disp || !Engine::Application::isDevelopmentBuild()) return;
+    if (!WantsGui()) return;
     const float width = static_cast<float>(Engine::Screen::width());
     const float height = static_cast<float>(Engine::Screen::height());
     const Engine::Rect box = DebugMenuBase::PanelRect(width, height);

@@ -123,8 +123,10 @@ void DebugMenuBase::Start() {
     initialized = true;
 }
 
+bool DebugMenuBase::WantsGui() const { return Engine::Application::isDevelopmentBuild() && initialized; }
+
 void DebugMenuBase::OnGUI() {
-    if (!Engine::Application::isDevelopmentBuild() || !initialized) return;
+    if (!WantsGui()) return;
     if (debugOpened) DrawPanel();
     else DrawOpenButton();  // with the statistics line over it
 }
