@@ -3,6 +3,7 @@
 #include "engine/core/Console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <fmt/format.h>
 
@@ -13,7 +14,11 @@ World& World::Current() {
     return world;
 }
 
-World::World() : active_(std::make_unique<Scene>("")) {}
+namespace {
+std::atomic<std::uint64_t> g_worlds{0};
+}
+
+World::World() : active_(std::make_unique<Scene>("")), serial_(++g_worlds) {}
 
 World::~World() { Clear(); }
 

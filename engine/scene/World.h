@@ -137,12 +137,22 @@ private:
     // Made on a type's first look-up; the map's nodes stay put, so the lists can be held.
     mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     mutable int usedBits_ = 0;
+    // Tells this world from every other one, even one made where a gone one was.
+    const std::uint64_t serial_;
 };
 
 template <class T>
 World::TypeList& World::ListOf() const {
-    if (auto found = typeLists_.find(std::type_index(typeid(T))); found != typeLists_.end()) return found->second;
-    return MakeList(std::type_index(typeid(T)), &CastTo<T>);
+    // The list last found for T, and in which world: a comparison in place of hashing the
+    // type's name, as the drawing passes and GetComponent ask this all the time.
+    thread_local std::uint64_t lastWorld = 0;
+    thread_local TypeList* last = nullptr;
+    if (lastWorld == serial_) return *last;
+    auto found = typeLists_.find(std::type_index(typeid(T)));
+    TypeList& list = found != typeLists_.end() ? found->second : MakeList(std::type_index(typeid(T)), &CastTo<T>);
+    lastWorld = serial_;
+    last = &list;
+    return list;
 }
 
 template <class T>
@@ -164,9 +174,11 @@ template <class T>
 T* World::As(Component& component) const {
     const TypeList& list = ListOf<T>();
     // A component of this world carries the bits of the lists it is on.
-    if constexpr (std::is_base_of_v<Component, T>)
-        if (list.bit && component.owner_ && &component.owner_->world_ == this)
-            return (component.kinds_ & list.bit) != 0 ? static_cast<T*>(&component) : nullptr;
+    if (list.bit && component.owner_ && &component.owner_->world_ == this) {
+        if ((component.kinds_ & list.bit) == 0) return nullptr;
+        // An interface is cast across, from a component known to have it.
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(&component);
+    }
     return dynamic_cast<T*>(&component);
 }
 
