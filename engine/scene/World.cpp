@@ -147,6 +147,11 @@ void World::Wake(Component& component) {
     Invoke(component, "Awake", [&] { component.Awake(); });
 }
 
+void World::QueueStart(Component& component) {
+    if (component.awoken_ && !component.started_ && !component.destroyRequested_ && !component.removed_)
+        toStart_.emplace(component.sequence_, &component);
+}
+
 // Each pass walks the components that existed when it began; those added meanwhile
 // get their turn in the next frame. The shared_ptr copy keeps a component alive while
 // its own hook runs.
@@ -160,8 +165,11 @@ void World::RunStarts() {
          next = toStart_.lower_bound({after + 1, nullptr})) {
         after = next->first;
         Component* waiting = next->second;
-        if (waiting->destroyRequested_ || !waiting->isActiveAndEnabled()) continue;
+        if (waiting->destroyRequested_) continue;
+        // Set aside: GameObject's activation queues it again (QueueStart).
+        const bool active = waiting->isActiveAndEnabled();
         toStart_.erase(next);
+        if (!active) continue;
         auto component = waiting->shared_from_this();
         component->started_ = true;
         Invoke(*component, "Start", [&] { component->Start(); });

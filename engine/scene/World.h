@@ -108,6 +108,9 @@ private:
     int NextInstanceId() { return ++lastInstanceId_; }
     void Register(std::shared_ptr<Component> component);
     void Wake(Component& component);
+    // An awoken component that has not started waits again for its start (its object became
+    // active after the start pass had set it aside).
+    void QueueStart(Component& component);
     template <class Hook>
     void Invoke(Component& component, const char* hookName, Hook&& hook);
     // Calls the hook of every started, active component that existed when the pass began.
@@ -131,7 +134,8 @@ private:
     RoutineScheduler routines_;
     int lastInstanceId_ = 0;
     // Components are numbered as they are added; those that woke and have not started
-    // (nor gone) wait here in that order.
+    // (nor gone) wait here in that order while their object is active; one met inactive is
+    // set aside until its object becomes active again.
     std::uint64_t lastSequence_ = 0;
     std::set<std::pair<std::uint64_t, Component*>> toStart_;
     // Made on a type's first look-up; the map's nodes stay put, so the lists can be held.

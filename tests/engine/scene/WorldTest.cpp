@@ -69,6 +69,20 @@ TEST_F(WorldTest, ComponentsStillStartAfterOthersWentOrWereShelvedUnstarted) {
                                 "s.Update", "l.Update", "a.Awake", "a.Start", "a.Update"}));
 }
 
+TEST_F(WorldTest, AComponentSetAsideUnstartedStartsWhenMovedUnderAnActiveParent) {
+    auto& hidden = world.CreateObject("hidden");
+    auto& shown = world.CreateObject("shown");
+    auto& child = world.CreateObject("child");
+    child.AddComponent<Probe>("c");
+    child.SetParent(&hidden);
+    hidden.SetActive(false);
+    RunFrames(2);
+    EXPECT_EQ(g_events, Events{"c.Awake"});
+    child.SetParent(&shown);
+    RunFrames(1);
+    EXPECT_EQ(g_events, (Events{"c.Awake", "c.Start", "c.Update"}));
+}
+
 TEST_F(WorldTest, InactiveObjectsRunNoHooksUntilActivated) {
     auto& parent = world.CreateObject("parent");
     auto& child = world.CreateObject("child");
