@@ -16,7 +16,7 @@ Color AsColor(const AnimationCurve::Value& value) { return {value[0], value[1], 
 template <class Interface>
 Interface* FirstOf(const GameObject& object) {
     for (const auto& component : object.components())
-        if (auto* typed = dynamic_cast<Interface*>(component.get()); typed && !component->destroyed()) return typed;
+        if (auto* typed = object.world().As<Interface>(*component); typed && !component->destroyed()) return typed;
     return nullptr;
 }
 
@@ -24,7 +24,7 @@ Interface* FirstOf(const GameObject& object) {
 template <class Interface, class Call>
 void ForEachOf(const GameObject& object, Call&& call) {
     for (const auto& component : object.components())
-        if (auto* typed = dynamic_cast<Interface*>(component.get()); typed && !component->destroyed()) call(*typed);
+        if (auto* typed = object.world().As<Interface>(*component); typed && !component->destroyed()) call(*typed);
 }
 
 bool CaptureChannel(const GameObject& target, AnimationPose::Channel& channel) {

@@ -97,9 +97,9 @@ bool GuiSystem::ProcessEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
-        return io.WantCaptureMouse;
+        return !skipped_ && io.WantCaptureMouse;
     case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
-        return io.WantCaptureKeyboard;
+        return !skipped_ && io.WantCaptureKeyboard;
     default:
         return false;
     }
@@ -127,7 +127,14 @@ bool GuiSystem::FeedHeadlessEvent(const SDL_Event& event) {
     }
 }
 
+void GuiSystem::SkipGui() {
+    // A frame left open (BeginGui without EndGui) is closed as EndGui would.
+    EndGui();
+    skipped_ = true;
+}
+
 void GuiSystem::BeginGui() {
+    skipped_ = false;
     if (!rendererBackend_ || frameOpen_) return;
     ImGui::SetCurrentContext(context_);
     ImGui_ImplSDLRenderer_NewFrame();
@@ -156,7 +163,8 @@ void GuiSystem::EndGui() {
 }
 
 void GuiSystem::DrawGui() {
-    if (!rendererBackend_) return;
+    // The last pass's draw data is from an earlier frame then.
+    if (!rendererBackend_ || skipped_) return;
     ImGui::SetCurrentContext(context_);
     // The pass last closed; its draw data lasts until the next one opens.
     ImDrawData* drawn = ImGui::GetDrawData();

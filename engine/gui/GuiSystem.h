@@ -37,6 +37,9 @@ public:
     void BeginGui() override;
     // Called by the frame loop after the OnGUI hooks: closes the GUI frame.
     void EndGui() override;
+    // Called by the frame loop in a frame without a GUI pass: the GUI neither draws nor
+    // keeps any input until the next pass.
+    void SkipGui() override;
     // Called by the frame loop when the frame is drawn: draws the GUI frame last closed.
     void DrawGui() override;
 
@@ -58,6 +61,7 @@ private:
     bool platformBackend_ = false;
     bool rendererBackend_ = false;
     bool frameOpen_ = false;
+    bool skipped_ = false;
 };
 
 } // namespace Engine

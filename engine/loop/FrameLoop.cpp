@@ -41,9 +41,14 @@ void FrameLoop::Step(float unscaledDelta) {
     const bool drawn = drawEveryFrame_ || drawRequested_;
     drawRequested_ = false;
     if (drawn) RunSystems(&FrameSystem::Draw);
-    RunSystems(&FrameSystem::BeginGui);
-    world_.RunGui();
-    RunSystems(&FrameSystem::EndGui);
+    // A release build's debug windows show nothing: then ImGui's frame is not run at all.
+    if (world_.HasGuiWork()) {
+        RunSystems(&FrameSystem::BeginGui);
+        world_.RunGui();
+        RunSystems(&FrameSystem::EndGui);
+    } else {
+        RunSystems(&FrameSystem::SkipGui);
+    }
     if (drawn) RunSystems(&FrameSystem::DrawGui);
     frameDrawn_ = drawn;
     RunSystems(&FrameSystem::Present);

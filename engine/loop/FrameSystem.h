@@ -19,6 +19,9 @@ public:
     // These run in every frame, drawn or not: the GUI's controls are read in them.
     virtual void BeginGui() {}
     virtual void EndGui() {}
+    // In place of both when no component wants the GUI this frame: nothing is open, drawn
+    // or captured by it.
+    virtual void SkipGui() {}
     // Draw the GUI pass just closed over the scene; with Draw, only when the frame is drawn.
     virtual void DrawGui() {}
     // The frame is complete: show it.

@@ -19,6 +19,17 @@ bool IsSoftwareRasteriser(std::string_view glRenderer) {
     return std::any_of(kNames.begin(), kNames.end(), [&](std::string_view name) { return lower.find(name) != std::string::npos; });
 }
 
+bool HasGpuDevice(const std::filesystem::path& devices) {
+    std::error_code error;
+    for (const char* node : {"nvidia0", "nvidiactl"})
+        if (std::filesystem::exists(devices / node, error)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator(devices / "dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD")) return true;
+    }
+    return false;
+}
+
 void Display::SetFrame(SDL_Renderer* renderer, int width, int height) {
     renderer_ = renderer;
     width_ = width;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ enum class RendererChoice { Auto, Software, Accelerated };
 
 // Whether an OpenGL GL_RENDERER string names a rasteriser that runs on the CPU.
 bool IsSoftwareRasteriser(std::string_view glRenderer);
+// Whether the device folder (/dev) holds a graphics device (a DRM node or NVIDIA's). Without
+// one any OpenGL is a CPU rasteriser, and loading it to ask would keep some 50 MB resident.
+bool HasGpuDevice(const std::filesystem::path& devices = "/dev");
 
 struct DisplayOptions {
     std::string title = "Mimbleton";

@@ -118,6 +118,10 @@ static std::string GlRendererName(SDL_Renderer* renderer) {
 }
 
 bool WindowDisplay::CreateRenderer(const DisplayOptions& options) {
+    if (options.renderer == RendererChoice::Auto && onScreen_ && !HasGpuDevice()) {
+        Report(LogLevel::Log, "no graphics device in /dev: using SDL's software renderer");
+        return CreateSoftwareRenderer();
+    }
     if (options.renderer != RendererChoice::Software) {
         const Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                              (options.vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});

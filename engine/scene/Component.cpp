@@ -11,6 +11,10 @@ const std::string& Component::name() const {
     return owner_ ? owner_->name() : detached;
 }
 
+void Component::Update() {}
+
+void Component::OnGUI() {}
+
 bool Component::isActiveAndEnabled() const {
     return owner_ && !removed_ && owner_->activeInHierarchy();
 }

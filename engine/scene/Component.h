@@ -47,10 +47,15 @@ protected:
     virtual void Awake() {}
     // Once, before the component's first Update, on a frame where its object is active.
     virtual void Start() {}
-    // Every frame while the object is active.
-    virtual void Update() {}
-    // Every immediate-mode GUI pass while the object is active (after drawing).
-    virtual void OnGUI() {}
+    // Every frame while the object is active. The world calls only the components whose
+    // type overrides it (defined in Component.cpp, so that there is one empty one to tell).
+    virtual void Update();
+    // Every immediate-mode GUI pass while the object is active (after drawing); as Update,
+    // only where the type overrides it.
+    virtual void OnGUI();
+    // Whether this frame's OnGUI would show anything. While no component with the hook says
+    // yes, the GUI pass does not open at all.
+    virtual bool WantsGui() const { return true; }
     // When the application is paused (true) or resumed (false).
     virtual void OnApplicationPause(bool /*paused*/) {}
     // Once, at the end of the frame in which the component or its object was destroyed.
@@ -65,6 +70,9 @@ private:
     std::uint64_t kinds_ = 0;
     // The world's number for it: the order in which components were added.
     std::uint64_t sequence_ = 0;
+    // Set on registration: the type overrides Update / OnGUI.
+    bool hasUpdate_ = true;
+    bool hasGui_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyRequested_ = false;

@@ -106,6 +106,7 @@ void GameObject::WakeComponents() {
     auto components = components_;
     for (const auto& component : components)
         if (!component->awoken_ && !component->destroyRequested_) world_.Wake(*component);
+        else if (!component->started_) world_.QueueStart(*component);
     auto children = children_;
     for (const auto& child : children) child->WakeComponents();
 }

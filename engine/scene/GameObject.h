@@ -98,10 +98,17 @@ T& GameObject::AddComponent(Args&&... args) {
     return result;
 }
 
+// The world's answer to "is it a T", which reads the bits of its type lists (World::As);
+// W is the World, named through the template so that this header does not need it whole.
+template <class T, class W>
+T* AsIn(W& world, Component& component) {
+    return world.template As<T>(component);
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& component : components_)
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyed()) return typed;
+        if (auto* typed = AsIn<T>(world_, *component); typed && !component->destroyed()) return typed;
     return nullptr;
 }
 
@@ -114,3 +121,6 @@ T* GameObject::GetComponentInChildren() const {
 }
 
 } // namespace Engine
+
+// GetComponent's look-ups are the world's: every user of objects has it whole.
+#include "engine/scene/World.h"

@@ -3,6 +3,7 @@
 #include "engine/core/Console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <fmt/format.h>
 
@@ -13,7 +14,11 @@ World& World::Current() {
     return world;
 }
 
-World::World() : active_(std::make_unique<Scene>("")) {}
+namespace {
+std::atomic<std::uint64_t> g_worlds{0};
+}
+
+World::World() : active_(std::make_unique<Scene>("")), serial_(++g_worlds) {}
 
 World::~World() { Clear(); }
 
@@ -63,9 +68,33 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
+// A type without its own Update or OnGUI needs no visit in those passes. The hook a
+// component's type resolves to is compared with Component's empty one; a compiler that
+// cannot tell leaves every component on both passes.
+void World::FindHooks(Component& component) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+    using Hook = void (*)(Component*);
+    struct Hookless final : Component {};
+    static Hookless hookless;
+    static const Hook baseUpdate = (Hook)(hookless.*(&Component::Update));
+    static const Hook baseGui = (Hook)(hookless.*(&Component::OnGUI));
+    component.hasUpdate_ = (Hook)(component.*(&Component::Update)) != baseUpdate;
+    component.hasGui_ = (Hook)(component.*(&Component::OnGUI)) != baseGui;
+#pragma GCC diagnostic pop
+#else
+    component.hasUpdate_ = component.hasGui_ = true;
+#endif
+}
+
 void World::Register(std::shared_ptr<Component> component) {
     component->sequence_ = ++lastSequence_;
     AddToLists(*component);
+    FindHooks(*component);
+    if (component->hasUpdate_) updaters_.push_back(component.get());
+    if (component->hasGui_) guiHooks_.push_back(component.get());
     components_.push_back(std::move(component));
 }
 
@@ -118,6 +147,11 @@ void World::Wake(Component& component) {
     Invoke(component, "Awake", [&] { component.Awake(); });
 }
 
+void World::QueueStart(Component& component) {
+    if (component.awoken_ && !component.started_ && !component.destroyRequested_ && !component.removed_)
+        toStart_.emplace(component.sequence_, &component);
+}
+
 // Each pass walks the components that existed when it began; those added meanwhile
 // get their turn in the next frame. The shared_ptr copy keeps a component alive while
 // its own hook runs.
@@ -131,8 +165,11 @@ void World::RunStarts() {
          next = toStart_.lower_bound({after + 1, nullptr})) {
         after = next->first;
         Component* waiting = next->second;
-        if (waiting->destroyRequested_ || !waiting->isActiveAndEnabled()) continue;
+        if (waiting->destroyRequested_) continue;
+        // Set aside: GameObject's activation queues it again (QueueStart).
+        const bool active = waiting->isActiveAndEnabled();
         toStart_.erase(next);
+        if (!active) continue;
         auto component = waiting->shared_from_this();
         component->started_ = true;
         Invoke(*component, "Start", [&] { component->Start(); });
@@ -140,27 +177,37 @@ void World::RunStarts() {
 }
 
 template <class Call>
-void World::ForEachRunning(const char* hookName, Call&& call) {
-    const std::size_t count = components_.size();
+void World::ForEachRunning(const std::vector<Component*>& list, const char* hookName, Call&& call) {
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const Component& candidate = *components_[i];
+        Component& candidate = *list[i];
         if (!candidate.started_ || candidate.destroyRequested_ || !candidate.isActiveAndEnabled()) continue;
         // Only for a component whose hook runs: the copy's counting is not free.
-        auto component = components_[i];
+        auto component = candidate.shared_from_this();
         Invoke(*component, hookName, [&] { call(*component); });
     }
 }
 
 void World::RunUpdates() {
-    ForEachRunning("Update", [](Component& component) { component.Update(); });
+    ForEachRunning(updaters_, "Update", [](Component& component) { component.Update(); });
 }
 
 void World::RunGui() {
-    ForEachRunning("OnGUI", [](Component& component) { component.OnGUI(); });
+    ForEachRunning(guiHooks_, "OnGUI", [](Component& component) { component.OnGUI(); });
+}
+
+bool World::HasGuiWork() const {
+    for (const Component* component : guiHooks_)
+        if (component->started_ && !component->destroyRequested_ && component->isActiveAndEnabled() && component->WantsGui())
+            return true;
+    return false;
 }
 
 void World::NotifyPause(bool paused) {
-    ForEachRunning("OnApplicationPause", [paused](Component& component) { component.OnApplicationPause(paused); });
+    std::vector<Component*> all;
+    all.reserve(components_.size());
+    for (const auto& component : components_) all.push_back(component.get());
+    ForEachRunning(all, "OnApplicationPause", [paused](Component& component) { component.OnApplicationPause(paused); });
 }
 
 void World::MarkRemoved(Component& component) {
@@ -203,6 +250,8 @@ void World::ApplyDestroys() {
     }
     // The lists first: their pointers are kept alive by components_.
     DropRemovedFromLists();
+    std::erase_if(updaters_, [](const Component* component) { return component->removed_; });
+    std::erase_if(guiHooks_, [](const Component* component) { return component->removed_; });
     std::erase_if(components_, [](const auto& component) { return component->removed_; });
 }
 
@@ -236,6 +285,8 @@ void World::Clear() {
     routines_.Clear();
     toStart_.clear();
     for (auto& [type, list] : typeLists_) list.live.clear();
+    updaters_.clear();
+    guiHooks_.clear();
     components_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();

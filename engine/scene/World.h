@@ -74,6 +74,8 @@ public:
     void RunStarts();
     void RunUpdates();
     void RunGui();
+    // Whether a running component with an OnGUI hook wants to show anything this frame.
+    bool HasGuiWork() const;
     void NotifyPause(bool paused);
     void ApplyDestroys();
     void ApplySceneLoad();
@@ -106,11 +108,15 @@ private:
     int NextInstanceId() { return ++lastInstanceId_; }
     void Register(std::shared_ptr<Component> component);
     void Wake(Component& component);
+    // An awoken component that has not started waits again for its start (its object became
+    // active after the start pass had set it aside).
+    void QueueStart(Component& component);
     template <class Hook>
     void Invoke(Component& component, const char* hookName, Hook&& hook);
     // Calls the hook of every started, active component that existed when the pass began.
     template <class Call>
-    void ForEachRunning(const char* hookName, Call&& call);
+    void ForEachRunning(const std::vector<Component*>& list, const char* hookName, Call&& call);
+    static void FindHooks(Component& component);
     void MarkRemoved(Component& component);
     void RemoveObject(GameObject& object);
     void DestroyScene(Scene& scene);
@@ -118,6 +124,9 @@ private:
     std::unique_ptr<Scene> active_;
     Scene persistent_{"DontDestroyOnLoad"};
     std::vector<std::shared_ptr<Component>> components_;  // every live component, oldest first
+    // Those of them whose type has an Update / OnGUI hook, oldest first (kept alive by components_).
+    std::vector<Component*> updaters_;
+    std::vector<Component*> guiHooks_;
     std::vector<std::weak_ptr<GameObject>> pendingObjects_;
     std::vector<std::weak_ptr<Component>> pendingComponents_;
     std::map<std::string, SceneBuilder, std::less<>> builders_;
@@ -125,18 +134,29 @@ private:
     RoutineScheduler routines_;
     int lastInstanceId_ = 0;
     // Components are numbered as they are added; those that woke and have not started
-    // (nor gone) wait here in that order.
+    // (nor gone) wait here in that order while their object is active; one met inactive is
+    // set aside until its object becomes active again.
     std::uint64_t lastSequence_ = 0;
     std::set<std::pair<std::uint64_t, Component*>> toStart_;
     // Made on a type's first look-up; the map's nodes stay put, so the lists can be held.
     mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     mutable int usedBits_ = 0;
+    // Tells this world from every other one, even one made where a gone one was.
+    const std::uint64_t serial_;
 };
 
 template <class T>
 World::TypeList& World::ListOf() const {
-    if (auto found = typeLists_.find(std::type_index(typeid(T))); found != typeLists_.end()) return found->second;
-    return MakeList(std::type_index(typeid(T)), &CastTo<T>);
+    // The list last found for T, and in which world: a comparison in place of hashing the
+    // type's name, as the drawing passes and GetComponent ask this all the time.
+    thread_local std::uint64_t lastWorld = 0;
+    thread_local TypeList* last = nullptr;
+    if (lastWorld == serial_) return *last;
+    auto found = typeLists_.find(std::type_index(typeid(T)));
+    TypeList& list = found != typeLists_.end() ? found->second : MakeList(std::type_index(typeid(T)), &CastTo<T>);
+    lastWorld = serial_;
+    last = &list;
+    return list;
 }
 
 template <class T>
@@ -158,9 +178,11 @@ template <class T>
 T* World::As(Component& component) const {
     const TypeList& list = ListOf<T>();
     // A component of this world carries the bits of the lists it is on.
-    if constexpr (std::is_base_of_v<Component, T>)
-        if (list.bit && component.owner_ && &component.owner_->world_ == this)
-            return (component.kinds_ & list.bit) != 0 ? static_cast<T*>(&component) : nullptr;
+    if (list.bit && component.owner_ && &component.owner_->world_ == this) {
+        if ((component.kinds_ & list.bit) == 0) return nullptr;
+        // An interface is cast across, from a component known to have it.
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(&component);
+    }
     return dynamic_cast<T*>(&component);
 }
 

@@ -37,10 +37,18 @@ void DebugLogWindow::Awake() {
 
 void DebugLogWindow::OnDestroy() { Logger::RemoveSink(_sink); }
 
+bool DebugLogWindow::WantsGui() const {
+#if MIMBLETON_DEBUG_GUI
+    return _disp && Engine::Application::isDevelopmentBuild();
+#else
+    return false;  // a player's build draws no debug GUI
+#endif
+}
+
 void DebugLogWindow::OnGUI() {
     // A player's build keeps the lines without drawing them.
 #if MIMBLETON_DEBUG_GUI
-    if (!_disp || !Engine::Application::isDevelopmentBuild()) return;
+    if (!WantsGui()) return;
     const float width = static_cast<float>(Engine::Screen::width());
     const float height = static_cast<float>(Engine::Screen::height());
     const Engine::Rect box = DebugMenuBase::PanelRect(width, height);

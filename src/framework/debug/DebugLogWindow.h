@@ -31,6 +31,7 @@ protected:
     void Awake() override;
     void OnDestroy() override;
     void OnGUI() override;
+    bool WantsGui() const override;
 
 private:
     bool _disp = false;

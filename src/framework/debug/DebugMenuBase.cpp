@@ -131,9 +131,17 @@ void DebugMenuBase::Start() {
     initialized = true;
 }
 
+bool DebugMenuBase::WantsGui() const {
+#if MIMBLETON_DEBUG_GUI
+    return Engine::Application::isDevelopmentBuild() && initialized;
+#else
+    return false;  // a player's build draws no debug GUI
+#endif
+}
+
 void DebugMenuBase::OnGUI() {
 #if MIMBLETON_DEBUG_GUI
-    if (!Engine::Application::isDevelopmentBuild() || !initialized) return;
+    if (!WantsGui()) return;
     if (debugOpened) DrawPanel();
     else DrawOpenButton();  // with the statistics line over it
 #endif

@@ -95,6 +95,7 @@ public:
 protected:
     void Start() override;
     void OnGUI() override;
+    bool WantsGui() const override;
 
     float _waitTime = 0.0f;
     bool initialized = false;

@@ -93,7 +93,10 @@ std::string CatParamView::HeightText(std::int32_t height) {
 }
 
 void CatParamView::SetHeight(std::int32_t height) {
-    if (auto* text = weightText.get()) text->SetText(HeightText(height));
+    auto* text = weightText.get();
+    if (!text || _shownHeight.Same(text, height)) return;
+    text->SetText(HeightText(height));
+    _shownHeight = {text, height};
 }
 
 std::int32_t CatParamView::Percent(std::int32_t value) {
@@ -115,12 +118,19 @@ Engine::Color CatParamView::HungryColor(std::int32_t percent) {
 }
 
 void CatParamView::SetHungry(std::int32_t currentHungry) {
+    // The label, bar and colour all follow the percent alone.
+    const std::int32_t percent = Percent(currentHungry);
+    if (_shownHungry.Same(hungryText.get(), percent) && hungryGuageSprite.get()) return;
+    _shownHungry = {hungryText.get(), percent};
     ShowGauge(hungryText.get(), hungryGuageSprite.get(), "おなか", currentHungry);
     if (Engine::RectTransform* bar = hungryGuageSprite.get())
         if (auto* image = bar->gameObject().GetComponent<Engine::Image>()) image->SetColor(HungryColor(Percent(currentHungry)));
 }
 
 void CatParamView::SetStress(std::int32_t currentStress) {
+    const std::int32_t percent = Percent(currentStress);
+    if (_shownStress.Same(stressText.get(), percent) && stressGuageSprite.get()) return;
+    _shownStress = {stressText.get(), percent};
     ShowGauge(stressText.get(), stressGuageSprite.get(), "ストレス", currentStress);
 }
 

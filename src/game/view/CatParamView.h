@@ -84,6 +84,15 @@ protected:
 
 private:
     static void ShowGauge(Engine::Text* text, Engine::RectTransform* bar, const char* label, std::int32_t value);
+
+    // What the labels show now, and in which label: they are set every frame, but their
+    // texts are made anew only when that changes.
+    struct Shown {
+        const void* label = nullptr;
+        std::int32_t value = 0;
+        bool Same(const void* now, std::int32_t next) const { return label && label == now && value == next; }
+    };
+    Shown _shownHeight, _shownHungry, _shownStress;
 };
 
 } // namespace Client::Game::View

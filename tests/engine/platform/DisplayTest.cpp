@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +133,25 @@ TEST(WindowDisplayTest, OnlyTheCpuRasterisersCountAsSoftware) {
         {"", false},
     };
     for (const auto& [name, software] : cases) EXPECT_EQ(IsSoftwareRasteriser(name), software) << name;
+}
+
+TEST(WindowDisplayTest, AGraphicsDeviceIsADrmNodeOrNvidias) {
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases{
+        {{}, false},
+        {{"dri/by-path/pci-0000:00:02.0-card"}, false},
+        {{"dri/card0"}, true},
+        {{"dri/renderD128"}, true},
+        {{"nvidia0"}, true},
+        {{"null", "tty0"}, false},
+    };
+    for (const auto& [nodes, gpu] : cases) {
+        Testing::TempDir dev;
+        for (const auto& node : nodes) {
+            std::filesystem::create_directories((dev / node).parent_path());
+            std::ofstream(dev / node).put('\n');
+        }
+        EXPECT_EQ(HasGpuDevice(dev.path()), gpu) << (nodes.empty() ? "(none)" : nodes.front());
+    }
 }
 
 } // namespace

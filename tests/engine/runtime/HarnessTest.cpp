@@ -31,6 +31,12 @@ protected:
     }
 };
 
+// Something on the GUI, so that the frames have a GUI pass.
+class GuiUser : public Component {
+protected:
+    void OnGUI() override {}
+};
+
 class Faulty : public Component {
 protected:
     void Update() override { throw std::runtime_error("broken"); }
@@ -112,7 +118,10 @@ TEST_F(HarnessTest, AFaultyComponentDoesNotStopTheFrames) {
 // Drawing on demand: frames run whole but draw nothing until something reads the picture.
 class OnDemandHarnessTest : public HarnessTest {
 protected:
-    OnDemandHarnessTest() : HarnessTest(false) { harness.runtime().loop().AddSystem(probe); }
+    OnDemandHarnessTest() : HarnessTest(false) {
+        harness.runtime().loop().AddSystem(probe);
+        harness.world().CreateObject("Gui").AddComponent<GuiUser>();
+    }
     ~OnDemandHarnessTest() override { harness.runtime().loop().RemoveSystem(probe); }
     PhaseProbe probe;
 };
@@ -122,7 +131,7 @@ TEST_F(OnDemandHarnessTest, FramesDrawOnlyWhenThePictureIsReadOrAskedFor) {
     TweenManager::Shared().MoveLocal(*pet, {3, 0, 0}, 0.5f);
     harness.RunSeconds(0.5f);
     EXPECT_EQ(probe.draws, 0);
-    EXPECT_EQ(probe.guiPasses, 30) << "the GUI's controls are read every frame";
+    EXPECT_EQ(probe.guiPasses, 30) << "the GUI's controls are read every frame that has a GUI";
     // The read draws the world as it is now: the pet has moved off the centre.
     EXPECT_LT(harness.Pixel(320, 568).r, 0.1f);
     EXPECT_EQ(probe.draws, 1);

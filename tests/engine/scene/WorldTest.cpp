@@ -69,6 +69,20 @@ TEST_F(WorldTest, ComponentsStillStartAfterOthersWentOrWereShelvedUnstarted) {
                                 "s.Update", "l.Update", "a.Awake", "a.Start", "a.Update"}));
 }
 
+TEST_F(WorldTest, AComponentSetAsideUnstartedStartsWhenMovedUnderAnActiveParent) {
+    auto& hidden = world.CreateObject("hidden");
+    auto& shown = world.CreateObject("shown");
+    auto& child = world.CreateObject("child");
+    child.AddComponent<Probe>("c");
+    child.SetParent(&hidden);
+    hidden.SetActive(false);
+    RunFrames(2);
+    EXPECT_EQ(g_events, Events{"c.Awake"});
+    child.SetParent(&shown);
+    RunFrames(1);
+    EXPECT_EQ(g_events, (Events{"c.Awake", "c.Start", "c.Update"}));
+}
+
 TEST_F(WorldTest, InactiveObjectsRunNoHooksUntilActivated) {
     auto& parent = world.CreateObject("parent");
     auto& child = world.CreateObject("child");
@@ -248,6 +262,51 @@ TEST_F(WorldTest, AsAnswersAsDynamicCastDoesForEveryComponentAndType) {
         EXPECT_EQ(own.As<Kind<69>>(*component), dynamic_cast<Kind<69>*>(component));
     }
     EXPECT_EQ(own.FindObjectsOfType<Kind<69>>().size(), 1u);
+}
+
+// Hooks met through a base: an Update that calls the empty one of Component (as a scene's
+// does through its base), and one inherited from a base class.
+class CallsBase : public Engine::Component {
+protected:
+    void Update() override {
+        g_events.push_back("base.Update");
+        Component::Update();
+    }
+};
+class Inherits : public CallsBase {};
+class Silent : public Engine::Component {};
+class GuiPanel : public Engine::Component {
+public:
+    bool shown = true;
+
+protected:
+    void OnGUI() override { g_events.push_back("panel.OnGUI"); }
+    bool WantsGui() const override { return shown; }
+};
+
+TEST_F(WorldTest, UpdatesReachEveryTypeWithTheHookHoweverItIsReached) {
+    world.CreateObject("silent").AddComponent<Silent>();
+    world.CreateObject("base").AddComponent<CallsBase>();
+    world.CreateObject("inherits").AddComponent<Inherits>();
+    RunFrames(1);
+    EXPECT_EQ(g_events, (Events{"base.Update", "base.Update"}));
+}
+
+TEST_F(WorldTest, TheGuiHasWorkOnlyWhileARunningComponentWantsIt) {
+    world.CreateObject("silent").AddComponent<Silent>();
+    RunFrames(1);
+    EXPECT_FALSE(world.HasGuiWork());
+    auto& object = world.CreateObject("panel");
+    auto& panel = object.AddComponent<GuiPanel>();
+    EXPECT_FALSE(world.HasGuiWork()) << "not started yet";
+    RunFrames(1);
+    EXPECT_TRUE(world.HasGuiWork());
+    EXPECT_EQ(g_events, Events{"panel.OnGUI"}) << "the frame's GUI pass called it";
+    panel.shown = false;
+    EXPECT_FALSE(world.HasGuiWork());
+    panel.shown = true;
+    object.SetActive(false);
+    EXPECT_FALSE(world.HasGuiWork());
 }
 
 } // namespace
