@@ -97,6 +97,8 @@ class Checker:
 
     def check_command(self, where, words):
         program, built = words[0], BUILT.match(words[0])
+        if built and built.group(1).startswith("bench_") and os.environ.get("MIMBLETON_DOCS_NO_BENCHES") == "1":
+            return  # a build without the benchmarks (the sanitizer's) has none to ask
         if built:
             path = os.path.join(self.bin_dir, built.group(1))
         elif "/" in program:
