@@ -2,7 +2,7 @@
 // store file, and the command lines it must refuse without touching anything.
 #include "prefs/PrefsTool.h"
 
-#include "game/GameMain.h"
+#include "mimbleton/GameMain.h"
 
 #include "config/Settings.h"
 #include "engine/core/Application.h"
