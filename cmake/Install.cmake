@@ -26,7 +26,7 @@ file(RELATIVE_PATH _mimbleton_module_from_bin ${CMAKE_INSTALL_PREFIX}/${MIMBLETO
      ${CMAKE_INSTALL_PREFIX}/${MIMBLETON_INSTALL_GAMELIBDIR})
 set_target_properties(mimbleton-game PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${_mimbleton_module_from_bin})
-set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/game/main.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/app
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/mimbleton/main.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/app
              APPEND PROPERTY COMPILE_DEFINITIONS MIMBLETON_GAME_MODULE="${_mimbleton_module_from_bin}/mimbleton-game.so")
 install(TARGETS mimbleton-game LIBRARY DESTINATION ${MIMBLETON_INSTALL_GAMELIBDIR})
 

@@ -2,6 +2,7 @@
 // loader) run in the engine's frame loop, headless, with one line of result per table.
 #include "master/MasterTool.h"
 
+#include "launch/ToolCommandLine.h"
 #include "launch/ToolStore.h"
 
 #include "codec/Base64.h"
@@ -81,45 +82,30 @@ std::string Usage() {
            "bad command line.\n";
 }
 
+struct VerbSpec : ToolVerb {
+    Verb verb;
+};
+
+constexpr VerbSpec kVerbs[] = {
+    {{"sync", 0, ""}, Verb::Sync},
+    {{"list", 0, ""}, Verb::List},
+    {{"encrypt", 1, "a TEXT"}, Verb::Encrypt},
+    {{"decrypt", 1, "a BASE64 text"}, Verb::Decrypt},
+};
+
+constexpr ToolOption kOptions[] = {{"--force", ""}, {"--verbose", ""}, {"--server", "a URL"}};
+
 std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Command& command) {
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-    bool forceGiven = false, verboseGiven = false;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string& arg = rest[i];
-        if (optionsEnded || !arg.starts_with("--")) {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--force") {
-            if (forceGiven) return UsageError{"--force given twice"};
-            forceGiven = command.force = true;
-        } else if (arg == "--verbose") {
-            if (verboseGiven) return UsageError{"--verbose given twice"};
-            verboseGiven = command.verbose = true;
-        } else if (arg == "--server" || arg.starts_with("--server=")) {
-            if (command.server) return UsageError{"--server given twice"};
-            if (arg == "--server") {
-                if (i + 1 == rest.size()) return UsageError{"--server needs a URL"};
-                command.server = rest[++i];
-            } else {
-                command.server = arg.substr(9);
-            }
-        } else {
-            return UsageError{"unknown option '" + arg + "'"};
-        }
-    }
-    if (operands.empty()) return UsageError{"no command given"};
-    const std::string& verb = operands.front();
-    std::size_t wanted = 0;
-    if (verb == "sync") command.verb = Verb::Sync;
-    else if (verb == "list") command.verb = Verb::List;
-    else if (verb == "encrypt") command.verb = Verb::Encrypt, wanted = 1;
-    else if (verb == "decrypt") command.verb = Verb::Decrypt, wanted = 1;
-    else return UsageError{"unknown command '" + verb + "'"};
-    if (operands.size() - 1 < wanted) return UsageError{verb + " needs " + (command.verb == Verb::Encrypt ? "a TEXT" : "a BASE64 text")};
-    if (operands.size() - 1 > wanted) return UsageError{"unexpected argument '" + operands[wanted + 1] + "'"};
-    if (wanted == 1) command.text = operands[1];
+    ToolArguments parsed;
+    std::string error;
+    const VerbSpec* spec = ParseToolArguments<VerbSpec>(rest, kVerbs, kOptions, parsed, error);
+    if (!spec) return UsageError{error};
+    const std::string verb(spec->name);
+    command.verb = spec->verb;
+    command.force = parsed.Given("--force");
+    command.verbose = parsed.Given("--verbose");
+    command.server = parsed.Value("--server");
+    if (!parsed.operands.empty()) command.text = parsed.operands.front();
     if (command.verb != Verb::Sync && (command.force || command.server || command.verbose))
         return UsageError{verb + " takes no --force, --server or --verbose"};
     if (command.server) {

@@ -2,6 +2,7 @@
 // so a bad command never creates or touches a player's save; reads never change it at all.
 #include "prefs/PrefsTool.h"
 
+#include "launch/ToolCommandLine.h"
 #include "launch/ToolStore.h"
 
 #include "engine/core/Application.h"
@@ -44,22 +45,27 @@ constexpr std::string_view kProgram = "mimbleton-prefs";
 enum class Verb { Dump, Get, Set, RawSet, Delete, Clear, Verify, Export, Import };
 enum class ValueType { Int, Float, String, Long, List };
 
-struct VerbSpec {
-    std::string_view name;
+// The operands are KEY and VALUE, or FILE.
+struct VerbSpec : ToolVerb {
     Verb verb;
-    int operands;  // KEY, VALUE; or FILE
     bool typed;
     // Reads only look: they run beside a running game, and never create, move or change a file.
     bool reads;
 };
 
 constexpr VerbSpec kVerbs[] = {
-    {"dump", Verb::Dump, 0, false, true},         {"get", Verb::Get, 1, true, true},
-    {"set", Verb::Set, 2, true, false},           {"raw-set", Verb::RawSet, 2, true, false},
-    {"delete", Verb::Delete, 1, false, false},    {"clear", Verb::Clear, 0, false, false},
-    {"verify", Verb::Verify, 0, false, true},     {"export", Verb::Export, 1, false, true},
-    {"import", Verb::Import, 1, false, false},
+    {{"dump", 0, ""}, Verb::Dump, false, true},
+    {{"get", 1, "a KEY"}, Verb::Get, true, true},
+    {{"set", 2, "a KEY and a VALUE"}, Verb::Set, true, false},
+    {{"raw-set", 2, "a KEY and a VALUE"}, Verb::RawSet, true, false},
+    {{"delete", 1, "a KEY"}, Verb::Delete, false, false},
+    {{"clear", 0, ""}, Verb::Clear, false, false},
+    {{"verify", 0, ""}, Verb::Verify, false, true},
+    {{"export", 1, "a FILE"}, Verb::Export, false, true},
+    {{"import", 1, "a FILE"}, Verb::Import, false, false},
 };
+
+constexpr ToolOption kOptions[] = {{"--type", "a value"}};
 
 bool TakesFile(Verb verb) { return verb == Verb::Export || verb == Verb::Import; }
 
@@ -183,43 +189,20 @@ std::optional<UsageError> ParseValue(Command& command) {
 
 // Parses what the launch options left: COMMAND, its operands and --type.
 std::optional<UsageError> ParseCommand(const std::vector<std::string>& rest, Command& command) {
-    std::vector<std::string> operands;
-    std::optional<std::string> typeName;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string& arg = rest[i];
-        if (optionsEnded || !arg.starts_with("--")) {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--type") {
-            if (i + 1 == rest.size()) return UsageError{"--type needs a value"};
-            typeName = rest[++i];
-        } else if (arg.starts_with("--type=")) {
-            typeName = arg.substr(7);
-        } else {
-            return UsageError{"unknown option '" + arg + "'"};
-        }
-    }
-
-    if (operands.empty()) return UsageError{"no command given"};
-    for (const auto& spec : kVerbs)
-        if (spec.name == operands.front()) command.spec = &spec;
-    if (!command.spec) return UsageError{"unknown command '" + operands.front() + "'"};
+    ToolArguments parsed;
+    std::string error;
+    command.spec = ParseToolArguments<VerbSpec>(rest, kVerbs, kOptions, parsed, error);
+    if (!command.spec) return UsageError{error};
     const VerbSpec& spec = *command.spec;
     const std::string name(spec.name);
+    const std::optional<std::string> typeName = parsed.Value("--type");
 
-    const auto given = static_cast<int>(operands.size()) - 1;
     const bool file = TakesFile(spec.verb);
-    if (given < spec.operands)
-        return UsageError{name + " needs " + (file ? "a FILE" : spec.operands == 2 ? "a KEY and a VALUE" : "a KEY")};
-    if (given > spec.operands)
-        return UsageError{"unexpected argument '" + operands[static_cast<std::size_t>(spec.operands) + 1] + "'"};
     if (spec.operands >= 1) {
-        command.key = operands[1];
+        command.key = parsed.operands[0];
         if (command.key.empty()) return UsageError{file ? "FILE must not be empty" : "KEY must not be empty"};
     }
-    if (spec.operands >= 2) command.text = operands[2];
+    if (spec.operands >= 2) command.text = parsed.operands[1];
 
     if (!spec.typed) {
         if (typeName) return UsageError{name + " takes no --type"};

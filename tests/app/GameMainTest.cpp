@@ -1,8 +1,8 @@
 // The game program in-process: its options, a headless run with a script, and bad
 // command lines refused before anything is written; and the real program stopped by
 // signals, which save the herd and exit cleanly, and whose last save failing is exit 1.
-#include "game/GameMain.h"
-#include "game/GameOptions.h"
+#include "mimbleton/GameMain.h"
+#include "mimbleton/GameOptions.h"
 
 #include "engine/core/Application.h"
 #include "engine/storage/DataFolderLock.h"

@@ -2,7 +2,7 @@
 // store file, and the command lines it must refuse without touching anything.
 #include "prefs/PrefsTool.h"
 
-#include "game/GameMain.h"
+#include "mimbleton/GameMain.h"
 
 #include "config/Settings.h"
 #include "engine/core/Application.h"
@@ -192,6 +192,7 @@ TEST_F(PrefsToolTest, BadCommandLinesWriteNothing) {
         {{"get"}, "get needs a KEY"},
         {{"get", "k"}, "get needs --type"},
         {{"get", "k", "--type"}, "--type needs a value"},
+        {{"get", "k", "--type", "int", "--type=float"}, "--type given twice"},
         {{"get", "k", "--type", "double"}, "unknown type 'double'"},
         {{"set", "k", "--type", "int"}, "set needs a KEY and a VALUE"},
         {{"set", "k", "1", "2", "--type", "int"}, "unexpected argument '2'"},

@@ -1,9 +1,9 @@
 // Script lines: every action's form, the lines that are refused with their place, the clock
 // kept inside the game's time range as the script plays, taps placed as screenshots count,
 // and the scene dump's rectangles.
-#include "game/SceneDump.h"
-#include "game/Script.h"
-#include "game/ScriptPlayer.h"
+#include "mimbleton/SceneDump.h"
+#include "mimbleton/Script.h"
+#include "mimbleton/ScriptPlayer.h"
 #include "game/scene/KeyBindings.h"
 
 #include "engine/ads/AdUnits.h"

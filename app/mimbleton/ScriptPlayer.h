@@ -3,7 +3,7 @@
 // the frame just drawn.
 #pragma once
 
-#include "game/Script.h"
+#include "mimbleton/Script.h"
 
 #include "engine/input/InputInjector.h"
 #include "engine/loop/FrameSystem.h"

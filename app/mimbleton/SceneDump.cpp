@@ -1,5 +1,5 @@
 // The scene dump: the tree with paths, activity, texts and the rectangles objects are drawn in.
-#include "game/SceneDump.h"
+#include "mimbleton/SceneDump.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Console.h"

@@ -1,5 +1,5 @@
 // Reading the game's own options, after the shared ones have taken theirs.
-#include "game/GameOptions.h"
+#include "mimbleton/GameOptions.h"
 
 #include "game/scene/KeyBindings.h"
 

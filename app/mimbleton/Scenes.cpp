@@ -1,4 +1,4 @@
-#include "game/Scenes.h"
+#include "mimbleton/Scenes.h"
 
 #include "game/scene/build/BootSceneBuilder.h"
 #include "game/scene/build/MainSceneBuilder.h"

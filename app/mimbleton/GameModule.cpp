@@ -1,7 +1,7 @@
 // The game as a loadable module: the one entry the mimbleton program calls, with the quit
 // signals it held while the module loaded.
-#include "game/GameMain.h"
 #include "launch/LaunchOptions.h"
+#include "mimbleton/GameMain.h"
 
 #include "engine/platform/MessageBox.h"
 #include "engine/runtime/QuitSignals.h"

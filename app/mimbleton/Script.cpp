@@ -1,8 +1,8 @@
 // Reading and checking scripts: every line and every number in it, before the game starts.
-#include "game/Script.h"
+#include "mimbleton/Script.h"
 
-#include "game/GameOptions.h"
 #include "game/scene/KeyBindings.h"
+#include "mimbleton/GameOptions.h"
 
 #include "game/scene/build/MainSceneBuilder.h"
 #include "launch/LaunchOptions.h"

@@ -1,11 +1,11 @@
-#include "game/GameMain.h"
+#include "mimbleton/GameMain.h"
 
-#include "game/GameOptions.h"
-#include "game/Scenes.h"
-#include "game/Script.h"
-#include "game/ScriptPlayer.h"
 #include "game/view/PetLocator.h"
-#include "game/WindowIcon.h"
+#include "mimbleton/GameOptions.h"
+#include "mimbleton/Scenes.h"
+#include "mimbleton/Script.h"
+#include "mimbleton/ScriptPlayer.h"
+#include "mimbleton/WindowIcon.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"

@@ -1,4 +1,4 @@
-#include "game/WindowIcon.h"
+#include "mimbleton/WindowIcon.h"
 
 #include "engine/platform/Display.h"
 #include "engine/render/Sprite.h"

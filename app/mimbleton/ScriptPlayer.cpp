@@ -1,8 +1,8 @@
 // Playing a script's steps frame by frame: injected input, clock steps, pictures and dumps.
-#include "game/ScriptPlayer.h"
+#include "mimbleton/ScriptPlayer.h"
 
-#include "game/SceneDump.h"
 #include "launch/LaunchOptions.h"
+#include "mimbleton/SceneDump.h"
 
 #include "engine/ads/MobileAds.h"
 #include "engine/core/Clock.h"
