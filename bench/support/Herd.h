@@ -7,7 +7,7 @@
 #include "game/model/GrowthTimeModel.h"
 #include "game/model/IdListModel.h"
 
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 
 #include "engine/core/Clock.h"
 #include "engine/scene/World.h"

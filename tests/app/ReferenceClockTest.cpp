@@ -3,7 +3,7 @@
 // of the engine's web request that it reads.
 #include "config/Settings.h"
 #include "engine/net/WebRequest.h"
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 #include "framework/data/DateTimeEx.h"
 #include "framework/data/TestHttpServer.h"
 #include "support/TestSupport.h"

@@ -7,7 +7,7 @@
 
 #include "framework/actor/FoodActor.h"
 #include "framework/core/AMath.h"
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 #include "framework/data/Heap.h"
 #include "framework/scene/SceneManager.h"
 #include "framework/view/Dialogs.h"

@@ -8,7 +8,7 @@
 #include "game/model/GrowthTimeModel.h"
 
 #include "framework/core/AMath.h"
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 #include "framework/core/Utility.h"
 #include "framework/view/Dialogs.h"
 

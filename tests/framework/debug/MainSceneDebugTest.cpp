@@ -12,7 +12,7 @@
 #include "game/scene/build/BootSceneBuilder.h"
 #include "game/scene/build/MainSceneBuilder.h"
 
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 #include "framework/data/Heap.h"
 
 #include "engine/core/Clock.h"

@@ -9,7 +9,7 @@
 
 #include "framework/actor/FoodActor.h"
 #include "framework/core/AMath.h"
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Random.h"

@@ -2,7 +2,7 @@
 // main scene.
 #include "game/scene/BootScene.h"
 
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 #include "framework/scene/SceneManager.h"
 
 #include "engine/runtime/Harness.h"

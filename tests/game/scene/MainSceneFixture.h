@@ -12,7 +12,7 @@
 #include "game/view/PetLocator.h"
 
 #include "framework/actor/Base3DActor.h"
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 #include "framework/data/Heap.h"
 
 #include "engine/core/Clock.h"

@@ -1,4 +1,4 @@
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 
 #include "framework/ads/AdMob.h"
 #include "framework/analytics/FirebaseAnaliticsManager.h"
