@@ -25,7 +25,7 @@ inline void FreshProcess(std::int64_t now) {
     Engine::Clock::Main().Freeze(now);
     Engine::PlayerPrefs::UseMemory();
     PlayerPrefsEx::Reset();
-    Client::Framework::Boot::Instance().isInitialized = false;
+    Client::Framework::Boot::ResetProcess();
 }
 
 // `pets` squirrels, full, grown at `now`, of eight heights in turn.

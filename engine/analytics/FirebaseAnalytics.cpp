@@ -83,6 +83,8 @@ bool FirebaseAnalytics::ValidName(std::string_view name) {
 
 std::filesystem::path FirebaseAnalytics::EventFile() { return Application::persistentDataPath() / kEventFileName; }
 
+void FirebaseAnalytics::ForgetReports() { g_writeFailureReported = false; }
+
 void FirebaseAnalytics::LogEvent(std::string_view name) { Log(name, {}); }
 
 void FirebaseAnalytics::LogEvent(std::string_view name, std::string_view parameterName, std::string_view value) {

@@ -52,6 +52,8 @@ public:
 
     // Where the events go: kEventFileName in the persistent data folder.
     static std::filesystem::path EventFile();
+    // A new process reports an unwritable event log again.
+    static void ForgetReports();
 
     // A name the SDK takes: 1 to 40 letters, digits and underscores, starting with a letter.
     static bool ValidName(std::string_view name);

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "engine/analytics/FirebaseAnalytics.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
+#include "framework/boot/Boot.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,10 +98,13 @@ EngineTest::EngineTest() {
     // Tests read the debug log lines, whatever the build's default.
     Engine::Application::SetDevelopmentBuild(true);
     Engine::Application::SetPersistentDataPath(persistentData.path());
+    Engine::Analytics::FirebaseAnalytics::ForgetReports();
+    Client::Framework::Boot::ResetProcess();
 }
 
 EngineTest::~EngineTest() {
     Engine::World::Current().Clear();
+    Client::Framework::Boot::ResetProcess();
     Engine::Clock::Main().FollowSystem();
 }
 

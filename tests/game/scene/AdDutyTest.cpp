@@ -128,7 +128,7 @@ TEST_F(AdDutyTest, EachInterstitialShownOrNotGrowsEveryPetByATenthOfAMillimetreA
         harness.world().Clear();
         MobileAds::Shutdown();
         PlayerPrefsEx::Reset();
-        Client::Framework::Boot::Instance().isInitialized = false;
+        Client::Framework::Boot::ResetProcess();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
     }
 }

@@ -38,8 +38,6 @@ public:
     // game's headless runs draw them.
     explicit MainSceneTest(bool drawEveryFrame = true) : harness{SmallScreen(), drawEveryFrame} {
         PlayerPrefsEx::Reset();
-        Client::Framework::Boot::Instance().isInitialized = false;
-        Client::Framework::Dao::Heap::Instance().AllClear();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
     }
 
@@ -75,8 +73,8 @@ protected:
         harness.runtime().loop().SetPaused(true);
         PlayerPrefsEx::Save();
         Engine::Clock::Main().Advance(later);
-        Client::Framework::Boot::Instance().isInitialized = false;
         harness.world().Clear();
+        Client::Framework::Boot::ResetProcess();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
         Start();
     }

@@ -165,7 +165,7 @@ TEST_F(ShareAndReminderTest, TheReminderComesWhenTheHungriestPetFallsToTenPercen
         PlayerPrefsEx::Reset();
         harness.world().Clear();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
-        Client::Framework::Boot::Instance().isInitialized = false;
+        Client::Framework::Boot::ResetProcess();
         for (std::size_t i = 0; i < c.hunger.size(); ++i)
             StorePet(static_cast<std::int32_t>(i), 900000, GameConfig::HUNGRY_MAX_GAUGE, 0);
         StartAndClose();
