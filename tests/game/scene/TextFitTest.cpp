@@ -38,9 +38,10 @@ protected:
     // The white pixels within the columns [left, right) and rows [bottom, top).
     Bounds WhiteIn(int left, int right, int bottom, int top) {
         Bounds ink;
+        const Engine::FrameSnapshot frame = harness.Snapshot();
         for (int y = bottom; y < top; ++y)
             for (int x = left; x < right; ++x)
-                if (White(harness.Pixel(x, y))) {
+                if (White(frame.Pixel(x, y))) {
                     ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
                     ink.bottom = std::min(ink.bottom, y), ink.top = std::max(ink.top, y);
                 }
