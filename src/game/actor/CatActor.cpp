@@ -41,8 +41,7 @@ std::int64_t CatActor::Now() { return Framework::Utility::GetUnixTime(); }
 void CatActor::Initialize(std::shared_ptr<Model::CharactorParamModel> record, std::shared_ptr<Model::GrowthTimeModel> time,
                           Engine::Transform* transform, Engine::Transform* paramTransform) {
     Base3DActor::Initialize(record, transform);
-    timeModel = std::move(time);
-    currentHeight = model ? ParamModel()->height : 0;
+    SetRecords(std::move(record), std::move(time));
     if (View::CatView* view = catView.get()) {
         view->gameObject().SetParent(transform ? &transform->gameObject() : nullptr, true);
         view->Initialize(paramTransform);
@@ -53,6 +52,13 @@ void CatActor::Initialize(std::shared_ptr<Model::CharactorParamModel> record, st
     const float z = AMath::FRand(-1000, 1000, 1000);
     placement.SetLocalPosition({x, 0, z});
     ChangeState(State::CatIdle);
+}
+
+void CatActor::SetRecords(std::shared_ptr<Model::CharactorParamModel> record, std::shared_ptr<Model::GrowthTimeModel> time) {
+    model = record;
+    paramModel_ = std::move(record);
+    timeModel = std::move(time);
+    currentHeight = paramModel_ ? paramModel_->height : 0;
 }
 
 Engine::Vector3 CatActor::GetPosition() {
@@ -71,15 +77,15 @@ float CatActor::GetScale() {
 }
 
 std::int32_t CatActor::GetCurrentHeight() {
-    return model && timeModel ? GrowthRule::CurrentHeight(*ParamModel(), *timeModel, Now()) : 0;
+    return paramModel_ && timeModel ? GrowthRule::CurrentHeight(*ParamModel(), *timeModel, Now()) : 0;
 }
 
 std::int32_t CatActor::GetCurrentHungry() {
-    return model && timeModel ? GrowthRule::CurrentHungry(*ParamModel(), *timeModel, Now()) : 0;
+    return paramModel_ && timeModel ? GrowthRule::CurrentHungry(*ParamModel(), *timeModel, Now()) : 0;
 }
 
 std::int32_t CatActor::GetCurrentStress() {
-    return model && timeModel ? GrowthRule::CurrentStress(*ParamModel(), *timeModel, Now()) : 0;
+    return paramModel_ && timeModel ? GrowthRule::CurrentStress(*ParamModel(), *timeModel, Now()) : 0;
 }
 
 void CatActor::CommitAtNow() {
@@ -92,7 +98,7 @@ void CatActor::CommitAtNow() {
 // Every commit moves the growth clock to now, so every field it writes is read at now
 // first: a field left as stored would get back what the time since its last commit took.
 void CatActor::UpdateHeight(std::int32_t newHeight) {
-    if (model && timeModel && currentHeight < GameConfig::BONE_HEIGHT && newHeight >= GameConfig::BONE_HEIGHT) {
+    if (paramModel_ && timeModel && currentHeight < GameConfig::BONE_HEIGHT && newHeight >= GameConfig::BONE_HEIGHT) {
         Logger::Log("bone!! currentHeight:" + std::to_string(currentHeight) + " / nowHeight:" + std::to_string(newHeight));
         Model::CharactorParamModel& param = *ParamModel();
         param.hungry = GetCurrentHungry();
@@ -106,7 +112,7 @@ void CatActor::UpdateHeight(std::int32_t newHeight) {
 }
 
 void CatActor::UpdateHungry(std::int32_t newHungry) {
-    if (!model || !timeModel) return;
+    if (!paramModel_ || !timeModel) return;
     ParamModel()->stress = GetCurrentStress();
     ParamModel()->hungry = ClampGauge(newHungry);
     CarryHeightToNow();
@@ -114,7 +120,7 @@ void CatActor::UpdateHungry(std::int32_t newHungry) {
 }
 
 void CatActor::UpdateStress(std::int32_t newStress) {
-    if (!model || !timeModel) return;
+    if (!paramModel_ || !timeModel) return;
     ParamModel()->hungry = GetCurrentHungry();
     ParamModel()->stress = ClampGauge(newStress);
     CarryHeightToNow();
@@ -139,7 +145,7 @@ void CatActor::UpdateModelSize() {
 
 void CatActor::UpdateDispParam() {
     View::CatView* view = catView.get();
-    if (!view || !model) return;
+    if (!view || !paramModel_) return;
     view->SetName(ParamModel()->name);
     view->SetHeight(GetCurrentHeight());
     view->SetHungry(GetCurrentHungry());

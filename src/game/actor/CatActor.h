@@ -40,8 +40,11 @@ public:
                     Engine::Transform* transform, Engine::Transform* paramTransform);
     using Base3DActor::Initialize;
 
-    // The pet record that the base keeps as `model`; nullptr when there is none.
-    Model::CharactorParamModel* ParamModel() const { return dynamic_cast<Model::CharactorParamModel*>(model.get()); }
+    // Binds the pet's two records: the base keeps the first as the framework's `model`, the
+    // pet keeps it typed; the height shown starts at the record's. Either may be null.
+    void SetRecords(std::shared_ptr<Model::CharactorParamModel> record, std::shared_ptr<Model::GrowthTimeModel> time);
+    // The pet record; nullptr when there is none.
+    Model::CharactorParamModel* ParamModel() const { return paramModel_.get(); }
 
     // The local position of the pet's body.
     Engine::Vector3 GetPosition() override;
@@ -84,6 +87,8 @@ public:
     std::int32_t currentHeight = 0;
 
 private:
+    std::shared_ptr<Model::CharactorParamModel> paramModel_;
+
     static std::int64_t Now();
     // Moves the growth clock to the pet's present and writes both records in one save point.
     void CommitAtNow();

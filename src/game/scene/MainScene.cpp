@@ -178,7 +178,7 @@ void MainScene::SaveModel() {
     // The whole herd is one save point.
     PlayerPrefsEx::SavePoint savePoint;
     for (CatActor* cat : registry.GetCharaList()) {
-        if (!cat->model || !cat->timeModel) continue;
+        if (!cat->ParamModel() || !cat->timeModel) continue;
         const std::int32_t hungry = cat->GetCurrentHungry();
         cat->ParamModel()->height = cat->GetCurrentHeight();
         cat->ParamModel()->hungry = hungry;
@@ -233,7 +233,7 @@ void MainScene::GrowHerd(std::int32_t units) {
     // Every pet's new height is one save point.
     PlayerPrefsEx::SavePoint savePoint;
     for (CatActor* cat : registry.GetCharaList()) {
-        if (!cat->model) continue;
+        if (!cat->ParamModel()) continue;
         cat->ParamModel()->height = std::min(cat->ParamModel()->height + units, GameConfig::MAX_HEIGHT);
         cat->ParamModel()->Save();
     }

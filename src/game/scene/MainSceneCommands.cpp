@@ -68,11 +68,11 @@ void MainScene::OnTouchedActor(CatActor& actor) {
     Debug::Log("OnTouchedActor");
     if (actor.IsDispName()) {
         Framework::View::InputTextDialog* dialog = inputTextDialog.get();
-        if (!dialog || dialog->IsActive() || !actor.model) return;
+        if (!dialog || dialog->IsActive() || !actor.ParamModel()) return;
         Engine::Ref<CatActor> pet = actor.RefTo<CatActor>();
         dialog->Show(actor.ParamModel()->name, [this, pet](const std::string& text) {
             CatActor* named = pet.get();
-            if (named && named->model && text != named->ParamModel()->name) {
+            if (named && named->ParamModel() && text != named->ParamModel()->name) {
                 named->ParamModel()->name = text;
                 named->ParamModel()->Save();
                 named->UpdateDispParam();

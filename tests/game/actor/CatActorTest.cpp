@@ -45,9 +45,7 @@ protected:
     void Bind(std::int32_t height, std::int32_t hungry, std::int64_t ago) {
         model = std::make_shared<CharactorParamModel>(3, "名無しのリス", hungry, height);
         time = std::make_shared<GrowthTimeModel>(3, static_cast<std::int32_t>(kStartTime - ago));
-        cat->model = model;
-        cat->timeModel = time;
-        cat->currentHeight = height;
+        cat->SetRecords(model, time);
     }
 
     Engine::GameObject* root;

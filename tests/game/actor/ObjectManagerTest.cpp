@@ -41,7 +41,7 @@ protected:
         auto& view = object.AddComponent<View::CatView>();
         auto& cat = object.AddComponent<CatActor>();
         cat.catView = view.RefTo<View::CatView>();
-        cat.model = std::make_shared<Model::CharactorParamModel>(id, "名無しのリス", hungry, 500000);
+        cat.SetRecords(std::make_shared<Model::CharactorParamModel>(id, "名無しのリス", hungry, 500000), nullptr);
         registry.AddActor(cat, Type::Chara);
         return cat;
     }
@@ -121,7 +121,7 @@ TEST_F(ObjectManagerTest, WithThreePetsOnlyANearlyFullOneIsChosenOtherwiseOneIsD
         for (int i = 0; i < 3; ++i) {
             GameObject& object = Engine::World::Current().CreateObject("Cat");
             auto& cat = object.AddComponent<CatActor>();
-            cat.model = std::make_shared<Model::CharactorParamModel>(i, "名無しのリス", c.gauges[i], 500000);
+            cat.SetRecords(std::make_shared<Model::CharactorParamModel>(i, "名無しのリス", c.gauges[i], 500000), nullptr);
             fresh.AddActor(cat, Type::Chara);
             pets.push_back(&cat);
         }

@@ -102,9 +102,8 @@ protected:
     }
 
     void Bind(std::int32_t height, std::int32_t hungry = 5000000) {
-        cat->model = std::make_shared<Model::CharactorParamModel>(2, "名無しのリス", hungry, height);
-        cat->timeModel = std::make_shared<Model::GrowthTimeModel>(2, static_cast<std::int32_t>(kStartTime));
-        cat->currentHeight = height;
+        cat->SetRecords(std::make_shared<Model::CharactorParamModel>(2, "名無しのリス", hungry, height),
+                        std::make_shared<Model::GrowthTimeModel>(2, static_cast<std::int32_t>(kStartTime)));
     }
 
     void Place(Vector3 at, float heading = 180.0f) {
