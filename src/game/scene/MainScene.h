@@ -61,7 +61,12 @@ public:
 
     // Roster rules.
     void UpdateHungry();
-    std::int32_t CreateCatData(std::int32_t id, std::int32_t initHeight);
+    // A new pet's two records, as written to the store: in hand, so never read back.
+    struct NewPet {
+        std::shared_ptr<Model::CharactorParamModel> param;
+        std::shared_ptr<Model::GrowthTimeModel> time;
+    };
+    NewPet CreateCatData(std::int32_t id, std::int32_t initHeight);
     void UpdateDispName();
     // A pet object for loaded records, set up, active, wired and sized; not yet registered.
     Actor::CatActor* SpawnCat(std::shared_ptr<Model::CharactorParamModel> model,

@@ -36,7 +36,7 @@ void MainScene::UpdateHungry() {
     std::int32_t departed = 0;
     std::int64_t newcomers = 0;
     for (CatActor* cat : herd) {
-        if (!cat->model) continue;
+        if (!cat->ParamModel()) continue;
         CharactorParamModel& model = *cat->ParamModel();
         if (cat->GetCurrentHungry() <= 0) {
             departedNames += (departed == 0 ? "" : "、") + model.name;
@@ -77,14 +77,8 @@ void MainScene::CreateNewcomers(std::int32_t count, std::int32_t herdSize) {
         const std::int32_t id = NextFreeId(herdSize);
         const std::int32_t height =
             GameConfig::DEFAULT_HEIGHT + Framework::AMath::Rand(-GameConfig::RANDOM_HEIGHT, GameConfig::RANDOM_HEIGHT);
-        CreateCatData(id, height);
-        auto model = CharactorParamModel::Load(id);
-        auto time = GrowthTimeModel::Load(id);
-        if (!model || !time) {
-            Debug::LogError("newcomer " + std::to_string(id) + " could not be read back");
-            continue;
-        }
-        CatActor* cat = SpawnCat(std::make_shared<CharactorParamModel>(*model), std::make_shared<GrowthTimeModel>(*time));
+        NewPet pet = CreateCatData(id, height);
+        CatActor* cat = SpawnCat(std::move(pet.param), std::move(pet.time));
         if (cat) ObjectManager::Instance().AddActor(*cat, ObjectManager::ActorType::Chara);
     }
 }
@@ -115,14 +109,17 @@ CatActor* MainScene::SpawnCat(std::shared_ptr<CharactorParamModel> model, std::s
     return cat;
 }
 
-std::int32_t MainScene::CreateCatData(std::int32_t id, std::int32_t initHeight) {
+MainScene::NewPet MainScene::CreateCatData(std::int32_t id, std::int32_t initHeight) {
     PlayerPrefsEx::SavePoint savePoint;
-    CharactorParamModel model(id, "名無しのリス", GameConfig::DEFAULT_HUNGRY, initHeight, 0, 0);
-    model.Save();
-    GrowthTimeModel time(id, Framework::Utility::GetUnixTime());
-    time.Save();
+    using Framework::Utility;
+    // The second as the store keeps it, so that the record in hand is the one a load would give.
+    const std::int64_t now = Utility::FromStoredTime(Utility::ToStoredTime(Utility::GetUnixTime()));
+    NewPet pet{std::make_shared<CharactorParamModel>(id, "名無しのリス", GameConfig::DEFAULT_HUNGRY, initHeight, 0, 0),
+               std::make_shared<GrowthTimeModel>(id, now)};
+    pet.param->Save();
+    pet.time->Save();
     idListModel.AddId(id);
-    return id;
+    return pet;
 }
 
 void MainScene::UpdateDispName() {
