@@ -65,6 +65,8 @@ const char* MainScene::NameOf(State state) { return kStateNames[static_cast<int>
 
 MainScene::MainScene() = default;
 
+Framework::View::TextDialog* MainScene::MessageDialog() const { return parts_.tutorialDialog.get(); }
+
 void MainScene::ChangeState(State state) { fsmController->ChangeState(NameOf(state)); }
 
 void MainScene::Start() {
@@ -77,18 +79,18 @@ void MainScene::Start() {
     fsmController->RegisterState(NameOf(State::Tutorial), std::make_shared<Client::Game::Scene::State::SceneTutorial>());
     fsmController->RegisterState(NameOf(State::GameOver), std::make_shared<Client::Game::Scene::State::SceneGameOver>());
     Controller::State::RegisterActorStates(Controller::State::FSMManager::Instance());
-    if (Engine::Toggle* toggle = bgmToggle.get()) toggle->SetIsOn(PlayerPrefsEx::GetInt("BGMMute", 0) != 0, false);
+    if (Engine::Toggle* toggle = parts_.bgmToggle.get()) toggle->SetIsOn(PlayerPrefsEx::GetInt("BGMMute", 0) != 0, false);
     BGMToggle();
-    if (auto* footer = footerView.get()) footer->SetEatedCount(std::max(PlayerPrefsEx::GetInt("total_eat_count", 0), 0));
+    if (auto* footer = parts_.footerView.get()) footer->SetEatedCount(std::max(PlayerPrefsEx::GetInt("total_eat_count", 0), 0));
     CalcTotalDays();
     StartAdDuty();
     ChangeState(State::Init);
 }
 
 void MainScene::WireControls() {
-    if (auto* dialog = tutorialDialog.get()) dialog->onClicked = [this] { OnClickTutorialDialogButton(); };
-    if (auto* dialog = commonDialog.get()) dialog->onClosed = [this] { OnCloseDialog(); };
-    if (auto* footer = footerView.get()) {
+    if (auto* dialog = parts_.tutorialDialog.get()) dialog->onClicked = [this] { OnClickTutorialDialogButton(); };
+    if (auto* dialog = parts_.commonDialog.get()) dialog->onClosed = [this] { OnCloseDialog(); };
+    if (auto* footer = parts_.footerView.get()) {
         footer->onclickdEatButton = [this] { OnClickedEatButton(); };
         footer->onClickedNameToggle = [this](bool on) { OnClickedNameToggle(on); };
         footer->onClickedParamToggle = [this](bool on) { OnClickedParamToggle(on); };
@@ -97,8 +99,8 @@ void MainScene::WireControls() {
         footer->onClickedMovieButton = [this] { OnClickedCenterButton(); };
         footer->onClickedRankingButton = [this] { OnClickRankingButton(); };
     }
-    if (Engine::Toggle* toggle = bgmToggle.get()) toggle->onValueChanged.AddListener([this](bool) { BGMToggle(); });
-    if (Engine::GameObject* button = movieButton.get())
+    if (Engine::Toggle* toggle = parts_.bgmToggle.get()) toggle->onValueChanged.AddListener([this](bool) { BGMToggle(); });
+    if (Engine::GameObject* button = parts_.movieButton.get())
         if (auto* control = button->GetComponent<Engine::Button>())
             control->onClick.AddListener([this] { OnClickedMovie(); });
 }
@@ -115,7 +117,7 @@ void MainScene::Update() {
     }
     // The countdown is for the game's screen: while the advert it announced (or any other)
     // covers the screen, it keeps its text but does not show through.
-    if (Engine::Text* text = interText.get())
+    if (Engine::Text* text = parts_.interText.get())
         text->gameObject().SetActive(!Framework::Ads::AdMob::Instance().IsAdOnScreen());
 }
 
@@ -147,10 +149,10 @@ void MainScene::OnApplicationPause(bool paused) {
 }
 
 void MainScene::BGMToggle() {
-    const bool muted = bgmToggle && bgmToggle->isOn();
+    const bool muted = parts_.bgmToggle && parts_.bgmToggle->isOn();
     PlayerPrefsEx::SetInt("BGMMute", muted ? 1 : 0);
     Engine::Audio::SetMute(muted);
-    if (bgm && !Engine::Audio::musicPlaying()) Engine::Audio::PlayMusic(*bgm);
+    if (parts_.bgm && !Engine::Audio::musicPlaying()) Engine::Audio::PlayMusic(*parts_.bgm);
     Debug::Log(std::string("IsOn:") + (muted ? "True" : "False"));
 }
 
@@ -167,7 +169,7 @@ void MainScene::CalcTotalDays() {
         totalDays = 1;
     }
     Debug::Log("経過日数: " + std::to_string(totalDays) + "日");
-    if (auto* footer = footerView.get()) footer->SetDayCount(totalDays);
+    if (auto* footer = parts_.footerView.get()) footer->SetDayCount(totalDays);
 }
 
 void MainScene::SaveModel() {
@@ -205,11 +207,11 @@ void MainScene::StartAdDuty() {
 
 void MainScene::OnSecondTick(std::int64_t now) {
     auto& ads = Framework::Ads::AdMob::Instance();
-    if (Engine::GameObject* button = movieButton.get())
+    if (Engine::GameObject* button = parts_.movieButton.get())
         button->SetActive(now - Framework::Utility::FromStoredTime(adMovieTime) > MovieInterval && ads.IsRewardReady());
     // The stored times read as unsigned seconds, as saved times do.
     const std::int64_t left = InterInterval + Framework::Utility::FromStoredTime(adInterTime) - now;
-    if (Engine::Text* text = interText.get())
+    if (Engine::Text* text = parts_.interText.get())
         text->SetText(left > 5 ? std::string()
                                : "あと" + std::to_string(std::max<std::int64_t>(left, 0)) + "秒で広告が入ります");
     if (left > 0) return;

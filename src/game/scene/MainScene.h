@@ -50,7 +50,27 @@ public:
     static const char* NameOf(State state);
     using Callback = std::function<void()>;
 
+    // What the builder makes for the scene, handed over in one step before the first frame.
+    struct Parts {
+        Engine::Ref<Engine::GameObject> charaRoot;
+        Engine::Ref<Engine::GameObject> uiRoot;
+        Engine::Ref<Framework::View::TextDialog> tutorialDialog;
+        Engine::Ref<Framework::View::InputTextDialog> inputTextDialog;
+        Engine::Ref<Framework::View::YesNoDialog> commonDialog;
+        Engine::Ref<Common::FooterView> footerView;
+        Engine::Ref<Engine::GameObject> movieButton;
+        std::shared_ptr<Engine::Template> catTemplate;
+        std::shared_ptr<Engine::Template> foodTemplate;
+        Engine::Ref<Engine::Text> interText;
+        Engine::Ref<Engine::Toggle> bgmToggle;
+        std::shared_ptr<Engine::AudioClip> bgm;
+    };
+
     MainScene();
+
+    void TakeParts(Parts parts) { parts_ = std::move(parts); }
+    // The message dialog, or nullptr when the scene has none.
+    Framework::View::TextDialog* MessageDialog() const;
 
     void ChangeState(State state);
 
@@ -113,20 +133,6 @@ public:
     void OnClickRankingButton();
     void RequestStoreReview(std::int32_t occasion);
 
-    // Set when the scene is built.
-    Engine::Ref<Engine::GameObject> charaRoot;
-    Engine::Ref<Engine::GameObject> uiRoot;
-    Engine::Ref<Framework::View::TextDialog> tutorialDialog;
-    Engine::Ref<Framework::View::InputTextDialog> inputTextDialog;
-    Engine::Ref<Framework::View::YesNoDialog> commonDialog;
-    Engine::Ref<Common::FooterView> footerView;
-    Engine::Ref<Engine::GameObject> movieButton;
-    std::shared_ptr<Engine::Template> catTemplate;
-    std::shared_ptr<Engine::Template> foodTemplate;
-    Engine::Ref<Engine::Text> interText;
-    Engine::Ref<Engine::Toggle> bgmToggle;
-    std::shared_ptr<Engine::AudioClip> bgm;
-
     std::unique_ptr<Framework::Scene::SceneFSMController<MainScene>> fsmController;
     Model::IdListModel idListModel{""};
     bool createFood = false;
@@ -149,6 +155,8 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
+    Parts parts_;
+
     void WireControls();
     // The back key: save, finish the tweens, quit; once.
     bool HandleBackKey();

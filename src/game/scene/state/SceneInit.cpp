@@ -140,7 +140,7 @@ std::int64_t SceneInit::PlaceHerd(StoredHerd& stored, std::int64_t now, std::int
 }
 
 SceneInit::Result SceneInit::ReportGrowth(std::int64_t growth) {
-    Framework::View::TextDialog* dialog = entity->tutorialDialog.get();
+    Framework::View::TextDialog* dialog = entity->MessageDialog();
     if (!dialog) return Result::Normal;
     MainScene* scene = entity;
     scene->currentDialog = dialog->RefTo<Framework::View::IDialog>();
