@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine {
 class AudioClip;
@@ -68,9 +69,7 @@ public:
 
     MainScene();
 
-    void TakeParts(Parts parts) { parts_ = std::move(parts); }
-    // The message dialog, or nullptr when the scene has none.
-    Framework::View::TextDialog* MessageDialog() const;
+    void TakeParts(Parts parts) { _parts = std::move(parts); }
 
     void ChangeState(State state);
 
@@ -133,6 +132,31 @@ public:
     void OnClickRankingButton();
     void RequestStoreReview(std::int32_t occasion);
 
+    // For the states.
+    // The stored id list read afresh; the ids it lists; emptied and written.
+    void LoadIdList() { idListModel = Model::IdListModel::Load(); }
+    const std::vector<std::int32_t>& ListedIds() const { return idListModel.idList; }
+    void ClearIdList();
+    // The eat button was pressed since the last acorn was made.
+    bool FoodAsked() const { return createFood; }
+    // A dialog holds the current-dialog slot.
+    bool HasCurrentDialog() const;
+
+    // What the scene shows of its state: the current scene state's name ("" before the
+    // first), the advert times as stored, the days counted, and whether it has quit.
+    std::string CurrentStateName() const;
+    std::int32_t AdMovieTime() const { return adMovieTime; }
+    std::int32_t AdInterTime() const { return adInterTime; }
+    std::int32_t TotalDays() const { return totalDays; }
+    bool HasQuit() const { return quit; }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    Parts _parts;
     std::unique_ptr<Framework::Scene::SceneFSMController<MainScene>> fsmController;
     Model::IdListModel idListModel{""};
     bool createFood = false;
@@ -148,14 +172,6 @@ public:
     bool quit = false;
     bool saveWarningShown = false;
     bool browserWarningShown = false;
-
-protected:
-    void Start() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
-
-private:
-    Parts parts_;
 
     void WireControls();
     // The back key: save, finish the tweens, quit; once.

@@ -47,12 +47,12 @@ void MainScene::CreateFoodObject() {
     auto& registry = ObjectManager::Instance();
     FoodActor* food = IdleFood(registry);
     if (!food) {
-        food = Framework::ObjectPool::Instance().CreateObject<FoodActor>(parts_.foodTemplate);
+        food = Framework::ObjectPool::Instance().CreateObject<FoodActor>(_parts.foodTemplate);
         if (!food) {
             Debug::LogError("the acorn template made no acorn");
             return;
         }
-        food->Initialize(parts_.charaRoot ? &parts_.charaRoot->transform() : nullptr);
+        food->Initialize(_parts.charaRoot ? &_parts.charaRoot->transform() : nullptr);
         registry.AddActor(*food, ObjectManager::ActorType::Food);
     }
     food->gameObject().transform().SetLocalPosition({0, 0, -1900});
@@ -67,7 +67,7 @@ void MainScene::CreateFoodObject() {
 void MainScene::OnTouchedActor(CatActor& actor) {
     Debug::Log("OnTouchedActor");
     if (actor.IsDispName()) {
-        Framework::View::InputTextDialog* dialog = parts_.inputTextDialog.get();
+        Framework::View::InputTextDialog* dialog = _parts.inputTextDialog.get();
         if (!dialog || dialog->IsActive() || !actor.ParamModel()) return;
         Engine::Ref<CatActor> pet = actor.RefTo<CatActor>();
         dialog->Show(actor.ParamModel()->name, [this, pet](const std::string& text) {
@@ -113,15 +113,15 @@ void MainScene::OnClickedCenterButton() {
 }
 
 void MainScene::OnClickedResetButton() {
-    Framework::View::YesNoDialog* dialog = parts_.commonDialog.get();
+    Framework::View::YesNoDialog* dialog = _parts.commonDialog.get();
     if (currentDialog || !dialog) return;
     currentDialog = dialog->RefTo<Framework::View::IDialog>();
     auto refuse = [this] {
-        if (auto* open = parts_.commonDialog.get()) open->Hide({});
+        if (auto* open = _parts.commonDialog.get()) open->Hide({});
         currentDialog.Reset();
     };
     auto confirm = [this, refuse] {
-        if (auto* open = parts_.commonDialog.get())
+        if (auto* open = _parts.commonDialog.get())
             open->Show("", "今育てているリスと二度と会えなくなりますが、本当にいいですか？", [this] { StartNewGame(); },
                        refuse);
     };
@@ -135,7 +135,7 @@ void MainScene::StartNewGame() {
 }
 
 void MainScene::ShowDialog(const std::string& text, Callback onClosed) {
-    Framework::View::TextDialog* dialog = parts_.tutorialDialog.get();
+    Framework::View::TextDialog* dialog = _parts.tutorialDialog.get();
     if (!dialog) return;
     dialog->onClosed = onClosed ? std::move(onClosed) : Callback([] {});
     dialog->SetText("", text);
@@ -144,12 +144,12 @@ void MainScene::ShowDialog(const std::string& text, Callback onClosed) {
 
 bool MainScene::DialogBusy() {
     // The tutorial's messages bypass the slot; one shown over them would take their place.
-    Framework::View::TextDialog* dialog = parts_.tutorialDialog.get();
+    Framework::View::TextDialog* dialog = _parts.tutorialDialog.get();
     return currentDialog || (dialog && dialog->IsActive());
 }
 
 void MainScene::ShowCurrentMessage(const std::string& text, Callback onClosed) {
-    Framework::View::TextDialog* dialog = parts_.tutorialDialog.get();
+    Framework::View::TextDialog* dialog = _parts.tutorialDialog.get();
     if (DialogBusy() || !dialog) return;
     currentDialog = dialog->RefTo<Framework::View::IDialog>();
     dialog->Show("", text, [this, onClosed] {
@@ -159,7 +159,7 @@ void MainScene::ShowCurrentMessage(const std::string& text, Callback onClosed) {
 }
 
 void MainScene::OnClickTutorialDialogButton() {
-    if (auto* dialog = parts_.tutorialDialog.get()) dialog->Hide({});
+    if (auto* dialog = _parts.tutorialDialog.get()) dialog->Hide({});
 }
 
 void MainScene::OnCloseDialog() {

@@ -91,13 +91,13 @@ std::int32_t MainScene::NextFreeId(std::int32_t from) const {
 }
 
 CatActor* MainScene::SpawnCat(std::shared_ptr<CharactorParamModel> model, std::shared_ptr<GrowthTimeModel> time) {
-    CatActor* cat = Framework::ObjectPool::Instance().CreateObject<CatActor>(parts_.catTemplate);
+    CatActor* cat = Framework::ObjectPool::Instance().CreateObject<CatActor>(_parts.catTemplate);
     if (!cat) {
         Debug::LogError("the pet template made no pet");
         return nullptr;
     }
-    Engine::Transform* root = parts_.charaRoot ? &parts_.charaRoot->transform() : nullptr;
-    Engine::Transform* labels = parts_.uiRoot ? &parts_.uiRoot->transform() : nullptr;
+    Engine::Transform* root = _parts.charaRoot ? &_parts.charaRoot->transform() : nullptr;
+    Engine::Transform* labels = _parts.uiRoot ? &_parts.uiRoot->transform() : nullptr;
     cat->Initialize(std::move(model), std::move(time), root, labels);
     cat->gameObject().SetActive(true);
     // A press that landed on the UI (a button, a toggle, a dialog's panel) is the UI's, not

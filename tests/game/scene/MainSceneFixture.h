@@ -80,10 +80,7 @@ protected:
     }
 
     MainScene& Scene() { return *harness.world().FindObjectOfType<MainScene>(); }
-    std::string StateName() {
-        auto* state = Scene().fsmController->CurrentState;
-        return state ? state->stateName : std::string();
-    }
+    std::string StateName() { return Scene().CurrentStateName(); }
     std::vector<CatActor*> Herd() { return Client::Game::Actor::ObjectManager::Instance().GetCharaList(); }
 
     Engine::GameObject* Object(const std::string& pathEnd) { return harness.FindEndingWith(pathEnd); }

@@ -55,7 +55,7 @@ void SceneInit::OnStart() {
 void SceneInit::OnUpdate() { ObjectManager::Instance().OnUpdate(); }
 
 void SceneInit::Loaded() {
-    entity->idListModel = Model::IdListModel::Load();
+    entity->LoadIdList();
     Result result;
     {
         // What the absence did to the herd is one save point.
@@ -75,14 +75,13 @@ SceneInit::Result SceneInit::CreateCharacter() {
     // One pet still listed with a gauge is enough to go on with this game.
     StoredHerd stored;
     bool anyListed = false;
-    for (std::int32_t id : entity->idListModel.idList) {
+    for (std::int32_t id : entity->ListedIds()) {
         const auto& model = stored.Param(id);
         if ((anyListed = model && model->hungry > 0)) break;
     }
     bool fresh = false;
     if (!anyListed) {
-        entity->idListModel.idList.clear();
-        entity->idListModel.Save();
+        entity->ClearIdList();
         const MainScene::NewPet pet = entity->CreateCatData(0, GameConfig::TUTORIAL_HEIGHT);
         stored.params[0] = *pet.param;
         stored.times[0] = *pet.time;
@@ -98,14 +97,14 @@ SceneInit::Result SceneInit::CreateCharacter() {
     }
     if (fresh) return Result::Tutorial;
     entity->UpdateHungry();
-    if (entity->currentDialog) return Result::Normal;
+    if (entity->HasCurrentDialog()) return Result::Normal;
     return ReportGrowth(growth);
 }
 
 std::int64_t SceneInit::PlaceHerd(StoredHerd& stored, std::int64_t now, std::int32_t& living, std::int32_t& departed) {
     std::int64_t growth = 0;
     std::int32_t leftInStore = 0;
-    for (std::int32_t id : entity->idListModel.idList) {
+    for (std::int32_t id : entity->ListedIds()) {
         // A store holding more pets than a herd has room for: the first ones come, the
         // others stay in the store untouched.
         if (living >= GameConfig::MAX_COUNT) {
@@ -140,14 +139,9 @@ std::int64_t SceneInit::PlaceHerd(StoredHerd& stored, std::int64_t now, std::int
 }
 
 SceneInit::Result SceneInit::ReportGrowth(std::int64_t growth) {
-    Framework::View::TextDialog* dialog = entity->MessageDialog();
-    if (!dialog) return Result::Normal;
-    MainScene* scene = entity;
-    scene->currentDialog = dialog->RefTo<Framework::View::IDialog>();
+    // Nothing holds the slot here: the message takes it, and leaves it when closed.
     const double centimetres = static_cast<double>(growth) / GameConfig::HEIGHT_UNIT;
-    dialog->Show("", fmt::format("前回から\n{:.5f}cm\n成長したよ！", centimetres), [scene] {
-        scene->currentDialog.Reset();
-    });
+    entity->ShowCurrentMessage(fmt::format("前回から\n{:.5f}cm\n成長したよ！", centimetres));
     return Result::Normal;
 }
 
