@@ -56,9 +56,9 @@ void CatActor::Initialize(std::shared_ptr<Model::CharactorParamModel> record, st
 
 void CatActor::SetRecords(std::shared_ptr<Model::CharactorParamModel> record, std::shared_ptr<Model::GrowthTimeModel> time) {
     model = record;
-    paramModel_ = std::move(record);
+    _paramModel = std::move(record);
     timeModel = std::move(time);
-    currentHeight = paramModel_ ? paramModel_->height : 0;
+    currentHeight = _paramModel ? _paramModel->height : 0;
 }
 
 Engine::Vector3 CatActor::GetPosition() {
@@ -77,15 +77,15 @@ float CatActor::GetScale() {
 }
 
 std::int32_t CatActor::GetCurrentHeight() {
-    return paramModel_ && timeModel ? GrowthRule::CurrentHeight(*ParamModel(), *timeModel, Now()) : 0;
+    return _paramModel && timeModel ? GrowthRule::CurrentHeight(*ParamModel(), *timeModel, Now()) : 0;
 }
 
 std::int32_t CatActor::GetCurrentHungry() {
-    return paramModel_ && timeModel ? GrowthRule::CurrentHungry(*ParamModel(), *timeModel, Now()) : 0;
+    return _paramModel && timeModel ? GrowthRule::CurrentHungry(*ParamModel(), *timeModel, Now()) : 0;
 }
 
 std::int32_t CatActor::GetCurrentStress() {
-    return paramModel_ && timeModel ? GrowthRule::CurrentStress(*ParamModel(), *timeModel, Now()) : 0;
+    return _paramModel && timeModel ? GrowthRule::CurrentStress(*ParamModel(), *timeModel, Now()) : 0;
 }
 
 void CatActor::CommitAtNow() {
@@ -98,7 +98,7 @@ void CatActor::CommitAtNow() {
 // Every commit moves the growth clock to now, so every field it writes is read at now
 // first: a field left as stored would get back what the time since its last commit took.
 void CatActor::UpdateHeight(std::int32_t newHeight) {
-    if (paramModel_ && timeModel && currentHeight < GameConfig::BONE_HEIGHT && newHeight >= GameConfig::BONE_HEIGHT) {
+    if (_paramModel && timeModel && currentHeight < GameConfig::BONE_HEIGHT && newHeight >= GameConfig::BONE_HEIGHT) {
         Logger::Log("bone!! currentHeight:" + std::to_string(currentHeight) + " / nowHeight:" + std::to_string(newHeight));
         Model::CharactorParamModel& param = *ParamModel();
         param.hungry = GetCurrentHungry();
@@ -112,7 +112,7 @@ void CatActor::UpdateHeight(std::int32_t newHeight) {
 }
 
 void CatActor::UpdateHungry(std::int32_t newHungry) {
-    if (!paramModel_ || !timeModel) return;
+    if (!_paramModel || !timeModel) return;
     ParamModel()->stress = GetCurrentStress();
     ParamModel()->hungry = ClampGauge(newHungry);
     CarryHeightToNow();
@@ -120,7 +120,7 @@ void CatActor::UpdateHungry(std::int32_t newHungry) {
 }
 
 void CatActor::UpdateStress(std::int32_t newStress) {
-    if (!paramModel_ || !timeModel) return;
+    if (!_paramModel || !timeModel) return;
     ParamModel()->hungry = GetCurrentHungry();
     ParamModel()->stress = ClampGauge(newStress);
     CarryHeightToNow();
@@ -145,7 +145,7 @@ void CatActor::UpdateModelSize() {
 
 void CatActor::UpdateDispParam() {
     View::CatView* view = catView.get();
-    if (!view || !paramModel_) return;
+    if (!view || !_paramModel) return;
     view->SetName(ParamModel()->name);
     view->SetHeight(GetCurrentHeight());
     view->SetHungry(GetCurrentHungry());

@@ -44,7 +44,7 @@ public:
     // pet keeps it typed; the height shown starts at the record's. Either may be null.
     void SetRecords(std::shared_ptr<Model::CharactorParamModel> record, std::shared_ptr<Model::GrowthTimeModel> time);
     // The pet record; nullptr when there is none.
-    Model::CharactorParamModel* ParamModel() const { return paramModel_.get(); }
+    Model::CharactorParamModel* ParamModel() const { return _paramModel.get(); }
 
     // The local position of the pet's body.
     Engine::Vector3 GetPosition() override;
@@ -87,7 +87,7 @@ public:
     std::int32_t currentHeight = 0;
 
 private:
-    std::shared_ptr<Model::CharactorParamModel> paramModel_;
+    std::shared_ptr<Model::CharactorParamModel> _paramModel;
 
     static std::int64_t Now();
     // Moves the growth clock to the pet's present and writes both records in one save point.
