@@ -77,8 +77,7 @@ public:
         scene->OnClickTutorialDialogButton();  // the growth report, as the player closes it
         for (int i = 0; i < kAcorns; ++i) scene->CreateFoodObject();
         for (auto* cat : Client::Game::Actor::ObjectManager::Instance().GetCharaList()) {
-            cat->targetFoodList.clear();
-            cat->targetFood.Reset();
+            cat->ForgetFood();
         }
         runtime_->RunFrames(90, kFrame);
     }

@@ -190,14 +190,15 @@ void MainScene::SaveModel() {
     // The whole herd is one save point.
     PlayerPrefsEx::SavePoint savePoint;
     for (CatActor* cat : registry.GetCharaList()) {
-        if (!cat->ParamModel() || !cat->timeModel) continue;
+        if (!cat->ParamModel() || !cat->timeModel()) continue;
         const std::int32_t hungry = cat->GetCurrentHungry();
         cat->ParamModel()->height = cat->GetCurrentHeight();
         cat->ParamModel()->hungry = hungry;
         cat->ParamModel()->stress = cat->GetCurrentStress();
         cat->ParamModel()->Save();
-        cat->timeModel->lastUpdateTime = Model::GrowthRule::Present(*cat->timeModel, now);
-        cat->timeModel->Save();
+        Model::GrowthTimeModel& time = *cat->timeModel();
+        time.lastUpdateTime = Model::GrowthRule::Present(time, now);
+        time.Save();
         lowest = std::min(lowest, hungry);
     }
     ScheduleHungerReminder(lowest);

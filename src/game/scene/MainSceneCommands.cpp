@@ -103,11 +103,10 @@ void MainScene::OnClickedParamToggle(bool toggle) {
 void MainScene::OnClickedCenterButton() {
     for (CatActor* cat : ObjectManager::Instance().GetCharaList()) {
         if (!InState(*cat, "CatIdle")) continue;
-        cat->fastMove = true;
-        cat->idleTime = 0;
+        cat->SetIdleTime(0);
         const float x = AMath::FRand(-500, 500, 1000);
         const float z = AMath::FRand(-500, 0, 1000);
-        cat->targetPosition = {x, 0, z};
+        cat->MoveTowards({x, 0, z}, true);
         cat->ChangeState(CatActor::State::CatMove);
     }
 }

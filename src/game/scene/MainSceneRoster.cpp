@@ -102,9 +102,9 @@ CatActor* MainScene::SpawnCat(std::shared_ptr<CharactorParamModel> model, std::s
     cat->gameObject().SetActive(true);
     // A press that landed on the UI (a button, a toggle, a dialog's panel) is the UI's, not
     // the pet's behind it; the dialogs' dim lets presses through.
-    cat->onTouched = [this](CatActor& touched) {
+    cat->SetOnTouched([this](CatActor& touched) {
         if (!Engine::EventSystem::PressOnUi()) OnTouchedActor(touched);
-    };
+    });
     cat->UpdateHeight(cat->GetCurrentHeight());
     return cat;
 }

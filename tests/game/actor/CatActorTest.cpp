@@ -38,7 +38,7 @@ protected:
         auto& view = body.AddComponent<View::CatView>();
         view.scaleTransform = scale.ref();
         cat = &pet.AddComponent<CatActor>();
-        cat->catView = view.RefTo<View::CatView>();
+        cat->SetView(view);
     }
 
     // A pet whose records say `height` and `hungry`, true `ago` seconds before now.
@@ -157,12 +157,12 @@ TEST_F(CatActorTest, SettingUpPlacesThePetAndEntersIdle) {
     }
     EXPECT_EQ(cat->gameObject().parent(), root);
     EXPECT_EQ(cat->state->stateName(), "Idle");
-    EXPECT_EQ(cat->currentHeight, 900000);
+    EXPECT_EQ(cat->currentHeight(), 900000);
     int calls = 0;
     cat->AddGauge(5, 7, [&] { ++calls; });
     EXPECT_EQ(calls, 1);
     cat->SetMoveTarget({3, 4});
-    EXPECT_EQ(cat->targetPosition, (Engine::Vector3{3, 4, 0}));
+    EXPECT_EQ(cat->targetPosition(), (Engine::Vector3{3, 4, 0}));
 }
 
 } // namespace

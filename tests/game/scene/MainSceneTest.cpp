@@ -328,7 +328,7 @@ TEST_F(MainSceneTest, TheRenamingTipShowsOnceEvenAfterARestart) {
     EXPECT_TRUE(Shown("Footer/EatedCount"));
     Click("ParamToggle");
     EXPECT_FALSE(Herd()[0]->IsDispName()) << "one label group at a time";
-    EXPECT_TRUE(Herd()[0]->catView->IsDispHungry());
+    EXPECT_TRUE(Herd()[0]->catView()->IsDispHungry());
     EXPECT_TRUE(Shown("Footer/ResetButton"));
     Click("NameToggle");
     EXPECT_FALSE(Shown("MessageDialog"));

@@ -47,7 +47,7 @@ protected:
         ASSERT_EQ(herd.size(), hunger.size());
         for (std::size_t i = 0; i < herd.size(); ++i) {
             herd[i]->ParamModel()->hungry = hunger[i];
-            herd[i]->timeModel->lastUpdateTime = Now();
+            herd[i]->timeModel()->lastUpdateTime = Now();
         }
     }
     // Starts with the herd in the store and closes the report of the time away.
