@@ -7,7 +7,7 @@
 #include "game/model/IdListModel.h"
 #include "game/scene/build/MainSceneBuilder.h"
 
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"

@@ -14,7 +14,7 @@
 #include "game/scene/MainScene.h"
 #include "game/scene/build/MainSceneBuilder.h"
 
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -77,8 +77,7 @@ public:
         scene->OnClickTutorialDialogButton();  // the growth report, as the player closes it
         for (int i = 0; i < kAcorns; ++i) scene->CreateFoodObject();
         for (auto* cat : Client::Game::Actor::ObjectManager::Instance().GetCharaList()) {
-            cat->targetFoodList.clear();
-            cat->targetFood.Reset();
+            cat->ForgetFood();
         }
         runtime_->RunFrames(90, kFrame);
     }

@@ -10,7 +10,7 @@
 
 #include "framework/ads/AdMob.h"
 #include "framework/analytics/FirebaseAnaliticsManager.h"
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 
 #include "engine/ads/MobileAds.h"
 #include "engine/core/Application.h"

@@ -7,7 +7,7 @@
 #include "game/model/GrowthTimeModel.h"
 #include "game/model/IdListModel.h"
 
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 
 #include "engine/core/Clock.h"
 #include "engine/scene/World.h"
@@ -25,7 +25,7 @@ inline void FreshProcess(std::int64_t now) {
     Engine::Clock::Main().Freeze(now);
     Engine::PlayerPrefs::UseMemory();
     PlayerPrefsEx::Reset();
-    Client::Framework::Boot::Instance().isInitialized = false;
+    Client::Framework::Boot::ResetProcess();
 }
 
 // `pets` squirrels, full, grown at `now`, of eight heights in turn.

@@ -97,6 +97,8 @@ std::filesystem::path FirebaseAnalytics::EventFile() { return Application::state
 std::filesystem::path FirebaseAnalytics::RotatedEventFile() { return Application::stateDataPath() / kRotatedEventFileName; }
 void FirebaseAnalytics::SetEventFileLimit(std::uintmax_t bytes) { g_eventFileLimit = bytes; }
 
+void FirebaseAnalytics::ForgetReports() { g_writeFailureReported = false; }
+
 void FirebaseAnalytics::LogEvent(std::string_view name) { Log(name, {}); }
 
 void FirebaseAnalytics::LogEvent(std::string_view name, std::string_view parameterName, std::string_view value) {

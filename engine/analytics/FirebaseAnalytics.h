@@ -58,6 +58,8 @@ public:
     static std::filesystem::path RotatedEventFile();
     // The log's size cap in bytes; an event that would pass it starts a new log.
     static void SetEventFileLimit(std::uintmax_t bytes);
+    // A new process reports an unwritable event log again.
+    static void ForgetReports();
 
     // A name the SDK takes: 1 to 40 letters, digits and underscores, starting with a letter.
     static bool ValidName(std::string_view name);

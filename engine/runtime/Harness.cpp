@@ -97,12 +97,12 @@ void Harness::PressKeys(std::initializer_list<SDL_Keycode> keys) {
     RunFrames(1);
 }
 
-Color Harness::Pixel(int x, int y) const {
-    const Display& display = runtime_.DrawnDisplay();
-    SurfacePtr frame = display.ReadPixels();
-    if (!frame || x < 0 || y < 0 || x >= frame->w || y >= frame->h) return Color::Clear();
-    const int row = frame->h - 1 - y;
-    const auto* pixel = static_cast<const Uint8*>(frame->pixels) + row * frame->pitch + x * 4;
+FrameSnapshot Harness::Snapshot() const { return FrameSnapshot(runtime_.DrawnDisplay().ReadPixels()); }
+
+Color FrameSnapshot::Pixel(int x, int y) const {
+    if (!frame_ || x < 0 || y < 0 || x >= frame_->w || y >= frame_->h) return Color::Clear();
+    const int row = frame_->h - 1 - y;
+    const auto* pixel = static_cast<const Uint8*>(frame_->pixels) + row * frame_->pitch + x * 4;
     return {pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, pixel[3] / 255.0f};
 }
 

@@ -4,15 +4,32 @@
 
 #include "engine/input/InputInjector.h"
 #include "engine/math/Color.h"
+#include "engine/platform/Display.h"
 #include "engine/runtime/Runtime.h"
 
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace Engine {
 
 class GameObject;
+
+// The drawn frame as read back once: any number of pixels are then read from memory.
+class FrameSnapshot {
+public:
+    // `frame` is RGBA32, top row first, as the display reads it back; null reads as empty.
+    explicit FrameSnapshot(SurfacePtr frame) : frame_(std::move(frame)) {}
+
+    // A pixel (origin bottom-left); transparent black outside the frame.
+    Color Pixel(int x, int y) const;
+    int width() const { return frame_ ? frame_->w : 0; }
+    int height() const { return frame_ ? frame_->h : 0; }
+
+private:
+    SurfacePtr frame_;
+};
 
 class Harness {
 public:
@@ -50,8 +67,11 @@ public:
     // followed by that frame.
     void PressKeys(std::initializer_list<SDL_Keycode> keys);
 
-    // A pixel of the last drawn frame (origin bottom-left); transparent black outside it.
-    Color Pixel(int x, int y) const;
+    // The last drawn frame, read back once (drawing on demand, the world is drawn first).
+    FrameSnapshot Snapshot() const;
+    // One pixel of it (origin bottom-left); transparent black outside. Each call reads the
+    // whole frame back: to read more than one pixel of a frame, take a Snapshot.
+    Color Pixel(int x, int y) const { return Snapshot().Pixel(x, y); }
     bool Capture(const std::filesystem::path& file) const { return runtime_.Capture(file); }
 
 private:

@@ -7,7 +7,6 @@
 #include "engine/core/Application.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/KeyValueStore.h"
-#include "framework/data/Heap.h"
 #include "framework/data/TestHttpServer.h"
 #include "save/PlayerPrefsEx.h"
 #include "ToolTest.h"
@@ -45,7 +44,6 @@ protected:
         Serve("TestMaster", 200, R"([{"id": 1, "Data1": 10, "Data2": "one"}, {"id": 2, "Data1": 20, "Data2": "two"}])");
         Serve("HogeMaster", 200, R"([{"id": 7, "Param": 0.5, "Value": true}])");
     }
-    ~MasterToolTest() override { Client::Framework::Dao::Heap::Instance().AllClear(); }
 
     struct Answer {
         int status = 200;

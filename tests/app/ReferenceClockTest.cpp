@@ -3,7 +3,7 @@
 // of the engine's web request that it reads.
 #include "config/Settings.h"
 #include "engine/net/WebRequest.h"
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 #include "framework/data/DateTimeEx.h"
 #include "framework/data/TestHttpServer.h"
 #include "support/TestSupport.h"
@@ -26,7 +26,6 @@ constexpr const char* kUnreachable = "the reference clock could not be reached";
 class ReferenceClockTest : public Testing::EngineTest {
 protected:
     ReferenceClockTest() {
-        DateTimeEx::ResetClock();
         server.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Date", "Sun, 06 Nov 1994 08:49:37 GMT");
             res.set_header("X-Mixed-Case", "kept");
@@ -35,7 +34,6 @@ protected:
         server.Start();
     }
     ~ReferenceClockTest() override {
-        DateTimeEx::ResetClock();
         Settings::Apply(Settings{});
     }
 
@@ -119,7 +117,6 @@ TEST_F(ReferenceClockTest, AServerThatIsDownLeavesTheDeviceClockWithOneWarning) 
 
 TEST_F(ReferenceClockTest, BootTakesTheClockFromTheMasterServerOnlyWhenOneIsSet) {
     using Client::Framework::Boot;
-    Boot::Instance().isInitialized = false;
     Boot::Instance().Initialize({});
     RunFrames(5);
     EXPECT_EQ(DateTimeEx::serverUnixTime, 0);  // no server: Boot leaves the clock alone
@@ -127,11 +124,10 @@ TEST_F(ReferenceClockTest, BootTakesTheClockFromTheMasterServerOnlyWhenOneIsSet)
     Settings settings;
     settings.masterServer = server.Url("");
     Settings::Apply(settings);
-    Boot::Instance().isInitialized = false;
+    Boot::ResetProcess();  // the next start
     Boot::Instance().Initialize({});
     EXPECT_TRUE(RunUntil([] { return DateTimeEx::serverUnixTime != 0; }));
     EXPECT_EQ(DateTimeEx::serverUnixTime, kServerTime);
-    Boot::Instance().isInitialized = false;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
+#include "framework/boot/Boot.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,10 +99,13 @@ EngineTest::EngineTest() {
     Engine::Application::SetDevelopmentBuild(true);
     Engine::Application::SetPersistentDataPath(persistentData.path());
     Engine::Analytics::FirebaseAnalytics::SetEventFileLimit(Engine::Analytics::FirebaseAnalytics::kDefaultEventFileLimit);
+    Engine::Analytics::FirebaseAnalytics::ForgetReports();
+    Client::Framework::Boot::ResetProcess();
 }
 
 EngineTest::~EngineTest() {
     Engine::World::Current().Clear();
+    Client::Framework::Boot::ResetProcess();
     Engine::Clock::Main().FollowSystem();
 }
 

@@ -74,7 +74,8 @@ private:
 // A test that runs on the engine: an empty world, time at zero, the clock frozen at a
 // known second, the shared generator seeded, a memory-only key-value store, the default
 // assets folder, no tweens, no input, a development build, and a fresh persistent data
-// folder of its own (what the game writes there stays out of the user's folders).
+// folder of its own (what the game writes there stays out of the user's folders); the
+// framework as a new process finds it, before and after.
 class EngineTest : public ::testing::Test {
 protected:
     static constexpr std::int64_t kStartTime = 1'767'225'600;  // 2026-01-01 00:00 UTC

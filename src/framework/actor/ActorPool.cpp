@@ -2,7 +2,7 @@
 // only then are the ones that asked to go handed back to the object pool.
 #include "framework/actor/ActorPool.h"
 
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 
 #include <algorithm>
 

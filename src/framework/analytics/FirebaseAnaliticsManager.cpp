@@ -32,6 +32,11 @@ FirebaseAnaliticsManager::~FirebaseAnaliticsManager() {
     for (const auto& check : _checks) check.wait();
 }
 
+void FirebaseAnaliticsManager::DropCheckLog() {
+    std::lock_guard lock(g_linesMutex);
+    g_lines.clear();
+}
+
 void FirebaseAnaliticsManager::FlushCheckLog() {
     std::deque<std::pair<Engine::LogLevel, std::string>> lines;
     {

@@ -53,6 +53,8 @@ public:
     // Writes the lines the check left for the main thread (the console is not shared with
     // workers). The per-frame step does it first thing.
     static void FlushCheckLog();
+    // Forgets those lines unwritten (a new process has none).
+    static void DropCheckLog();
 
 protected:
     void Update() override;

@@ -73,6 +73,8 @@ public:
         if (!instance) instance = std::make_unique<T>();
         return *instance;
     }
+    // Drops the instance, so that the next use makes one afresh (reading the store anew).
+    static void ResetInstance() { instance.reset(); }
 
 protected:
     static inline std::unique_ptr<T> instance;

@@ -45,9 +45,6 @@ public:
     static std::string _Key(ItemStateType type, std::int32_t index);
     static std::string_view Name(ItemStateType type);
 
-    // Drops the instance, so that the next use reads the store afresh.
-    static void ResetInstance() { instance.reset(); }
-
     std::map<ItemStateType, std::vector<std::int32_t>> materialDict;
 
 private:

@@ -33,10 +33,6 @@ public:
     // The loaded record, else the one in the store (kept from then on); nullptr for none.
     ProgressWork* GetProgressWork(const std::string& key);
 
-    // Drops the instance, so that the next use reads the store afresh (after the store
-    // was wiped, and between tests).
-    static void ResetInstance() { instance.reset(); }
-
 private:
     std::map<std::string, ProgressWork> _progressDict;
 };

@@ -38,6 +38,11 @@ bool UserManagerAnswers() {
 
 } // namespace
 
+void NativeHelperDesktop::ForgetReports() {
+    g_unavailableReported = false;
+    g_failureReported = false;
+}
+
 NativeHelperDesktop::Tools NativeHelperDesktop::FindTools() {
     Tools tools;
     tools.systemdRun = CommandQueue::FindOnPath("systemd-run");

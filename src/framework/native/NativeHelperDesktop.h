@@ -54,6 +54,8 @@ public:
     void SetTools(Tools tools) { tools_ = std::move(tools); }
     void SetRunner(CommandQueue::Runner runner);
     void WaitForCommands();
+    // A new process reports missing tools and refused timers again.
+    static void ForgetReports();
 
 private:
     // False, after one report a process, when reminders can't be delivered here.

@@ -40,8 +40,11 @@ public:
                     Engine::Transform* transform, Engine::Transform* paramTransform);
     using Base3DActor::Initialize;
 
-    // The pet record that the base keeps as `model`; nullptr when there is none.
-    Model::CharactorParamModel* ParamModel() const { return dynamic_cast<Model::CharactorParamModel*>(model.get()); }
+    // Binds the pet's two records: the base keeps the first as the framework's `model`, the
+    // pet keeps it typed; the height shown starts at the record's. Either may be null.
+    void SetRecords(std::shared_ptr<Model::CharactorParamModel> record, std::shared_ptr<Model::GrowthTimeModel> time);
+    // The pet record; nullptr when there is none.
+    Model::CharactorParamModel* ParamModel() const { return _paramModel.get(); }
 
     // The local position of the pet's body.
     Engine::Vector3 GetPosition() override;
@@ -70,20 +73,58 @@ public:
     void SetMoveTarget(Engine::Vector2 target);
     void ChangeState(State next);
 
-    std::function<void(CatActor&)> onTouched;
-    bool animationEnd = false;
-    std::shared_ptr<Model::GrowthTimeModel> timeModel;
-    // Set on the pet template.
-    Engine::Ref<View::CatView> catView;
-    float idleTime = 0.0f;
-    bool fastMove = false;
-    Engine::Vector3 targetPosition{};
-    bool motionEnd = false;
-    Engine::Ref<Framework::Actor::FoodActor> targetFood;
-    std::vector<Engine::Ref<Framework::Actor::FoodActor>> targetFoodList;
-    std::int32_t currentHeight = 0;
+    // Set on the pet template: the body and labels.
+    void SetView(View::CatView& view);
+    View::CatView* catView() const;
+    // Called when the pet is touched.
+    void SetOnTouched(std::function<void(CatActor&)> touched) { _onTouched = std::move(touched); }
+    Model::GrowthTimeModel* timeModel() const { return _timeModel.get(); }
+    // The height last committed (the bone rule's starting point).
+    std::int32_t currentHeight() const { return _currentHeight; }
+
+    // For the states. The idle time left, in seconds, and its count down.
+    float idleTime() const { return _idleTime; }
+    void SetIdleTime(float seconds) { _idleTime = seconds; }
+    void CountDownIdle(float seconds) { _idleTime -= seconds; }
+    // The current clip has ended (idle) or the touch reaction has (touch).
+    bool animationEnd() const { return _animationEnd; }
+    void SetAnimationEnd(bool ended) { _animationEnd = ended; }
+    bool motionEnd() const { return _motionEnd; }
+    void SetMotionEnd(bool ended) { _motionEnd = ended; }
+    // Where the next move goes, and whether at a run.
+    Engine::Vector3 targetPosition() const { return _targetPosition; }
+    bool fastMove() const { return _fastMove; }
+    void MoveTowards(Engine::Vector3 target, bool fast) {
+        _targetPosition = target;
+        _fastMove = fast;
+    }
+    void SetFastMove(bool fast) { _fastMove = fast; }
+    // The acorn being gone for, and the ones listed for the pet, first first.
+    Framework::Actor::FoodActor* targetFood() const;
+    void SetTargetFood(Framework::Actor::FoodActor* food);
+    const std::vector<Engine::Ref<Framework::Actor::FoodActor>>& targetFoodList() const { return _targetFoodList; }
+    // The first listed acorn still there; entries whose acorn has gone are dropped, as no
+    // pet could ever reach them.
+    Framework::Actor::FoodActor* NextFood();
+    // The acorn is eaten: no target, and the first listed one struck off.
+    void FinishFood();
+    // No acorn aimed at or listed.
+    void ForgetFood();
 
 private:
+    std::shared_ptr<Model::CharactorParamModel> _paramModel;
+    std::function<void(CatActor&)> _onTouched;
+    bool _animationEnd = false;
+    std::shared_ptr<Model::GrowthTimeModel> _timeModel;
+    Engine::Ref<View::CatView> _catView;
+    float _idleTime = 0.0f;
+    bool _fastMove = false;
+    Engine::Vector3 _targetPosition{};
+    bool _motionEnd = false;
+    Engine::Ref<Framework::Actor::FoodActor> _targetFood;
+    std::vector<Engine::Ref<Framework::Actor::FoodActor>> _targetFoodList;
+    std::int32_t _currentHeight = 0;
+
     static std::int64_t Now();
     // Moves the growth clock to the pet's present and writes both records in one save point.
     void CommitAtNow();

@@ -16,7 +16,7 @@ namespace Client::Game::Actor {
 
 namespace {
 
-std::int32_t StoredHunger(const CatActor* cat) { return cat->model ? cat->ParamModel()->hungry : 0; }
+std::int32_t StoredHunger(const CatActor* cat) { return cat->ParamModel() ? cat->ParamModel()->hungry : 0; }
 
 } // namespace
 
@@ -62,7 +62,7 @@ CatActor* ObjectManager::GetActorByIndex(int index) {
 
 CatActor* ObjectManager::GetActorByModelId(std::int32_t id) {
     for (CatActor* cat : GetCharaList())
-        if (cat->model && cat->ParamModel()->id == id) return cat;
+        if (cat->ParamModel() && cat->ParamModel()->id == id) return cat;
     return nullptr;
 }
 

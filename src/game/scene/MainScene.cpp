@@ -65,6 +65,18 @@ const char* MainScene::NameOf(State state) { return kStateNames[static_cast<int>
 
 MainScene::MainScene() = default;
 
+std::string MainScene::CurrentStateName() const {
+    auto* state = fsmController ? fsmController->CurrentState : nullptr;
+    return state ? state->stateName : std::string();
+}
+
+bool MainScene::HasCurrentDialog() const { return static_cast<bool>(currentDialog); }
+
+void MainScene::ClearIdList() {
+    idListModel.idList.clear();
+    idListModel.Save();
+}
+
 void MainScene::ChangeState(State state) { fsmController->ChangeState(NameOf(state)); }
 
 void MainScene::Start() {
@@ -77,18 +89,18 @@ void MainScene::Start() {
     fsmController->RegisterState(NameOf(State::Tutorial), std::make_shared<Client::Game::Scene::State::SceneTutorial>());
     fsmController->RegisterState(NameOf(State::GameOver), std::make_shared<Client::Game::Scene::State::SceneGameOver>());
     Controller::State::RegisterActorStates(Controller::State::FSMManager::Instance());
-    if (Engine::Toggle* toggle = bgmToggle.get()) toggle->SetIsOn(PlayerPrefsEx::GetInt("BGMMute", 0) != 0, false);
+    if (Engine::Toggle* toggle = _parts.bgmToggle.get()) toggle->SetIsOn(PlayerPrefsEx::GetInt("BGMMute", 0) != 0, false);
     BGMToggle();
-    if (auto* footer = footerView.get()) footer->SetEatedCount(std::max(PlayerPrefsEx::GetInt("total_eat_count", 0), 0));
+    if (auto* footer = _parts.footerView.get()) footer->SetEatedCount(std::max(PlayerPrefsEx::GetInt("total_eat_count", 0), 0));
     CalcTotalDays();
     StartAdDuty();
     ChangeState(State::Init);
 }
 
 void MainScene::WireControls() {
-    if (auto* dialog = tutorialDialog.get()) dialog->onClicked = [this] { OnClickTutorialDialogButton(); };
-    if (auto* dialog = commonDialog.get()) dialog->onClosed = [this] { OnCloseDialog(); };
-    if (auto* footer = footerView.get()) {
+    if (auto* dialog = _parts.tutorialDialog.get()) dialog->onClicked = [this] { OnClickTutorialDialogButton(); };
+    if (auto* dialog = _parts.commonDialog.get()) dialog->onClosed = [this] { OnCloseDialog(); };
+    if (auto* footer = _parts.footerView.get()) {
         footer->onclickdEatButton = [this] { OnClickedEatButton(); };
         footer->onClickedNameToggle = [this](bool on) { OnClickedNameToggle(on); };
         footer->onClickedParamToggle = [this](bool on) { OnClickedParamToggle(on); };
@@ -97,8 +109,8 @@ void MainScene::WireControls() {
         footer->onClickedMovieButton = [this] { OnClickedCenterButton(); };
         footer->onClickedRankingButton = [this] { OnClickRankingButton(); };
     }
-    if (Engine::Toggle* toggle = bgmToggle.get()) toggle->onValueChanged.AddListener([this](bool) { BGMToggle(); });
-    if (Engine::GameObject* button = movieButton.get())
+    if (Engine::Toggle* toggle = _parts.bgmToggle.get()) toggle->onValueChanged.AddListener([this](bool) { BGMToggle(); });
+    if (Engine::GameObject* button = _parts.movieButton.get())
         if (auto* control = button->GetComponent<Engine::Button>())
             control->onClick.AddListener([this] { OnClickedMovie(); });
 }
@@ -116,7 +128,7 @@ void MainScene::Update() {
     }
     // The countdown is for the game's screen: while the advert it announced (or any other)
     // covers the screen, it keeps its text but does not show through.
-    if (Engine::Text* text = interText.get())
+    if (Engine::Text* text = _parts.interText.get())
         text->gameObject().SetActive(!Framework::Ads::AdMob::Instance().IsAdOnScreen());
 }
 
@@ -150,10 +162,10 @@ void MainScene::OnApplicationPause(bool paused) {
 }
 
 void MainScene::BGMToggle() {
-    const bool muted = bgmToggle && bgmToggle->isOn();
+    const bool muted = _parts.bgmToggle && _parts.bgmToggle->isOn();
     PlayerPrefsEx::SetInt("BGMMute", muted ? 1 : 0);
     Engine::Audio::SetMute(muted);
-    if (bgm && !Engine::Audio::musicPlaying()) Engine::Audio::PlayMusic(*bgm);
+    if (_parts.bgm && !Engine::Audio::musicPlaying()) Engine::Audio::PlayMusic(*_parts.bgm);
     Debug::Log(std::string("IsOn:") + (muted ? "True" : "False"));
 }
 
@@ -170,7 +182,7 @@ void MainScene::CalcTotalDays() {
         totalDays = 1;
     }
     Debug::Log("経過日数: " + std::to_string(totalDays) + "日");
-    if (auto* footer = footerView.get()) footer->SetDayCount(totalDays);
+    if (auto* footer = _parts.footerView.get()) footer->SetDayCount(totalDays);
 }
 
 void MainScene::SaveModel() {
@@ -181,14 +193,15 @@ void MainScene::SaveModel() {
     // The whole herd is one save point.
     PlayerPrefsEx::SavePoint savePoint;
     for (CatActor* cat : registry.GetCharaList()) {
-        if (!cat->model || !cat->timeModel) continue;
+        if (!cat->ParamModel() || !cat->timeModel()) continue;
         const std::int32_t hungry = cat->GetCurrentHungry();
         cat->ParamModel()->height = cat->GetCurrentHeight();
         cat->ParamModel()->hungry = hungry;
         cat->ParamModel()->stress = cat->GetCurrentStress();
         cat->ParamModel()->Save();
-        cat->timeModel->lastUpdateTime = Model::GrowthRule::Present(*cat->timeModel, now);
-        cat->timeModel->Save();
+        Model::GrowthTimeModel& time = *cat->timeModel();
+        time.lastUpdateTime = Model::GrowthRule::Present(time, now);
+        time.Save();
         lowest = std::min(lowest, hungry);
     }
     ScheduleHungerReminder(lowest);
@@ -208,11 +221,11 @@ void MainScene::StartAdDuty() {
 
 void MainScene::OnSecondTick(std::int64_t now) {
     auto& ads = Framework::Ads::AdMob::Instance();
-    if (Engine::GameObject* button = movieButton.get())
+    if (Engine::GameObject* button = _parts.movieButton.get())
         button->SetActive(now - Framework::Utility::FromStoredTime(adMovieTime) > MovieInterval && ads.IsRewardReady());
     // The stored times read as unsigned seconds, as saved times do.
     const std::int64_t left = InterInterval + Framework::Utility::FromStoredTime(adInterTime) - now;
-    if (Engine::Text* text = interText.get())
+    if (Engine::Text* text = _parts.interText.get())
         text->SetText(left > 5 ? std::string()
                                : "あと" + std::to_string(std::max<std::int64_t>(left, 0)) + "秒で広告が入ります");
     if (left > 0) return;
@@ -236,7 +249,7 @@ void MainScene::GrowHerd(std::int32_t units) {
     // Every pet's new height is one save point.
     PlayerPrefsEx::SavePoint savePoint;
     for (CatActor* cat : registry.GetCharaList()) {
-        if (!cat->model) continue;
+        if (!cat->ParamModel()) continue;
         cat->ParamModel()->height = std::min(cat->ParamModel()->height + units, GameConfig::MAX_HEIGHT);
         cat->ParamModel()->Save();
     }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine {
 class AudioClip;
@@ -50,7 +51,25 @@ public:
     static const char* NameOf(State state);
     using Callback = std::function<void()>;
 
+    // What the builder makes for the scene, handed over in one step before the first frame.
+    struct Parts {
+        Engine::Ref<Engine::GameObject> charaRoot;
+        Engine::Ref<Engine::GameObject> uiRoot;
+        Engine::Ref<Framework::View::TextDialog> tutorialDialog;
+        Engine::Ref<Framework::View::InputTextDialog> inputTextDialog;
+        Engine::Ref<Framework::View::YesNoDialog> commonDialog;
+        Engine::Ref<Common::FooterView> footerView;
+        Engine::Ref<Engine::GameObject> movieButton;
+        std::shared_ptr<Engine::Template> catTemplate;
+        std::shared_ptr<Engine::Template> foodTemplate;
+        Engine::Ref<Engine::Text> interText;
+        Engine::Ref<Engine::Toggle> bgmToggle;
+        std::shared_ptr<Engine::AudioClip> bgm;
+    };
+
     MainScene();
+
+    void TakeParts(Parts parts) { _parts = std::move(parts); }
 
     void ChangeState(State state);
 
@@ -61,7 +80,12 @@ public:
 
     // Roster rules.
     void UpdateHungry();
-    std::int32_t CreateCatData(std::int32_t id, std::int32_t initHeight);
+    // A new pet's two records, as written to the store: in hand, so never read back.
+    struct NewPet {
+        std::shared_ptr<Model::CharactorParamModel> param;
+        std::shared_ptr<Model::GrowthTimeModel> time;
+    };
+    NewPet CreateCatData(std::int32_t id, std::int32_t initHeight);
     void UpdateDispName();
     // A pet object for loaded records, set up, active, wired and sized; not yet registered.
     Actor::CatActor* SpawnCat(std::shared_ptr<Model::CharactorParamModel> model,
@@ -108,20 +132,31 @@ public:
     void OnClickRankingButton();
     void RequestStoreReview(std::int32_t occasion);
 
-    // Set when the scene is built.
-    Engine::Ref<Engine::GameObject> charaRoot;
-    Engine::Ref<Engine::GameObject> uiRoot;
-    Engine::Ref<Framework::View::TextDialog> tutorialDialog;
-    Engine::Ref<Framework::View::InputTextDialog> inputTextDialog;
-    Engine::Ref<Framework::View::YesNoDialog> commonDialog;
-    Engine::Ref<Common::FooterView> footerView;
-    Engine::Ref<Engine::GameObject> movieButton;
-    std::shared_ptr<Engine::Template> catTemplate;
-    std::shared_ptr<Engine::Template> foodTemplate;
-    Engine::Ref<Engine::Text> interText;
-    Engine::Ref<Engine::Toggle> bgmToggle;
-    std::shared_ptr<Engine::AudioClip> bgm;
+    // For the states.
+    // The stored id list read afresh; the ids it lists; emptied and written.
+    void LoadIdList() { idListModel = Model::IdListModel::Load(); }
+    const std::vector<std::int32_t>& ListedIds() const { return idListModel.idList; }
+    void ClearIdList();
+    // The eat button was pressed since the last acorn was made.
+    bool FoodAsked() const { return createFood; }
+    // A dialog holds the current-dialog slot.
+    bool HasCurrentDialog() const;
 
+    // What the scene shows of its state: the current scene state's name ("" before the
+    // first), the advert times as stored, the days counted, and whether it has quit.
+    std::string CurrentStateName() const;
+    std::int32_t AdMovieTime() const { return adMovieTime; }
+    std::int32_t AdInterTime() const { return adInterTime; }
+    std::int32_t TotalDays() const { return totalDays; }
+    bool HasQuit() const { return quit; }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    Parts _parts;
     std::unique_ptr<Framework::Scene::SceneFSMController<MainScene>> fsmController;
     Model::IdListModel idListModel{""};
     bool createFood = false;
@@ -143,12 +178,6 @@ public:
     // The mark on the focused button, once Tab has been pressed in the dialog.
     Engine::Ref<Engine::GameObject> keyFocusMark;
 
-protected:
-    void Start() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
-
-private:
     void WireControls();
     // The back key: save, finish the tweens, quit; once. An open dialog hears it first.
     bool HandleBackKey();

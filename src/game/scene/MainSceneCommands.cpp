@@ -7,7 +7,7 @@
 
 #include "framework/actor/FoodActor.h"
 #include "framework/core/AMath.h"
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 #include "framework/data/Heap.h"
 #include "framework/scene/SceneManager.h"
 #include "framework/view/Dialogs.h"
@@ -47,12 +47,12 @@ void MainScene::CreateFoodObject() {
     auto& registry = ObjectManager::Instance();
     FoodActor* food = IdleFood(registry);
     if (!food) {
-        food = Framework::ObjectPool::Instance().CreateObject<FoodActor>(foodTemplate);
+        food = Framework::ObjectPool::Instance().CreateObject<FoodActor>(_parts.foodTemplate);
         if (!food) {
             Debug::LogError("the acorn template made no acorn");
             return;
         }
-        food->Initialize(charaRoot ? &charaRoot->transform() : nullptr);
+        food->Initialize(_parts.charaRoot ? &_parts.charaRoot->transform() : nullptr);
         registry.AddActor(*food, ObjectManager::ActorType::Food);
     }
     food->gameObject().transform().SetLocalPosition({0, 0, -1900});
@@ -67,12 +67,12 @@ void MainScene::CreateFoodObject() {
 void MainScene::OnTouchedActor(CatActor& actor) {
     Debug::Log("OnTouchedActor");
     if (actor.IsDispName()) {
-        Framework::View::InputTextDialog* dialog = inputTextDialog.get();
-        if (!dialog || dialog->IsActive() || !actor.model) return;
+        Framework::View::InputTextDialog* dialog = _parts.inputTextDialog.get();
+        if (!dialog || dialog->IsActive() || !actor.ParamModel()) return;
         Engine::Ref<CatActor> pet = actor.RefTo<CatActor>();
         dialog->Show(actor.ParamModel()->name, [this, pet](const std::string& text) {
             CatActor* named = pet.get();
-            if (named && named->model && text != named->ParamModel()->name) {
+            if (named && named->ParamModel() && text != named->ParamModel()->name) {
                 named->ParamModel()->name = text;
                 named->ParamModel()->Save();
                 named->UpdateDispParam();
@@ -103,25 +103,24 @@ void MainScene::OnClickedParamToggle(bool toggle) {
 void MainScene::OnClickedCenterButton() {
     for (CatActor* cat : ObjectManager::Instance().GetCharaList()) {
         if (!InState(*cat, "CatIdle")) continue;
-        cat->fastMove = true;
-        cat->idleTime = 0;
+        cat->SetIdleTime(0);
         const float x = AMath::FRand(-500, 500, 1000);
         const float z = AMath::FRand(-500, 0, 1000);
-        cat->targetPosition = {x, 0, z};
+        cat->MoveTowards({x, 0, z}, true);
         cat->ChangeState(CatActor::State::CatMove);
     }
 }
 
 void MainScene::OnClickedResetButton() {
-    Framework::View::YesNoDialog* dialog = commonDialog.get();
+    Framework::View::YesNoDialog* dialog = _parts.commonDialog.get();
     if (currentDialog || !dialog) return;
     currentDialog = dialog->RefTo<Framework::View::IDialog>();
     auto refuse = [this] {
-        if (auto* open = commonDialog.get()) open->Hide({});
+        if (auto* open = _parts.commonDialog.get()) open->Hide({});
         currentDialog.Reset();
     };
     auto confirm = [this, refuse] {
-        if (auto* open = commonDialog.get())
+        if (auto* open = _parts.commonDialog.get())
             open->Show("", "今育てているリスと二度と会えなくなりますが、本当にいいですか？", [this] { StartNewGame(); },
                        refuse);
     };
@@ -135,7 +134,7 @@ void MainScene::StartNewGame() {
 }
 
 void MainScene::ShowDialog(const std::string& text, Callback onClosed) {
-    Framework::View::TextDialog* dialog = tutorialDialog.get();
+    Framework::View::TextDialog* dialog = _parts.tutorialDialog.get();
     if (!dialog) return;
     dialog->onClosed = onClosed ? std::move(onClosed) : Callback([] {});
     dialog->SetText("", text);
@@ -144,12 +143,12 @@ void MainScene::ShowDialog(const std::string& text, Callback onClosed) {
 
 bool MainScene::DialogBusy() {
     // The tutorial's messages bypass the slot; one shown over them would take their place.
-    Framework::View::TextDialog* dialog = tutorialDialog.get();
+    Framework::View::TextDialog* dialog = _parts.tutorialDialog.get();
     return currentDialog || (dialog && dialog->IsActive());
 }
 
 void MainScene::ShowCurrentMessage(const std::string& text, Callback onClosed) {
-    Framework::View::TextDialog* dialog = tutorialDialog.get();
+    Framework::View::TextDialog* dialog = _parts.tutorialDialog.get();
     if (DialogBusy() || !dialog) return;
     currentDialog = dialog->RefTo<Framework::View::IDialog>();
     dialog->Show("", text, [this, onClosed] {
@@ -159,7 +158,7 @@ void MainScene::ShowCurrentMessage(const std::string& text, Callback onClosed) {
 }
 
 void MainScene::OnClickTutorialDialogButton() {
-    if (auto* dialog = tutorialDialog.get()) dialog->Hide({});
+    if (auto* dialog = _parts.tutorialDialog.get()) dialog->Hide({});
 }
 
 void MainScene::OnCloseDialog() {

@@ -8,7 +8,7 @@
 #include "game/model/GrowthTimeModel.h"
 
 #include "framework/core/AMath.h"
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 #include "framework/core/Utility.h"
 #include "framework/view/Dialogs.h"
 
@@ -36,7 +36,7 @@ void MainScene::UpdateHungry() {
     std::int32_t departed = 0;
     std::int64_t newcomers = 0;
     for (CatActor* cat : herd) {
-        if (!cat->model) continue;
+        if (!cat->ParamModel()) continue;
         CharactorParamModel& model = *cat->ParamModel();
         if (cat->GetCurrentHungry() <= 0) {
             departedNames += (departed == 0 ? "" : "、") + model.name;
@@ -77,14 +77,8 @@ void MainScene::CreateNewcomers(std::int32_t count, std::int32_t herdSize) {
         const std::int32_t id = NextFreeId(herdSize);
         const std::int32_t height =
             GameConfig::DEFAULT_HEIGHT + Framework::AMath::Rand(-GameConfig::RANDOM_HEIGHT, GameConfig::RANDOM_HEIGHT);
-        CreateCatData(id, height);
-        auto model = CharactorParamModel::Load(id);
-        auto time = GrowthTimeModel::Load(id);
-        if (!model || !time) {
-            Debug::LogError("newcomer " + std::to_string(id) + " could not be read back");
-            continue;
-        }
-        CatActor* cat = SpawnCat(std::make_shared<CharactorParamModel>(*model), std::make_shared<GrowthTimeModel>(*time));
+        NewPet pet = CreateCatData(id, height);
+        CatActor* cat = SpawnCat(std::move(pet.param), std::move(pet.time));
         if (cat) ObjectManager::Instance().AddActor(*cat, ObjectManager::ActorType::Chara);
     }
 }
@@ -97,32 +91,35 @@ std::int32_t MainScene::NextFreeId(std::int32_t from) const {
 }
 
 CatActor* MainScene::SpawnCat(std::shared_ptr<CharactorParamModel> model, std::shared_ptr<GrowthTimeModel> time) {
-    CatActor* cat = Framework::ObjectPool::Instance().CreateObject<CatActor>(catTemplate);
+    CatActor* cat = Framework::ObjectPool::Instance().CreateObject<CatActor>(_parts.catTemplate);
     if (!cat) {
         Debug::LogError("the pet template made no pet");
         return nullptr;
     }
-    Engine::Transform* root = charaRoot ? &charaRoot->transform() : nullptr;
-    Engine::Transform* labels = uiRoot ? &uiRoot->transform() : nullptr;
+    Engine::Transform* root = _parts.charaRoot ? &_parts.charaRoot->transform() : nullptr;
+    Engine::Transform* labels = _parts.uiRoot ? &_parts.uiRoot->transform() : nullptr;
     cat->Initialize(std::move(model), std::move(time), root, labels);
     cat->gameObject().SetActive(true);
     // A press that landed on the UI (a button, a toggle, a dialog's panel) is the UI's, not
     // the pet's behind it; the dialogs' dim lets presses through.
-    cat->onTouched = [this](CatActor& touched) {
+    cat->SetOnTouched([this](CatActor& touched) {
         if (!Engine::EventSystem::PressOnUi()) OnTouchedActor(touched);
-    };
+    });
     cat->UpdateHeight(cat->GetCurrentHeight());
     return cat;
 }
 
-std::int32_t MainScene::CreateCatData(std::int32_t id, std::int32_t initHeight) {
+MainScene::NewPet MainScene::CreateCatData(std::int32_t id, std::int32_t initHeight) {
     PlayerPrefsEx::SavePoint savePoint;
-    CharactorParamModel model(id, "名無しのリス", GameConfig::DEFAULT_HUNGRY, initHeight, 0, 0);
-    model.Save();
-    GrowthTimeModel time(id, Framework::Utility::GetUnixTime());
-    time.Save();
+    using Framework::Utility;
+    // The second as the store keeps it, so that the record in hand is the one a load would give.
+    const std::int64_t now = Utility::FromStoredTime(Utility::ToStoredTime(Utility::GetUnixTime()));
+    NewPet pet{std::make_shared<CharactorParamModel>(id, "名無しのリス", GameConfig::DEFAULT_HUNGRY, initHeight, 0, 0),
+               std::make_shared<GrowthTimeModel>(id, now)};
+    pet.param->Save();
+    pet.time->Save();
     idListModel.AddId(id);
-    return id;
+    return pet;
 }
 
 void MainScene::UpdateDispName() {

@@ -1,6 +1,6 @@
 #include "game/scene/SceneBase.h"
 
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 
 #include "engine/tween/TweenManager.h"
 

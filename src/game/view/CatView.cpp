@@ -2,7 +2,7 @@
 
 #include "game/view/CatParamView.h"
 
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 
 namespace Client::Game::View {
 

@@ -324,9 +324,10 @@ TEST_F(InputFieldTest, TheCaretStandsAtTheInkOfLatinTextAndTheEntryStaysInTheBox
         harness.RunSeconds(0.6f);  // the caret blinks off: only the text's ink is red
         int inkRight = -1;
         const int middle = static_cast<int>(box.y + box.height / 2);
+        const FrameSnapshot frame = harness.Snapshot();
         for (int x = 0; x < 640; ++x)
             for (int y = middle - 8; y <= middle + 8; ++y)
-                if (const Color c = harness.Pixel(x, y); c.r > 0.6f && c.g < 0.4f) inkRight = std::max(inkRight, x);
+                if (const Color c = frame.Pixel(x, y); c.r > 0.6f && c.g < 0.4f) inkRight = std::max(inkRight, x);
         ASSERT_GE(inkRight, 0) << "the entry is drawn";
         EXPECT_NEAR(caret.x, static_cast<float>(inkRight), 4.0f) << "the caret at the end of the ink";
         EXPECT_LE(static_cast<float>(inkRight), box.x + box.width) << "the ink stays in the box";

@@ -3,7 +3,7 @@
 #include "framework/actor/ActorPool.h"
 
 #include "framework/actor/BaseFSM.h"
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 #include "game/controller/state/FSMManager.h"
 
 #include "engine/scene/World.h"

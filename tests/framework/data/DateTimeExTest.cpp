@@ -26,10 +26,8 @@ protected:
         if (const char* tz = std::getenv("TZ")) oldTz = tz;
         ::setenv("TZ", "JST-9", 1);
         ::tzset();
-        DateTimeEx::ResetClock();
     }
     ~DateTimeExTest() override {
-        DateTimeEx::ResetClock();
         if (oldTz) ::setenv("TZ", oldTz->c_str(), 1);
         else ::unsetenv("TZ");
         ::tzset();

@@ -9,10 +9,11 @@ namespace {
 
 using Client::Framework::Dao::Heap;
 
-TEST(HeapTest, SetGetAndClear) {
+class HeapTest : public Testing::EngineTest {};
+
+TEST_F(HeapTest, SetGetAndClear) {
     Testing::ConsoleCapture console;
     Heap& heap = Heap::Instance();
-    heap.AllClear();
     heap.Set("Client.Game.Model.Master.ItemMaster", 5);
     EXPECT_TRUE(heap.HasKey("Client.Game.Model.Master.ItemMaster"));
     EXPECT_EQ(std::any_cast<int>(heap.Get("Client.Game.Model.Master.ItemMaster")), 5);

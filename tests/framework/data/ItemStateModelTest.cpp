@@ -2,6 +2,7 @@
 // the assertion for a slot that does not exist.
 #include "framework/data/ItemStateModel.h"
 
+#include "framework/boot/Boot.h"
 #include "save/PlayerPrefsEx.h"
 #include "support/TestSupport.h"
 
@@ -12,11 +13,7 @@ namespace {
 using Client::Framework::Dao::ItemStateModel;
 using Client::Framework::Dao::ItemStateType;
 
-class ItemStateModelTest : public Testing::EngineTest {
-protected:
-    ItemStateModelTest() { ItemStateModel::ResetInstance(); }
-    ~ItemStateModelTest() override { ItemStateModel::ResetInstance(); }
-};
+class ItemStateModelTest : public Testing::EngineTest {};
 
 TEST_F(ItemStateModelTest, SlotsPerKind) {
     struct Case {
@@ -52,7 +49,7 @@ TEST_F(ItemStateModelTest, LoadsSetsAndAdds) {
     model.Add(ItemStateType::SaleUmaNum, 5, 2);
     EXPECT_EQ(PlayerPrefsEx::GetInt("Money0"), 999);
     EXPECT_EQ(PlayerPrefsEx::GetInt("SaleUmaNum5"), 2);
-    ItemStateModel::ResetInstance();
+    Client::Framework::Boot::ResetProcess();
     EXPECT_EQ(ItemStateModel::Instance().Get(ItemStateType::Money, 0), 999);
 }
 

@@ -5,6 +5,7 @@
 
 #include "TestHttpServer.h"
 #include "config/Settings.h"
+#include "framework/boot/Boot.h"
 #include "engine/resource/Resources.h"
 #include "save/PlayerPrefsEx.h"
 #include "support/TestSupport.h"
@@ -36,7 +37,6 @@ class MasterTest : public Testing::EngineTest {
 protected:
     MasterTest() {
         PlayerPrefsEx::Reset();
-        Heap::Instance().AllClear();
         server.server().Get("/dao/get_rootmaster.php", [this](const httplib::Request& req, httplib::Response& res) {
             Answer("root", req, res);
         });
@@ -54,7 +54,6 @@ protected:
     }
     ~MasterTest() override {
         Settings::Apply(Settings{});
-        Heap::Instance().AllClear();
     }
 
     void Serve(const std::string& name, int status, const std::string& body) {
@@ -81,11 +80,11 @@ protected:
         requested.clear();
     }
 
-    // One start of the game's master data: a fresh Heap, as in a new process, then the
+    // One start of the game's master data: the framework afresh, as in a new process, then the
     // root master, the sync and the load. Returns how many tables the sync had downloaded
     // (requests made) when it called back.
     int Run(bool forceUpdate = false) {
-        Heap::Instance().AllClear();
+        Client::Framework::Boot::ResetProcess();
         MasterManager& manager = MasterManager::Instance();
         manager.Initialize();
         std::optional<bool> rooted;

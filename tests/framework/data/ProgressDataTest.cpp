@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/storage/KeyValueStore.h"
+#include "framework/boot/Boot.h"
 #include "framework/data/ProgressTimer.h"
 #include "save/PlayerPrefsEx.h"
 #include "support/TestSupport.h"
@@ -17,8 +18,6 @@ using Client::Framework::Dao::ProgressTimer;
 
 class ProgressDataTest : public Testing::EngineTest {
 protected:
-    ProgressDataTest() { ProgressData::ResetInstance(); }
-    ~ProgressDataTest() override { ProgressData::ResetInstance(); }
     static ProgressData& data() { return ProgressData::Instance(); }
     static void Advance(double seconds) { Engine::Clock::Main().Advance(seconds); }
 };
@@ -31,7 +30,7 @@ TEST_F(ProgressDataTest, ReadsATimerSetThroughProgressTimer) {
     EXPECT_EQ(data().GetAddNum("Shared"), 2);  // counting changes nothing
     data().UpdateRepeat("Shared");
     EXPECT_EQ(data().GetAddNum("Shared"), 0);
-    ProgressData::ResetInstance();
+    Client::Framework::Boot::ResetProcess();
     Advance(60);
     EXPECT_EQ(data().GetAddNum("Shared"), 1);  // the restart was saved
 }
@@ -61,14 +60,14 @@ TEST_F(ProgressDataTest, ClearingEmptiesTheKeysOfALoadedTimerOnly) {
     EXPECT_TRUE(PlayerPrefsEx::HasKey("ProgressTypeLoaded"));
     EXPECT_EQ(PlayerPrefsEx::GetString("ProgressTypeLoaded"), "");
     EXPECT_EQ(PlayerPrefsEx::GetInt("ProgressFinishTimeLoaded", 7), 0);
-    ProgressData::ResetInstance();
+    Client::Framework::Boot::ResetProcess();
     EXPECT_FALSE(data().HasKey("Loaded"));
     EXPECT_TRUE(data().HasKey("Elsewhere"));
 }
 
 TEST_F(ProgressDataTest, ATamperedTimerIsNoTimer) {
     data().SetRepeat("T", 0, 10.0f);
-    ProgressData::ResetInstance();
+    Client::Framework::Boot::ResetProcess();
     Engine::PlayerPrefs::SetString("ProgressTypeT", "Once");
     EXPECT_FALSE(data().HasKey("T"));
     EXPECT_FALSE(data().IsFinished("T"));

@@ -12,7 +12,6 @@
 #include "game/scene/build/BootSceneBuilder.h"
 #include "game/scene/build/MainSceneBuilder.h"
 
-#include "framework/core/Boot.h"
 #include "framework/data/Heap.h"
 
 #include "engine/core/Clock.h"
@@ -42,8 +41,6 @@ class MainSceneDebugTest : public Testing::EngineTest {
 protected:
     MainSceneDebugTest() {
         PlayerPrefsEx::Reset();
-        Client::Framework::Boot::Instance().isInitialized = false;
-        Client::Framework::Dao::Heap::Instance().AllClear();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
     }
 

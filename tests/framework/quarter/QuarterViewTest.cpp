@@ -1,6 +1,8 @@
 // The quarter-view projection of a 10 x 10 map with 64-pixel tiles, and back to cells.
 #include "framework/quarter/QuarterView.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,10 +10,8 @@ namespace {
 using Client::Game::Math::QuarterView;
 using Engine::Vector3;
 
-class QuarterViewTest : public ::testing::Test {
+class QuarterViewTest : public Testing::EngineTest {
 protected:
-    QuarterViewTest() { QuarterView::ResetInstance(); }
-    ~QuarterViewTest() override { QuarterView::ResetInstance(); }
     static void ExpectNear(Vector3 actual, Vector3 expected) {
         EXPECT_NEAR(actual.x, expected.x, 1e-3f);
         EXPECT_NEAR(actual.y, expected.y, 1e-3f);

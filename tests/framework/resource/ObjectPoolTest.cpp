@@ -1,5 +1,5 @@
 // The object pool: reuse per template, state kept, hand-back of foreign objects.
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 
 #include "framework/resource/ResourceManager.h"
 #include "support/TestSupport.h"

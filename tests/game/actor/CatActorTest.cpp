@@ -38,16 +38,14 @@ protected:
         auto& view = body.AddComponent<View::CatView>();
         view.scaleTransform = scale.ref();
         cat = &pet.AddComponent<CatActor>();
-        cat->catView = view.RefTo<View::CatView>();
+        cat->SetView(view);
     }
 
     // A pet whose records say `height` and `hungry`, true `ago` seconds before now.
     void Bind(std::int32_t height, std::int32_t hungry, std::int64_t ago) {
         model = std::make_shared<CharactorParamModel>(3, "名無しのリス", hungry, height);
         time = std::make_shared<GrowthTimeModel>(3, static_cast<std::int32_t>(kStartTime - ago));
-        cat->model = model;
-        cat->timeModel = time;
-        cat->currentHeight = height;
+        cat->SetRecords(model, time);
     }
 
     Engine::GameObject* root;
@@ -159,12 +157,12 @@ TEST_F(CatActorTest, SettingUpPlacesThePetAndEntersIdle) {
     }
     EXPECT_EQ(cat->gameObject().parent(), root);
     EXPECT_EQ(cat->state->stateName(), "Idle");
-    EXPECT_EQ(cat->currentHeight, 900000);
+    EXPECT_EQ(cat->currentHeight(), 900000);
     int calls = 0;
     cat->AddGauge(5, 7, [&] { ++calls; });
     EXPECT_EQ(calls, 1);
     cat->SetMoveTarget({3, 4});
-    EXPECT_EQ(cat->targetPosition, (Engine::Vector3{3, 4, 0}));
+    EXPECT_EQ(cat->targetPosition(), (Engine::Vector3{3, 4, 0}));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "game/controller/state/FSMManager.h"
 #include "game/controller/state/FoodStates.h"
 
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 
 #include "engine/resource/Template.h"
 #include "engine/runtime/Harness.h"

@@ -9,7 +9,7 @@
 
 #include "framework/actor/FoodActor.h"
 #include "framework/core/AMath.h"
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Random.h"
@@ -40,8 +40,8 @@ protected:
         GameObject& object = world.CreateObject("Cat" + std::to_string(id));
         auto& view = object.AddComponent<View::CatView>();
         auto& cat = object.AddComponent<CatActor>();
-        cat.catView = view.RefTo<View::CatView>();
-        cat.model = std::make_shared<Model::CharactorParamModel>(id, "名無しのリス", hungry, 500000);
+        cat.SetView(view);
+        cat.SetRecords(std::make_shared<Model::CharactorParamModel>(id, "名無しのリス", hungry, 500000), nullptr);
         registry.AddActor(cat, Type::Chara);
         return cat;
     }
@@ -121,7 +121,7 @@ TEST_F(ObjectManagerTest, WithThreePetsOnlyANearlyFullOneIsChosenOtherwiseOneIsD
         for (int i = 0; i < 3; ++i) {
             GameObject& object = Engine::World::Current().CreateObject("Cat");
             auto& cat = object.AddComponent<CatActor>();
-            cat.model = std::make_shared<Model::CharactorParamModel>(i, "名無しのリス", c.gauges[i], 500000);
+            cat.SetRecords(std::make_shared<Model::CharactorParamModel>(i, "名無しのリス", c.gauges[i], 500000), nullptr);
             fresh.AddActor(cat, Type::Chara);
             pets.push_back(&cat);
         }
@@ -183,7 +183,7 @@ TEST_F(ObjectManagerTest, SwitchingOneLabelGroupOnSwitchesTheOtherOffAndOffLeave
         params.SetParent(&panel, false);
         view.nameObject = names.ref();
         view.paramObject = params.ref();
-        cat->catView->catParam = view.RefTo<View::CatParamView>();
+        cat->catView()->catParam = view.RefTo<View::CatParamView>();
     }
     struct Step { bool name; bool toggle; bool names; bool params; };
     const Step steps[] = {
@@ -198,8 +198,8 @@ TEST_F(ObjectManagerTest, SwitchingOneLabelGroupOnSwitchesTheOtherOffAndOffLeave
         if (s.name) registry.DispName(s.toggle);
         else registry.DispParam(s.toggle);
         for (CatActor* cat : pets) {
-            EXPECT_EQ(cat->catView->IsDispName(), s.names) << s.name << s.toggle;
-            EXPECT_EQ(cat->catView->IsDispHungry(), s.params) << s.name << s.toggle;
+            EXPECT_EQ(cat->catView()->IsDispName(), s.names) << s.name << s.toggle;
+            EXPECT_EQ(cat->catView()->IsDispHungry(), s.params) << s.name << s.toggle;
         }
     }
 }
@@ -224,7 +224,7 @@ protected:
         cat->gameObject().SetParent(root, false);
         cat->gameObject().transform().SetLocalPosition({-300, 0, 0});
         Collider(cat->gameObject());
-        cat->onTouched = [this](CatActor&) { ++touches; };
+        cat->SetOnTouched([this](CatActor&) { ++touches; });
     }
 
     // A box collider on a new child of `parent` (or at the root).
@@ -267,7 +267,7 @@ TEST_F(ObjectManagerTouchTest, OnlyAColliderOnADirectChildOfAPetCounts) {
     loose.AddComponent<Engine::BoxCollider>().size = {200, 200, 200};
     loose.transform().SetLocalPosition({0, 300, 0});
     CatActor& other = Pet(1);
-    other.onTouched = [this](CatActor&) { ++touches; };
+    other.SetOnTouched([this](CatActor&) { ++touches; });
     other.gameObject().transform().SetLocalPosition({0, -300, 0});
     GameObject& body = world.CreateObject("Body");
     body.SetParent(&other.gameObject(), false);

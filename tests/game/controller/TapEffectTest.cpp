@@ -53,16 +53,18 @@ protected:
     // Pixels of the area around a point that differ between two captures of it.
     int Changed(const std::vector<Engine::Color>& before, Vector2 at) {
         int changed = 0, i = 0;
+        const Engine::FrameSnapshot frame = harness.Snapshot();
         for (int dy = -24; dy <= 24; dy += 2)
             for (int dx = -24; dx <= 24; dx += 2, ++i)
-                if (harness.Pixel(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy) != before[i]) ++changed;
+                if (frame.Pixel(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy) != before[i]) ++changed;
         return changed;
     }
     std::vector<Engine::Color> Area(Vector2 at) {
         std::vector<Engine::Color> pixels;
+        const Engine::FrameSnapshot frame = harness.Snapshot();
         for (int dy = -24; dy <= 24; dy += 2)
             for (int dx = -24; dx <= 24; dx += 2)
-                pixels.push_back(harness.Pixel(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy));
+                pixels.push_back(frame.Pixel(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy));
         return pixels;
     }
 };

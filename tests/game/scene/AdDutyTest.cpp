@@ -57,7 +57,7 @@ protected:
         Engine::Clock::Main().Advance(static_cast<double>(second - Now()));
         harness.RunFrames(1);
     }
-    std::int64_t CountdownStart() { return Client::Framework::Utility::FromStoredTime(Scene().adInterTime); }
+    std::int64_t CountdownStart() { return Client::Framework::Utility::FromStoredTime(Scene().AdInterTime()); }
 
     // The pixels of a picture file within the area (pixels, from the top left) for which
     // `counts(r, g, b)` holds; -1 when the file can't be read.
@@ -128,7 +128,7 @@ TEST_F(AdDutyTest, EachInterstitialShownOrNotGrowsEveryPetByATenthOfAMillimetreA
         harness.world().Clear();
         MobileAds::Shutdown();
         PlayerPrefsEx::Reset();
-        Client::Framework::Boot::Instance().isInitialized = false;
+        Client::Framework::Boot::ResetProcess();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
     }
 }
@@ -145,7 +145,7 @@ TEST_F(AdDutyTest, WatchingAVideoFromTheMovieButtonGrowsEveryPetByOneMillimetreU
     EXPECT_FALSE(Shown("AdOverlay/AdFullScreen"));
 
     // The button stays hidden for 600 seconds after the payout.
-    const std::int64_t paid = Client::Framework::Utility::FromStoredTime(Scene().adMovieTime);
+    const std::int64_t paid = Client::Framework::Utility::FromStoredTime(Scene().AdMovieTime());
     EXPECT_LE(Now() - paid, 1);
     harness.RunSeconds(2.0f);
     EXPECT_FALSE(Shown("MovieButton"));
@@ -164,7 +164,7 @@ TEST_F(AdDutyTest, AVideoClosedBeforeItsEndGrowsNothingAndSaysSo) {
     ASSERT_TRUE(MobileAds::CloseShownAd());
     ASSERT_TRUE(RunUntil([&] { return Message() == kFailed && Shown("MessageDialog"); }, 3));
     EXPECT_EQ(StoredHeight(0), before);
-    EXPECT_EQ(Scene().adMovieTime, 0) << "the button may come back at once";
+    EXPECT_EQ(Scene().AdMovieTime(), 0) << "the button may come back at once";
 }
 
 TEST_F(AdDutyTest, AVideoThatEndsWhileAMessageIsOpenStillGrowsThePetsAndLeavesTheMessage) {

@@ -2,7 +2,7 @@
 // main scene.
 #include "game/scene/BootScene.h"
 
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 #include "framework/scene/SceneManager.h"
 
 #include "engine/runtime/Harness.h"
@@ -18,7 +18,6 @@ using Client::Framework::Boot;
 class BootSceneTest : public Testing::EngineTest {
 protected:
     BootSceneTest() {
-        Boot::Instance().isInitialized = false;
         harness.world().RegisterScene("BootScene", [](Engine::World& world) {
             world.CreateObject("BootScene").AddComponent<Client::Game::Scene::BootScene>();
         });
@@ -36,7 +35,7 @@ TEST_F(BootSceneTest, OnlyTheFirstInitialisationRunsAndCallsItsFunction) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(Boot::Instance().isInitialized);
     EXPECT_NE(harness.world().FindObjectOfType<Client::Framework::Scene::SceneManager>(), nullptr);
-    Boot::Instance().isInitialized = false;
+    Boot::ResetProcess();
     Boot::Instance().Initialize(nullptr);  // an empty function is skipped
     EXPECT_TRUE(Boot::Instance().isInitialized);
 }

@@ -12,7 +12,7 @@
 #include "game/view/PetLocator.h"
 
 #include "framework/actor/Base3DActor.h"
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 #include "framework/data/Heap.h"
 
 #include "engine/core/Clock.h"
@@ -38,8 +38,6 @@ public:
     // game's headless runs draw them.
     explicit MainSceneTest(bool drawEveryFrame = true) : harness{SmallScreen(), drawEveryFrame} {
         PlayerPrefsEx::Reset();
-        Client::Framework::Boot::Instance().isInitialized = false;
-        Client::Framework::Dao::Heap::Instance().AllClear();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
     }
 
@@ -75,17 +73,14 @@ protected:
         harness.runtime().loop().SetPaused(true);
         PlayerPrefsEx::Save();
         Engine::Clock::Main().Advance(later);
-        Client::Framework::Boot::Instance().isInitialized = false;
         harness.world().Clear();
+        Client::Framework::Boot::ResetProcess();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
         Start();
     }
 
     MainScene& Scene() { return *harness.world().FindObjectOfType<MainScene>(); }
-    std::string StateName() {
-        auto* state = Scene().fsmController->CurrentState;
-        return state ? state->stateName : std::string();
-    }
+    std::string StateName() { return Scene().CurrentStateName(); }
     std::vector<CatActor*> Herd() { return Client::Game::Actor::ObjectManager::Instance().GetCharaList(); }
 
     Engine::GameObject* Object(const std::string& pathEnd) { return harness.FindEndingWith(pathEnd); }

@@ -332,7 +332,7 @@ TEST_F(MainSceneTest, TheRenamingTipShowsOnceEvenAfterARestart) {
     EXPECT_TRUE(Shown("Footer/EatedCount"));
     Click("ParamToggle");
     EXPECT_FALSE(Herd()[0]->IsDispName()) << "one label group at a time";
-    EXPECT_TRUE(Herd()[0]->catView->IsDispHungry());
+    EXPECT_TRUE(Herd()[0]->catView()->IsDispHungry());
     EXPECT_TRUE(Shown("Footer/ResetButton"));
     Click("NameToggle");
     EXPECT_FALSE(Shown("MessageDialog"));
@@ -397,13 +397,13 @@ TEST_F(MainSceneTest, TheDayCountTurnsAtLocalMidnight) {
     // 23:59 local time, the day the game begins.
     Engine::Clock::Main().Freeze(kStartTime - offset + 23 * 3600 + 59 * 60);
     Start();
-    EXPECT_EQ(Scene().totalDays, 1);
+    EXPECT_EQ(Scene().TotalDays(), 1);
     Engine::Clock::Main().Advance(120);
     harness.RunSeconds(0.1f);
-    EXPECT_EQ(Scene().totalDays, 1) << "recomputed only at start and resume";
+    EXPECT_EQ(Scene().TotalDays(), 1) << "recomputed only at start and resume";
     harness.runtime().loop().SetPaused(true);
     harness.runtime().loop().SetPaused(false);
-    EXPECT_EQ(Scene().totalDays, 2);
+    EXPECT_EQ(Scene().TotalDays(), 2);
     EXPECT_EQ(TextOf("Footer/EatedCount"), "2日目　 食べたドングリの数：0");
 }
 
@@ -426,7 +426,7 @@ TEST_F(MainSceneTest, PauseSavesTheHerdAtOneInstantAndTheBackKeyQuitsOnce) {
     harness.input().KeyDown(SDLK_ESCAPE);
     harness.RunFrames(3);
     EXPECT_TRUE(Engine::Application::quitRequested());
-    EXPECT_TRUE(Scene().quit);
+    EXPECT_TRUE(Scene().HasQuit());
 }
 
 } // namespace

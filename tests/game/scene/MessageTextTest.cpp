@@ -22,9 +22,10 @@ TEST_F(MessageTextTest, TheTutorialMessageIsCentredInItsBox) {
     // The dialog's dark brown ink; the panel around it is pale.
     auto ink = [](Engine::Color c) { return c.r < 0.45f && c.g < 0.35f && c.b < 0.25f; };
     int left = 1 << 20, right = -1, bottom = 1 << 20, top = -1;
+    const Engine::FrameSnapshot frame = harness.Snapshot();
     for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
         for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x)
-            if (ink(harness.Pixel(x, y))) {
+            if (ink(frame.Pixel(x, y))) {
                 left = std::min(left, x), right = std::max(right, x);
                 bottom = std::min(bottom, y), top = std::max(top, y);
             }

@@ -46,8 +46,8 @@ protected:
         const Engine::Ray ray = camera->ScreenPointToRay({middle.x, middle.y, 0});
         const Engine::Vector3 at = ray.GetPoint((body.y - ray.origin.y) / ray.direction.y) - body;
         cat.gameObject().transform().SetLocalPosition({at.x, 0, at.z});
-        cat.idleTime = 1000;
-        cat.animationEnd = false;
+        cat.SetIdleTime(1000);
+        cat.SetAnimationEnd(false);
         harness.RunFrames(1);
         auto where = Client::Game::View::PetScreenPoint(cat.ParamModel()->id);
         ASSERT_TRUE(where);
@@ -82,7 +82,7 @@ TEST_F(PressesTest, TheFooterAndTheMusicToggleWorkWhileTheFirstMessageIsOpen) {
     EXPECT_EQ(Message(), kTutorialFirst) << "the renaming tip waits: a message is open";
     EXPECT_EQ(PlayerPrefsEx::GetInt("TutorialName", 0), 0);
     Click("ParamToggle");
-    EXPECT_TRUE(Herd()[0]->catView->IsDispHungry());
+    EXPECT_TRUE(Herd()[0]->catView()->IsDispHungry());
     EXPECT_FALSE(Herd()[0]->IsDispName());
 
     Click("BGMToggle");
@@ -182,9 +182,9 @@ TEST_F(PressesTest, ATapOnAPetsLabelReachesThePetUnderIt) {
     harness.RunSeconds(1.0f);
     CatActor& labelled = *Herd()[0];
     CatActor& under = *Herd()[1];
-    ASSERT_TRUE(labelled.catView && labelled.catView->catParam);
+    ASSERT_TRUE(labelled.catView() && labelled.catView()->catParam);
     Engine::GameObject* label = nullptr;
-    for (const auto& child : labelled.catView->catParam->gameObject().children())
+    for (const auto& child : labelled.catView()->catParam->gameObject().children())
         if (child->name() == "Name") label = child.get();
     ASSERT_NE(label, nullptr);
     StandPetBehind(under, *label);

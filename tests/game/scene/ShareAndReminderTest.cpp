@@ -49,7 +49,7 @@ protected:
         ASSERT_EQ(herd.size(), hunger.size());
         for (std::size_t i = 0; i < herd.size(); ++i) {
             herd[i]->ParamModel()->hungry = hunger[i];
-            herd[i]->timeModel->lastUpdateTime = Now();
+            herd[i]->timeModel()->lastUpdateTime = Now();
         }
     }
     // Starts with the herd in the store and closes the report of the time away.
@@ -192,7 +192,7 @@ TEST_F(ShareAndReminderTest, TheReminderComesWhenTheHungriestPetFallsToTenPercen
         PlayerPrefsEx::Reset();
         harness.world().Clear();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
-        Client::Framework::Boot::Instance().isInitialized = false;
+        Client::Framework::Boot::ResetProcess();
         for (std::size_t i = 0; i < c.hunger.size(); ++i)
             StorePet(static_cast<std::int32_t>(i), 900000, GameConfig::HUNGRY_MAX_GAUGE, 0);
         StartAndClose();

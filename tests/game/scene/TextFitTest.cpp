@@ -38,9 +38,10 @@ protected:
     // The white pixels within the columns [left, right) and rows [bottom, top).
     Bounds WhiteIn(int left, int right, int bottom, int top) {
         Bounds ink;
+        const Engine::FrameSnapshot frame = harness.Snapshot();
         for (int y = bottom; y < top; ++y)
             for (int x = left; x < right; ++x)
-                if (White(harness.Pixel(x, y))) {
+                if (White(frame.Pixel(x, y))) {
                     ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
                     ink.bottom = std::min(ink.bottom, y), ink.top = std::max(ink.top, y);
                 }
@@ -92,13 +93,12 @@ TEST_F(TextFitTest, TheDayAndAcornLineStaysOnTheFooterAsTheCountsGrow) {
         SCOPED_TRACE(std::to_string(c.days) + "日目, " + std::to_string(c.eaten));
         harness.world().Clear();
         PlayerPrefsEx::Reset();
-        Client::Framework::Dao::Heap::Instance().AllClear();
+        Client::Framework::Boot::ResetProcess();
         StorePet(0, 900000, 6000000, 3600);
         const std::int64_t day = 24 * 60 * 60;
         PlayerPrefsEx::SetString("start_day",
                                  Client::Framework::LocalDate::ShortDate(Client::Framework::LocalDate::LocalNow() - (c.days - 1) * day));
         PlayerPrefsEx::SetInt("total_eat_count", c.eaten);
-        Client::Framework::Boot::Instance().isInitialized = false;
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
         ShowNames();
         ASSERT_TRUE(Shown("EatedCount"));

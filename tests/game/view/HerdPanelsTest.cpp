@@ -28,7 +28,7 @@ protected:
     std::vector<Shown> Panels(bool names) {
         std::vector<Shown> panels;
         for (CatActor* cat : Herd()) {
-            CatParamView* view = cat->catView->catParam.get();
+            CatParamView* view = cat->catView()->catParam.get();
             if (!view) continue;
             Engine::GameObject* group = names ? view->nameObject.get() : view->paramObject.get();
             if (!group || !group->activeInHierarchy()) continue;
@@ -98,14 +98,15 @@ TEST_F(HerdPanelsTest, TheHungerBarTurnsAmberBelowThirtyAndRedBelowFifteenPercen
     CloseMessage();
     Click("ParamToggle");
     harness.RunSeconds(1.0f);
+    const Engine::FrameSnapshot frame = harness.Snapshot();
     for (std::size_t id = 0; id < cases.size(); ++id) {
         CatActor* cat = Client::Game::Actor::ObjectManager::Instance().GetActorByModelId(static_cast<std::int32_t>(id));
         ASSERT_NE(cat, nullptr);
-        const CatParamView* view = cat->catView->catParam.get();
+        const CatParamView* view = cat->catView()->catParam.get();
         // The middle of the bar's filled part; the panels do not cover each other.
         const Engine::Rect bar = view->hungryGuageSprite->screenRect();
         const Engine::Color pixel =
-            harness.Pixel(static_cast<int>(bar.x + bar.width / 2), static_cast<int>(bar.y + bar.height / 2));
+            frame.Pixel(static_cast<int>(bar.x + bar.width / 2), static_cast<int>(bar.y + bar.height / 2));
         EXPECT_STREQ(Shade(pixel), cases[id].shade)
             << view->hungryText->text() << ": " << pixel.r << " " << pixel.g << " " << pixel.b;
     }

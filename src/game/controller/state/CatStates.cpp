@@ -42,12 +42,12 @@ CatActor& Cat(Base3DActor& self) { return static_cast<CatActor&>(self); }
 // The object whose local position GetPosition() reports: the view's, which the template
 // puts on the pet's own object.
 Engine::GameObject& Body(CatActor& cat) {
-    View::CatView* view = cat.catView.get();
+    View::CatView* view = cat.catView();
     return view ? view->gameObject() : cat.gameObject();
 }
 
 void Play(CatActor& cat, Clip clip, View::CatView::Callback completed = {}) {
-    View::CatView* view = cat.catView.get();
+    View::CatView* view = cat.catView();
     if (!view) return;
     if (completed) view->SetAnimation(CatActor::NameOf(clip), std::move(completed));
     else view->SetAnimation(CatActor::NameOf(clip));
@@ -80,14 +80,6 @@ float HalfWidthAt(float z) {
     return AMath::Liner(z, -kFieldHalfDepth, kFieldHalfDepth, kFieldNearHalfWidth, kFieldFarHalfWidth);
 }
 
-// The first listed acorn still there; entries whose acorn has gone are dropped, as no pet
-// could ever reach them.
-Framework::Actor::FoodActor* NextFood(CatActor& cat) {
-    auto& list = cat.targetFoodList;
-    while (!list.empty() && !list.front()) list.erase(list.begin());
-    return list.empty() ? nullptr : list.front().get();
-}
-
 } // namespace
 
 void CatInit::OnStart(Base3DActor& self) {
@@ -102,26 +94,25 @@ void CatInit::OnUpdate(Base3DActor&) {}
 
 void CatIdle::OnStart(Base3DActor& self) {
     CatActor& cat = Cat(self);
-    cat.animationEnd = false;
+    cat.SetAnimationEnd(false);
     Engine::Ref<CatActor> pet = cat.RefTo<CatActor>();
     Play(cat, Clip::idle, [pet] {
-        if (CatActor* alive = pet.get()) alive->animationEnd = true;
+        if (CatActor* alive = pet.get()) alive->SetAnimationEnd(true);
         Debug::Log("AnimationEND!!!!");
     });
-    cat.targetPosition = {-1, -1, 0};
-    cat.fastMove = false;
+    cat.MoveTowards({-1, -1, 0}, false);
     cat.UpdateHeight(cat.GetCurrentHeight());
-    cat.idleTime = AMath::FRand(1, 3, 1000);
+    cat.SetIdleTime(AMath::FRand(1, 3, 1000));
 }
 
 void CatIdle::OnUpdate(Base3DActor& self) {
     CatActor& cat = Cat(self);
     cat.UpdateDispParam();
-    cat.idleTime -= Engine::Time::Main().deltaTime();
+    cat.CountDownIdle(Engine::Time::Main().deltaTime());
 
-    if (Framework::Actor::FoodActor* food = NextFood(cat)) {
-        cat.targetFood = food->RefTo<Framework::Actor::FoodActor>();
-        cat.fastMove = true;
+    if (Framework::Actor::FoodActor* food = cat.NextFood()) {
+        cat.SetTargetFood(food);
+        cat.SetFastMove(true);
         // A bigger pet stops farther from the acorn.
         const float offset = AMath::Liner(cat.GetScale(), 500, 1000, 90, 180);
         const Engine::Vector3 p = cat.GetPosition();
@@ -129,18 +120,18 @@ void CatIdle::OnUpdate(Base3DActor& self) {
         Engine::Vector2 d{f.x - p.x, f.z - p.z};
         const float length = d.Length();
         d = length > 0.00001f ? d / length : Engine::Vector2{};
-        cat.targetPosition = {f.x - offset * d.x, 0, f.z - offset * d.y};
+        cat.MoveTowards({f.x - offset * d.x, 0, f.z - offset * d.y}, true);
         cat.ChangeState(CatState::CatMove);
         return;
     }
 
-    if (cat.idleTime > 0 && !cat.animationEnd) return;
+    if (cat.idleTime() > 0 && !cat.animationEnd()) return;
 
     static constexpr std::array<Clip, 3> kPicks{Clip::idle, Clip::idle2, Clip::walk};
     const Clip pick = kPicks[static_cast<std::size_t>(AMath::Rand(0, 2))];
     if (pick != Clip::walk) {
         Play(cat, pick);
-        cat.idleTime = AMath::FRand(1, 3, 1000);
+        cat.SetIdleTime(AMath::FRand(1, 3, 1000));
         // Turned away from the camera: look back towards it.
         Engine::Transform& transform = Body(cat).transform();
         const Engine::Vector3 angles = transform.localEulerAngles();
@@ -149,12 +140,11 @@ void CatIdle::OnUpdate(Base3DActor& self) {
         return;
     }
 
-    cat.fastMove = false;
     const float z = AMath::FRand(-kFieldHalfDepth, kFieldHalfDepth, 1000);
     const float h = HalfWidthAt(z);
     const float x = AMath::FRand(-h, h, 1000);
-    cat.targetPosition = {x, 0, z};
-    if (AMath::Vector3Distance(cat.GetPosition(), cat.targetPosition) > 1000) cat.fastMove = AMath::Rand(0, 1000) < 500;
+    cat.MoveTowards({x, 0, z}, false);
+    if (AMath::Vector3Distance(cat.GetPosition(), cat.targetPosition()) > 1000) cat.SetFastMove(AMath::Rand(0, 1000) < 500);
     cat.ChangeState(CatState::CatMove);
 }
 
@@ -163,16 +153,16 @@ void CatIdle::OnDestroy(Base3DActor&) {}
 void CatMove::OnStart(Base3DActor& self) {
     CatActor& cat = Cat(self);
     Engine::GameObject& body = Body(cat);
-    const Engine::Vector3 t = cat.targetPosition;
+    const Engine::Vector3 t = cat.targetPosition();
     const Engine::Vector3 v = t - cat.GetPosition();
     const float dist = AMath::Vector3Length(v);
     FaceLocal(body.transform(), v);
     Debug::Log("CatMove:" + ToText(t) + "time:" + fmt::format("{}", dist));
 
     const bool near = dist < 300;
-    Play(cat, near && !cat.fastMove ? Clip::walk : Clip::run);
+    Play(cat, near && !cat.fastMove() ? Clip::walk : Clip::run);
     const float k = near ? 12.0f : 3.0f;
-    const float s = cat.fastMove ? 0.0005f : 0.001f;
+    const float s = cat.fastMove() ? 0.0005f : 0.001f;
     const float duration = k * (dist * s);
 
     Engine::Ref<CatActor> pet = cat.RefTo<CatActor>();
@@ -181,8 +171,8 @@ void CatMove::OnStart(Base3DActor& self) {
     options.onComplete = [pet] {
         CatActor* arrived = pet.get();
         if (!arrived) return;
-        arrived->fastMove = false;
-        arrived->ChangeState(arrived->targetFood ? CatState::CatEat : CatState::CatIdle);
+        arrived->SetFastMove(false);
+        arrived->ChangeState(arrived->targetFood() ? CatState::CatEat : CatState::CatIdle);
     };
     Engine::TweenManager::Shared().MoveLocal(body, t, duration, options);
 }
@@ -192,23 +182,22 @@ void CatMove::OnUpdate(Base3DActor& self) { Cat(self).UpdateDispParam(); }
 void CatEat::OnStart(Base3DActor& self) {
     CatActor& cat = Cat(self);
     Play(cat, Clip::eat);
-    cat.idleTime = 1.5f;
+    cat.SetIdleTime(1.5f);
 }
 
 void CatEat::OnUpdate(Base3DActor& self) {
     CatActor& cat = Cat(self);
     cat.UpdateDispParam();
-    Framework::Actor::FoodActor* food = cat.targetFood.get();
+    Framework::Actor::FoodActor* food = cat.targetFood();
     Engine::Transform& transform = Body(cat).transform();
     if (food) FaceWorld(transform, food->gameObject().transform().position() - transform.position());
 
-    cat.idleTime -= Engine::Time::Main().deltaTime();
-    if (cat.idleTime > 0) return;
+    cat.CountDownIdle(Engine::Time::Main().deltaTime());
+    if (cat.idleTime() > 0) return;
 
     Debug::Log("Animation End");
     if (food) food->Eated();
-    cat.targetFood = nullptr;
-    if (!cat.targetFoodList.empty()) cat.targetFoodList.erase(cat.targetFoodList.begin());
+    cat.FinishFood();
     cat.ChangeState(CatState::CatEatEnd);
 }
 
@@ -234,10 +223,10 @@ void CatTouch::OnStart(Base3DActor& self) {
     static constexpr std::array<Clip, 6> kReactions{Clip::touch, Clip::touch2, Clip::death,
                                                     Clip::death, Clip::death, Clip::death};
     const Clip clip = kReactions[static_cast<std::size_t>(AMath::Rand(0, 5))];
-    cat.motionEnd = false;
+    cat.SetMotionEnd(false);
     Engine::Ref<CatActor> pet = cat.RefTo<CatActor>();
     Play(cat, clip, [pet] {
-        if (CatActor* alive = pet.get()) alive->motionEnd = true;
+        if (CatActor* alive = pet.get()) alive->SetMotionEnd(true);
     });
     cat.UpdateHeight(cat.GetCurrentHeight());
 }
@@ -245,7 +234,7 @@ void CatTouch::OnStart(Base3DActor& self) {
 void CatTouch::OnUpdate(Base3DActor& self) {
     CatActor& cat = Cat(self);
     cat.UpdateDispParam();
-    if (cat.motionEnd) cat.ChangeState(CatState::CatIdle);
+    if (cat.motionEnd()) cat.ChangeState(CatState::CatIdle);
 }
 
 void CatTouch::OnDestroy(Base3DActor&) {}

@@ -149,7 +149,7 @@ Common::FooterView& BuildFooter(Engine::World& world, Engine::GameObject& canvas
     return footer;
 }
 
-void BuildTopControls(Engine::World& world, Engine::GameObject& canvas, MainScene& scene) {
+void BuildTopControls(Engine::World& world, Engine::GameObject& canvas, MainScene::Parts& scene) {
     auto& music = AddToggle(world, "BGMToggle", canvas, {{0, 1}, {56, -56}, {84, 84}}, "", "Sprites/UI:music_on",
                             "Sprites/UI:music_off");
     scene.bgmToggle = music.RefTo<Engine::Toggle>();
@@ -173,7 +173,8 @@ void BuildMainScene(Engine::World& world) {
     Engine::GameObject& labels = UiFill(world, "ParamRoot", &canvas);
 
     Engine::GameObject& root = world.CreateObject("MainScene");
-    auto& scene = root.AddComponent<MainScene>();
+    auto& mainScene = root.AddComponent<MainScene>();
+    MainScene::Parts scene;
     scene.charaRoot = charaRoot.ref();
     scene.uiRoot = labels.ref();
     scene.catTemplate = Engine::Template::Load(kPetTemplate);
@@ -185,6 +186,7 @@ void BuildMainScene(Engine::World& world) {
     scene.tutorialDialog = BuildMessageDialog(canvas).RefTo<Framework::View::TextDialog>();
     scene.commonDialog = BuildYesNoDialog(canvas).RefTo<Framework::View::YesNoDialog>();
     scene.inputTextDialog = BuildInputTextDialog(canvas).RefTo<Framework::View::InputTextDialog>();
+    mainScene.TakeParts(std::move(scene));
     // The tap effects go over everything, dialogs included.
     auto& tapEffects = UiFill(world, "TapEffectManager", &canvas).AddComponent<Controller::TapEffectManager>();
     tapEffects.effectTemplateName = kTapEffectTemplate;

@@ -48,7 +48,7 @@ Engine::SpriteRenderer& AddSpriteRenderer(Engine::GameObject& object, const std:
 void BuildPet(Engine::GameObject& pet) {
     auto& view = pet.AddComponent<View::CatView>();
     auto& actor = pet.AddComponent<Actor::CatActor>();
-    actor.catView = view.RefTo<View::CatView>();
+    actor.SetView(view);
 
     // Scale carries the size of the pet (its height), Size the size of the picture; the
     // clips play on Size, so that theirs stay relative to it.

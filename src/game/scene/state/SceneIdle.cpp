@@ -6,7 +6,7 @@
 namespace Client::Game::Scene::State {
 
 void PlayFrame(MainScene& scene) {
-    if (scene.createFood) scene.CreateFoodObject();
+    if (scene.FoodAsked()) scene.CreateFoodObject();
     scene.UpdateHungry();
     Actor::ObjectManager::Instance().OnUpdate();
 }

@@ -18,12 +18,33 @@
 
 #include <fmt/format.h>
 
+#include <map>
+#include <optional>
+
 namespace Client::Game::Scene::State {
 
 using Actor::ObjectManager;
 using Model::CharactorParamModel;
 using Model::GameConfig;
 using Model::GrowthTimeModel;
+
+// The listed pets' records, each read from the store once at start (or, for a pet made at
+// start, never: it is in hand).
+struct SceneInit::StoredHerd {
+    std::map<std::int32_t, std::optional<CharactorParamModel>> params;
+    std::map<std::int32_t, std::optional<GrowthTimeModel>> times;
+
+    std::optional<CharactorParamModel>& Param(std::int32_t id) {
+        auto found = params.find(id);
+        if (found == params.end()) found = params.emplace(id, CharactorParamModel::Load(id)).first;
+        return found->second;
+    }
+    std::optional<GrowthTimeModel>& Time(std::int32_t id) {
+        auto found = times.find(id);
+        if (found == times.end()) found = times.emplace(id, GrowthTimeModel::Load(id)).first;
+        return found->second;
+    }
+};
 
 void SceneInit::OnStart() {
     auto& resources = Framework::Resource::ResourceManager::Instance();
@@ -34,7 +55,7 @@ void SceneInit::OnStart() {
 void SceneInit::OnUpdate() { ObjectManager::Instance().OnUpdate(); }
 
 void SceneInit::Loaded() {
-    entity->idListModel = Model::IdListModel::Load();
+    entity->LoadIdList();
     Result result;
     {
         // What the absence did to the herd is one save point.
@@ -52,21 +73,23 @@ void SceneInit::Loaded() {
 SceneInit::Result SceneInit::CreateCharacter() {
     const std::int64_t now = Framework::Utility::GetUnixTime();
     // One pet still listed with a gauge is enough to go on with this game.
+    StoredHerd stored;
     bool anyListed = false;
-    for (std::int32_t id : entity->idListModel.idList) {
-        const auto model = CharactorParamModel::Load(id);
+    for (std::int32_t id : entity->ListedIds()) {
+        const auto& model = stored.Param(id);
         if ((anyListed = model && model->hungry > 0)) break;
     }
     bool fresh = false;
     if (!anyListed) {
-        entity->idListModel.idList.clear();
-        entity->idListModel.Save();
-        entity->CreateCatData(0, GameConfig::TUTORIAL_HEIGHT);
+        entity->ClearIdList();
+        const MainScene::NewPet pet = entity->CreateCatData(0, GameConfig::TUTORIAL_HEIGHT);
+        stored.params[0] = *pet.param;
+        stored.times[0] = *pet.time;
         fresh = true;
     }
     std::int32_t living = 0;
     std::int32_t departed = 0;
-    const std::int64_t growth = PlaceHerd(now, living, departed);
+    const std::int64_t growth = PlaceHerd(stored, now, living, departed);
     if (living == 0) return Result::GameOver;
     if (departed > 0) {
         entity->ShowCurrentMessage(std::to_string(departed) + "匹のリスがおなかをすかせてどこかに行ってしまいました…");
@@ -74,24 +97,24 @@ SceneInit::Result SceneInit::CreateCharacter() {
     }
     if (fresh) return Result::Tutorial;
     entity->UpdateHungry();
-    if (entity->currentDialog) return Result::Normal;
+    if (entity->HasCurrentDialog()) return Result::Normal;
     return ReportGrowth(growth);
 }
 
-std::int64_t SceneInit::PlaceHerd(std::int64_t now, std::int32_t& living, std::int32_t& departed) {
+std::int64_t SceneInit::PlaceHerd(StoredHerd& stored, std::int64_t now, std::int32_t& living, std::int32_t& departed) {
     std::int64_t growth = 0;
     std::int32_t leftInStore = 0;
-    for (std::int32_t id : entity->idListModel.idList) {
+    for (std::int32_t id : entity->ListedIds()) {
         // A store holding more pets than a herd has room for: the first ones come, the
         // others stay in the store untouched.
         if (living >= GameConfig::MAX_COUNT) {
             ++leftInStore;
             continue;
         }
-        auto model = CharactorParamModel::Load(id);
+        auto& model = stored.Param(id);
         if (!model) continue;
         Debug::Log(fmt::format("Load model id:{}/height:{}/hungry:{}", id, model->height, model->hungry));
-        auto time = GrowthTimeModel::Load(id);
+        const auto& time = stored.Time(id);
         if (!time) continue;
         if (model->hungry <= 0) continue;
         const std::int64_t drained = std::int64_t{GameConfig::HUNGRY_DEC_PARAM} * Model::GrowthRule::Steps(*time, now);
@@ -116,14 +139,9 @@ std::int64_t SceneInit::PlaceHerd(std::int64_t now, std::int32_t& living, std::i
 }
 
 SceneInit::Result SceneInit::ReportGrowth(std::int64_t growth) {
-    Framework::View::TextDialog* dialog = entity->tutorialDialog.get();
-    if (!dialog) return Result::Normal;
-    MainScene* scene = entity;
-    scene->currentDialog = dialog->RefTo<Framework::View::IDialog>();
+    // Nothing holds the slot here: the message takes it, and leaves it when closed.
     const double centimetres = static_cast<double>(growth) / GameConfig::HEIGHT_UNIT;
-    dialog->Show("", fmt::format("前回から\n{:.5f}cm\n成長したよ！", centimetres), [scene] {
-        scene->currentDialog.Reset();
-    });
+    entity->ShowCurrentMessage(fmt::format("前回から\n{:.5f}cm\n成長したよ！", centimetres));
     return Result::Normal;
 }
 

@@ -25,9 +25,10 @@ public:
     Result CreateCharacter();
 
 private:
+    struct StoredHerd;
     void Loaded();
     // The pass over the id list that places the living pets; returns the growth in height units.
-    std::int64_t PlaceHerd(std::int64_t now, std::int32_t& living, std::int32_t& departed);
+    std::int64_t PlaceHerd(StoredHerd& stored, std::int64_t now, std::int32_t& living, std::int32_t& departed);
     Result ReportGrowth(std::int64_t growth);
 };
 

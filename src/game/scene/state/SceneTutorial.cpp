@@ -25,7 +25,7 @@ void SceneTutorial::EatedFish() {
     if (entity->DialogBusy()) return;
     const float line = static_cast<float>(GameConfig::HUNGRY_MAX_GAUGE) * 0.9f;
     for (Actor::CatActor* cat : Actor::ObjectManager::Instance().GetCharaList())
-        if (cat->model && static_cast<float>(cat->ParamModel()->hungry) < line) return;
+        if (cat->ParamModel() && static_cast<float>(cat->ParamModel()->hungry) < line) return;
     step = Step::Dialog2;
     MainScene* scene = entity;
     scene->ShowDialog("お腹が一杯になったみたい。えさは3日に1回はあげましょう！", [scene] {

@@ -2,7 +2,7 @@
 // layer of a tile map into one background cell per map cell.
 #pragma once
 
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 #include "framework/core/SystemBehaviour.h"
 #include "framework/tiled/TiledMap.h"
 #include "game/view/map/TiledView.h"

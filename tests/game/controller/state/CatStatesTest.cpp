@@ -96,15 +96,14 @@ protected:
         view.animation = observer.RefTo<Client::Framework::View::LegacyAnimationObserver>();
         view.scaleTransform = scale.ref();
         cat = &object.AddComponent<CatActor>();
-        cat->catView = view.RefTo<View::CatView>();
+        cat->SetView(view);
         Bind(500000);
         ObjectManager::Instance().AddActor(*cat, ObjectManager::ActorType::Chara);
     }
 
     void Bind(std::int32_t height, std::int32_t hungry = 5000000) {
-        cat->model = std::make_shared<Model::CharactorParamModel>(2, "名無しのリス", hungry, height);
-        cat->timeModel = std::make_shared<Model::GrowthTimeModel>(2, static_cast<std::int32_t>(kStartTime));
-        cat->currentHeight = height;
+        cat->SetRecords(std::make_shared<Model::CharactorParamModel>(2, "名無しのリス", hungry, height),
+                        std::make_shared<Model::GrowthTimeModel>(2, static_cast<std::int32_t>(kStartTime)));
     }
 
     void Place(Vector3 at, float heading = 180.0f) {
@@ -113,7 +112,7 @@ protected:
     }
 
     bool In(const char* state) const { return cat->state == FSMManager::Instance().GetState(state); }
-    std::string Clip() const { return cat->catView->animation->currentAnimationKey.value_or(""); }
+    std::string Clip() const { return cat->catView()->animation->currentAnimationKey.value_or(""); }
     float Heading() const { return cat->gameObject().transform().localEulerAngles().y; }
 
     // An acorn thrown as the main scene throws it, listed for the pet.
@@ -151,25 +150,24 @@ TEST_F(CatStatesTest, InitSizesThePetAndGoesToIdle) {
 
 TEST_F(CatStatesTest, IdleStartsTheIdleClipAndWaitsItsTimeOrTheClipOut) {
     Testing::ConsoleCapture console;
-    cat->fastMove = true;
-    cat->targetPosition = {5, 5, 5};
+    cat->MoveTowards({5, 5, 5}, true);
     cat->ChangeState(CatActor::State::CatIdle);
     EXPECT_EQ(Clip(), "idle");
-    EXPECT_FALSE(cat->animationEnd);
-    EXPECT_FALSE(cat->fastMove);
-    EXPECT_EQ(cat->targetPosition, (Vector3{-1, -1, 0}));
+    EXPECT_FALSE(cat->animationEnd());
+    EXPECT_FALSE(cat->fastMove());
+    EXPECT_EQ(cat->targetPosition(), (Vector3{-1, -1, 0}));
     EXPECT_FLOAT_EQ(cat->GetScale(), 200.0f);
-    EXPECT_GE(cat->idleTime, 1.0f);
-    EXPECT_LE(cat->idleTime, 3.0f);
+    EXPECT_GE(cat->idleTime(), 1.0f);
+    EXPECT_LE(cat->idleTime(), 3.0f);
 
     // While both the time and the clip last, nothing is picked.
-    cat->idleTime = 10.0f;
+    cat->SetIdleTime(10.0f);
     harness.RunFrames(20);
     EXPECT_TRUE(In("CatIdle"));
-    EXPECT_NEAR(cat->idleTime, 10.0f - 20.0f / 60.0f, 1e-3f);
+    EXPECT_NEAR(cat->idleTime(), 10.0f - 20.0f / 60.0f, 1e-3f);
     // The half-second clip ends: the flag is raised, and picks follow on the next frames.
     harness.RunFrames(12);
-    EXPECT_TRUE(cat->animationEnd);
+    EXPECT_TRUE(cat->animationEnd());
     EXPECT_TRUE(console.Contains("AnimationEND!!!!"));
 }
 
@@ -180,13 +178,13 @@ TEST_F(CatStatesTest, IdlePicksTurnThePetBackTowardsTheCameraOnlyWhenItLooksAway
                        Case{221, true}, Case{300, true}, Case{0, true}}) {
             Place({0, 0, 0}, c.heading);
             cat->ChangeState(CatActor::State::CatIdle);
-            cat->idleTime = 0;
+            cat->SetIdleTime(0);
             SeedForIdlePick(pick);
             cat->OnUpdate();
             EXPECT_TRUE(In("CatIdle"));
             EXPECT_EQ(Clip(), pick == 0 ? "idle" : "idle2");
-            EXPECT_GE(cat->idleTime, 1.0f);
-            EXPECT_LE(cat->idleTime, 3.0f);
+            EXPECT_GE(cat->idleTime(), 1.0f);
+            EXPECT_LE(cat->idleTime(), 3.0f);
             const float heading = Heading();
             if (c.turns) {
                 EXPECT_GE(heading, 149.99f) << c.heading;
@@ -205,17 +203,17 @@ TEST_F(CatStatesTest, AWalkGoesToAPointOfTheFieldAndHurriesOnlyWhenFar) {
         Engine::TweenManager::Shared().KillAll();
         Place({0, 0, i % 2 ? 1400.0f : 0.0f});
         cat->ChangeState(CatActor::State::CatIdle);
-        cat->idleTime = 0;
+        cat->SetIdleTime(0);
         SeedForIdlePick(2, 1000 * (i + 1));
         const Vector3 from = cat->GetPosition();
         cat->OnUpdate();
         ASSERT_TRUE(In("CatMove"));
-        const Vector3 t = cat->targetPosition;
+        const Vector3 t = cat->targetPosition();
         EXPECT_EQ(t.y, 0.0f);
         EXPECT_LE(std::abs(t.z), 1500.0f);
         EXPECT_LE(std::abs(t.x), 250.0f + (t.z + 1500.0f) / 4.0f + 1e-3f);
-        if (Vector3::Distance(from, t) <= 1000.0f) EXPECT_FALSE(cat->fastMove);
-        else (cat->fastMove ? hurried : calm)++;
+        if (Vector3::Distance(from, t) <= 1000.0f) EXPECT_FALSE(cat->fastMove());
+        else (cat->fastMove() ? hurried : calm)++;
     }
     EXPECT_GT(hurried, 5);
     EXPECT_GT(calm, 5);
@@ -231,8 +229,7 @@ TEST_F(CatStatesTest, MovesAreLinearAtTheSpeedOfTheirClip) {
         Engine::TweenManager::Shared().KillAll();
         Place({0, 0, 0}, 0);
         Testing::ConsoleCapture console;
-        cat->fastMove = c.fast;
-        cat->targetPosition = {c.dist, 0, 0};
+        cat->MoveTowards({c.dist, 0, 0}, c.fast);
         cat->ChangeState(CatActor::State::CatMove);
         EXPECT_EQ(Clip(), c.clip) << c.dist;
         EXPECT_NEAR(Heading(), 90.0f, 1e-2f) << c.dist;  // facing along the move
@@ -244,7 +241,7 @@ TEST_F(CatStatesTest, MovesAreLinearAtTheSpeedOfTheirClip) {
         harness.RunFrames(3);
         EXPECT_EQ(cat->GetPosition(), (Vector3{c.dist, 0, 0})) << c.dist;
         EXPECT_TRUE(In("CatIdle")) << c.dist;
-        EXPECT_FALSE(cat->fastMove);
+        EXPECT_FALSE(cat->fastMove());
     }
 }
 
@@ -255,22 +252,21 @@ TEST_F(CatStatesTest, AListedAcornSendsThePetRunningToAPointShortOfWhereItWillLa
         Bind(c.height);
         Place({300, 0, 800});
         cat->ChangeState(CatActor::State::CatIdle);
-        cat->idleTime = 100;  // the acorn does not wait for the idle time
+        cat->SetIdleTime(100);  // the acorn does not wait for the idle time
         FoodActor& food = ThrowToPet();
         const Vector3 landing = food.targetPosition;
         harness.RunFrames(1);
         ASSERT_TRUE(In("CatMove"));
-        EXPECT_EQ(cat->targetFood.get(), &food);
+        EXPECT_EQ(cat->targetFood(), &food);
         EXPECT_EQ(Clip(), "run");
-        const Vector3 stop = cat->targetPosition;
+        const Vector3 stop = cat->targetPosition();
         EXPECT_EQ(stop.y, 0.0f);
         EXPECT_NEAR(Vector3::Distance(stop, landing), c.offset, 0.05f);
         // On the line from the pet, on the near side of the acorn.
         const Vector3 from{300, 0, 800};
         EXPECT_NEAR(Vector3::Distance(from, stop) + c.offset, Vector3::Distance(from, landing), 0.05f);
         food.gameObject().SetActive(false);
-        cat->targetFoodList.clear();
-        cat->targetFood = nullptr;
+        cat->ForgetFood();
     }
 }
 
@@ -289,15 +285,15 @@ TEST_F(CatStatesTest, TwoAcornsAreEatenInTurnWithAVisitToIdleAndCountedTwice) {
     const Vector3 toFood = first.gameObject().transform().position() - cat->gameObject().transform().position();
     ExpectNear(cat->gameObject().transform().forward(), toFood.Normalized(), 1e-3f);
     ASSERT_TRUE(RunUntil("CatMove", 10));
-    EXPECT_EQ(cat->targetFood.get(), &second);
+    EXPECT_EQ(cat->targetFood(), &second);
     EXPECT_FALSE(first.IsActive());
     EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count"), 42);
     ASSERT_TRUE(RunUntil("CatEat", 10));
     ASSERT_TRUE(RunUntil("CatIdle", 10));
     harness.RunFrames(1);
     EXPECT_FALSE(second.IsActive());
-    EXPECT_TRUE(cat->targetFoodList.empty());
-    EXPECT_FALSE(cat->targetFood);
+    EXPECT_TRUE(cat->targetFoodList().empty());
+    EXPECT_FALSE(cat->targetFood());
 
     EXPECT_EQ(PlayerPrefsEx::GetInt("total_eat_count"), 43);
     EXPECT_EQ(Common::FooterView::Instance().eatCount, 43);
@@ -326,24 +322,24 @@ TEST_F(CatStatesTest, ATouchPlaysOneReactionToItsEndAndAnAcornWaitsForIt) {
     }
 
     cat->ChangeState(CatActor::State::CatTouch);
-    EXPECT_FALSE(cat->motionEnd);
+    EXPECT_FALSE(cat->motionEnd());
     FoodActor& food = ThrowToPet();
     harness.RunFrames(20);
     EXPECT_TRUE(In("CatTouch"));
     ASSERT_TRUE(RunUntil("CatIdle", 1));
-    EXPECT_TRUE(cat->motionEnd);
+    EXPECT_TRUE(cat->motionEnd());
     harness.RunFrames(1);
     EXPECT_TRUE(In("CatMove"));
-    EXPECT_EQ(cat->targetFood.get(), &food);
+    EXPECT_EQ(cat->targetFood(), &food);
 }
 
 TEST_F(CatStatesTest, AListedAcornThatIsGoneIsPassedOver) {
     cat->ChangeState(CatActor::State::CatIdle);
-    cat->idleTime = 100;
+    cat->SetIdleTime(100);
     cat->SetEatTarget(nullptr);
     cat->OnUpdate();
     EXPECT_TRUE(In("CatIdle"));
-    EXPECT_TRUE(cat->targetFoodList.empty());
+    EXPECT_TRUE(cat->targetFoodList().empty());
 }
 
 } // namespace

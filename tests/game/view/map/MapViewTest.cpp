@@ -172,9 +172,10 @@ TEST_F(MapViewScreenTest, AMapDrawnThroughTiledViewsIsOnTheScreen) {
         {3, 8, {0xb8 / 255.0f, 0x87 / 255.0f, 0x4f / 255.0f, 1}},   // the path
         {6, 15, {0xe6 / 255.0f, 0xd0 / 255.0f, 0x8f / 255.0f, 1}},  // sand
     };
+    const Engine::FrameSnapshot frame = harness.Snapshot();
     for (const Spot& s : spots) {
         // Pixel rows count from the bottom.
-        Engine::Color c = harness.Pixel(s.cellX * 64 + 32, 1136 - (s.cellY * 64 + 32));
+        Engine::Color c = frame.Pixel(s.cellX * 64 + 32, 1136 - (s.cellY * 64 + 32));
         EXPECT_NEAR(c.r, s.color.r, 0.03f) << s.cellX << "," << s.cellY;
         EXPECT_NEAR(c.g, s.color.g, 0.03f) << s.cellX << "," << s.cellY;
         EXPECT_NEAR(c.b, s.color.b, 0.03f) << s.cellX << "," << s.cellY;
@@ -183,7 +184,7 @@ TEST_F(MapViewScreenTest, AMapDrawnThroughTiledViewsIsOnTheScreen) {
     // Neighbouring cells meet: no line of the camera's background between them.
     const Engine::Color background = camera.backgroundColor;
     auto isBackground = [&](int x, int y) {
-        const Engine::Color c = harness.Pixel(x, y);
+        const Engine::Color c = frame.Pixel(x, y);
         return std::fabs(c.r - background.r) < 0.02f && std::fabs(c.g - background.g) < 0.02f &&
                std::fabs(c.b - background.b) < 0.02f;
     };

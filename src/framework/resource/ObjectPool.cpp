@@ -1,4 +1,4 @@
-#include "framework/core/ObjectPool.h"
+#include "framework/resource/ObjectPool.h"
 
 #include "framework/resource/ResourceManager.h"
 #include "log/Debug.h"

@@ -1,10 +1,17 @@
-#include "framework/core/Boot.h"
+#include "framework/boot/Boot.h"
 
+#include "framework/actor/Base3DActor.h"
 #include "framework/ads/AdMob.h"
 #include "framework/analytics/FirebaseAnaliticsManager.h"
 #include "framework/analytics/RankingUtility.h"
 #include "framework/data/DateTimeEx.h"
+#include "framework/data/Heap.h"
+#include "framework/data/ItemStateModel.h"
+#include "framework/data/ProgressData.h"
+#include "framework/debug/DebugMenuBase.h"
 #include "framework/input/InputManager.h"
+#include "framework/native/NativeHelperDesktop.h"
+#include "framework/quarter/QuarterView.h"
 #include "framework/resource/ResourceManager.h"
 #include "framework/scene/SceneManager.h"
 
@@ -44,6 +51,19 @@ void Boot::Initialize(const GameInitializeFunction& gameInitialize) {
         Dao::DateTimeEx::Instance().Initialize([] {});
     }
     isInitialized = true;
+}
+
+void Boot::ResetProcess() {
+    ResetInstance();
+    Dao::Heap::ResetInstance();
+    Dao::ItemStateModel::ResetInstance();
+    Dao::ProgressData::ResetInstance();
+    Client::Game::Math::QuarterView::ResetInstance();
+    Dao::DateTimeEx::ResetClock();
+    Native::NativeHelperDesktop::ForgetReports();
+    Analytics::FirebaseAnaliticsManager::DropCheckLog();
+    Actor::Base3DActor::incrementId = 1;
+    Debugging::DebugMenuBase::SHOW_FPS = true;
 }
 
 } // namespace Client::Framework
