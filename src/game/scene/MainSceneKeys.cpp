@@ -73,7 +73,7 @@ bool TypingAName() {
 Framework::View::IDialog* MainScene::OpenDialog() {
     // The one built last covers the others.
     for (Framework::View::IDialog* dialog : std::initializer_list<Framework::View::IDialog*>{
-             inputTextDialog.get(), commonDialog.get(), tutorialDialog.get()})
+             _parts.inputTextDialog.get(), _parts.commonDialog.get(), _parts.tutorialDialog.get()})
         if (dialog && dialog->IsActive() && dialog->gameObject().activeInHierarchy()) return dialog;
     return nullptr;
 }
@@ -183,7 +183,7 @@ void MainScene::HandleKeys() {
     if (TypingAName() || input.GetKey(SDLK_LCTRL) || input.GetKey(SDLK_RCTRL) || input.GetKey(SDLK_LALT) ||
         input.GetKey(SDLK_RALT))
         return;
-    Engine::GameObject* footer = footerView ? &footerView->gameObject() : nullptr;
+    Engine::GameObject* footer = _parts.footerView ? &_parts.footerView->gameObject() : nullptr;
     Engine::GameObject* canvas = footer ? footer->parent() : nullptr;
     if (!canvas) return;
     for (const KeyBinding* binding = KeyBindingsBegin(); binding != KeyBindingsEnd(); ++binding)

@@ -526,7 +526,7 @@ TEST_F(MainSceneTest, EveryFooterControlHasAKey) {
     harness.PressKey(SDLK_n);
     EXPECT_TRUE(Herd()[0]->IsDispName());
     harness.PressKey(SDLK_g);
-    EXPECT_TRUE(Herd()[0]->catView->IsDispHungry());
+    EXPECT_TRUE(Herd()[0]->catView()->IsDispHungry());
     harness.PressKey(SDLK_m);
     EXPECT_EQ(PlayerPrefsEx::GetInt("BGMMute", 0), 1);
     harness.PressKey(SDLK_m);

@@ -125,11 +125,11 @@ std::int64_t SceneInit::PlaceHerd(StoredHerd& stored, std::int64_t now, std::int
             continue;
         }
         ++living;
-        const std::int32_t stored = model->height;
+        const std::int32_t storedHeight = model->height;
         Actor::CatActor* cat = entity->SpawnCat(std::make_shared<CharactorParamModel>(*model),
                                                 std::make_shared<GrowthTimeModel>(*time));
         if (!cat) continue;
-        growth += std::int64_t{cat->GetCurrentHeight()} - stored;
+        growth += std::int64_t{cat->GetCurrentHeight()} - storedHeight;
         ObjectManager::Instance().AddActor(*cat, ObjectManager::ActorType::Chara);
     }
     if (leftInStore > 0)
