@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/debian-packages.txt that are missing.
-# Safe to run again: it does nothing when everything is present.
+# Installs the Debian packages of scripts/debian-packages.txt (or of the list given) that are
+# missing. Safe to run again: it does nothing when everything is present.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mapfile -t wanted < <(grep -Ev '^\s*(#|$)' "$here/debian-packages.txt")
+mapfile -t wanted < <(grep -Ev '^\s*(#|$)' "${1:-$here/debian-packages.txt}")
 
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -61,9 +61,15 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
     if (!onScreen_)
         Report(LogLevel::Warning, std::string("no display: the window is drawn off screen (SDL's ") +
                                       SDL_GetCurrentVideoDriver() + " driver)");
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas keeps the frame's size; the page's style scales it to the viewport.
+    const SDL_Point size{options.width, options.height};
+    const Uint32 flags = SDL_WINDOW_SHOWN;
+#else
     const SDL_Point size = onScreen_ ? FitToDesktop(options.width, options.height) : SDL_Point{options.width, options.height};
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+#endif
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (!window_) {
         Report(LogLevel::Warning, std::string("no window (") + SDL_GetError() + "): drawing headless");
         return false;

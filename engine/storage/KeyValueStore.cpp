@@ -3,6 +3,10 @@
 // Only a corrupt file is ever moved aside; one that can't be written is read and retried.
 #include "engine/storage/KeyValueStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Console.h"
 
 #include <sqlite3.h>
@@ -735,6 +739,10 @@ bool KeyValueStore::FailFlush(const std::string& kind, const std::string& messag
 
 bool KeyValueStore::savesFailing() const {
     if (flushFailing_) return true;
+#ifdef __EMSCRIPTEN__
+    // The browser refused its persistent storage (private mode, no quota): memory only.
+    if (!file_.empty() && EM_ASM_INT({ return Module.mimbletonStorageFailed ? 1 : 0; })) return true;
+#endif
     return access_ == Access::Owner && !file_.empty() && status_ != Status::Writable;
 }
 
@@ -851,6 +859,12 @@ bool KeyValueStore::Flush() {
     dirty_.clear();
     clearPending_ = false;
     identity_ = db_->identity();
+#ifdef __EMSCRIPTEN__
+    // In a browser the file lives in memory until the page copies it to its persistent storage.
+    EM_ASM({
+        if (Module.mimbletonPersist) Module.mimbletonPersist();
+    });
+#endif
     if (flushFailing_ || !faults_.empty()) Report(LogLevel::Log, "saved to " + where + " again");
     flushFailing_ = false;
     faults_.clear();
