@@ -45,7 +45,8 @@ async function playTutorial(page, url) {
     await tap(page, 'EatButton');
     await new Promise((resolve) => setTimeout(resolve, 2500));
   }
-  for (let i = 0; i < 3; i++) await tap(page, 'MessageDialog/OkButton').catch(() => {});
+  // The tutorial's last two messages.
+  for (let i = 0; i < 2; i++) await tap(page, 'MessageDialog/OkButton');
 }
 
 test('the rename field takes typed text from the page keyboard', async () => {
@@ -53,12 +54,14 @@ test('the rename field takes typed text from the page keyboard', async () => {
   const page = await context.newPage();
   await playTutorial(page, `${server.url}?development&now=${NOW}`);
   await tap(page, 'NameToggle');
+  await tap(page, 'MessageDialog/OkButton');  // the hint of the first time
   await tap(page, 'Squirrel(Clone)/Scale/Size/Body');
   await waitForObject(page, 'InputTextDialog/InputField');
   await page.waitForFunction(() => document.activeElement.id === 'type');
   await page.keyboard.type('くるみ🐿');
   await page.keyboard.press('Backspace');
   await page.keyboard.type('ab');
+  await new Promise((resolve) => setTimeout(resolve, 300));
   const field = (await dump(page)).find((o) => o.path.endsWith('InputTextDialog/InputField/Text'));
   assert.equal(field.text, 'くるみab');
   await tap(page, 'InputTextDialog/DecideButton');
@@ -69,10 +72,10 @@ test('the rename field takes typed text from the page keyboard', async () => {
 test('hiding the page saves and copies the store to the browser storage at once', async () => {
   const context = await chrome.createBrowserContext();
   const page = await context.newPage();
-  await open(page, `${server.url}?development&now=${NOW}`, 'MessageDialog/OkButton');
-  await tap(page, 'MessageDialog/OkButton');
+  await playTutorial(page, `${server.url}?development&now=${NOW}`);
+  // A fourth acorn: its count is saved without a flush of its own.
   await tap(page, 'EatButton');
-  await new Promise((resolve) => setTimeout(resolve, 2500));
+  await new Promise((resolve) => setTimeout(resolve, 4000));
   const copies = await page.evaluate(async () => {
     let count = 0;
     const syncfs = Module.FS.syncfs;
@@ -87,7 +90,7 @@ test('hiding the page saves and copies the store to the browser storage at once'
   await page._client().send('Page.crash').catch(() => {});
   const again = await context.newPage();
   await open(again, `${server.url}?development&now=${NOW}`, 'EatButton');
-  assert.equal(String(entry(await exportHerd(again), 'total_eat_count')), '1');
+  assert.equal(String(entry(await exportHerd(again), 'total_eat_count')), '4');
   await context.close();
 });
 

@@ -77,8 +77,8 @@ export async function waitForObject(page, objectPath, timeout = 30000) {
 }
 
 // A finger on the canvas at the middle of the object's rectangle.
-export async function tap(page, objectPath) {
-  await waitForObject(page, objectPath);
+export async function tap(page, objectPath, timeout = 30000) {
+  await waitForObject(page, objectPath, timeout);
   const point = await page.evaluate((p) => {
     const object = window.Mimbleton.dump().find((o) => o.path.endsWith(p) && o.active && o.rect);
     const canvas = document.getElementById('canvas');
