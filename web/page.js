@@ -76,7 +76,8 @@
 
   const args = [];
   if (params.has('now') && /^[0-9]+$/.test(params.get('now'))) args.push('--now', params.get('now'));
-  if (params.has('development')) args.push('--development');
+  // A development build plays as a player's unless asked (?development): no debug overlay.
+  args.push(params.has('development') ? '--development' : '--release');
 
   var Module = window.Module = {
     canvas: canvas,
@@ -192,6 +193,14 @@
   }
   window.addEventListener('resize', fit);
 
+  // Taken at the next start, before the store opens, as the tool's import while the game is closed.
+  async function importHerd(text) {
+    Module.FS.writeFile(DATA + '/pending-import.json', text);
+    await whenPersisted();
+    location.reload();
+  }
+  window.Mimbleton.importHerd = importHerd;
+
   // Export and import of the herd, in the JSON of `mimbleton-prefs export`.
   document.getElementById('export').addEventListener('click', () => {
     const text = window.Mimbleton.exportHerd();
@@ -207,11 +216,7 @@
   importFile.addEventListener('change', async () => {
     const file = importFile.files[0];
     if (!file) return;
-    const text = new Uint8Array(await file.arrayBuffer());
-    // Taken at the next start, before the store opens, as the tool's import while the game is closed.
-    Module.FS.writeFile(DATA + '/pending-import.json', text);
-    await whenPersisted();
-    location.reload();
+    await importHerd(new Uint8Array(await file.arrayBuffer()));
   });
   if (params.has('development')) document.getElementById('menu').style.display = 'flex';
 

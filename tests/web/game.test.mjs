@@ -2,7 +2,12 @@
 // the canvas, its storage kept in one profile across reloads.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
 import {serve, browser, open, tap, dump, exportHerd, waitForObject} from './support.mjs';
+import {readPng, differingShare} from './png.mjs';
 
 let server, chrome;
 before(async () => { server = await serve(); chrome = await browser(); });
@@ -18,12 +23,7 @@ function entry(herd, key) {
 
 test('the first start plays the tutorial with touches, and a reload keeps the herd', async () => {
   const page = await chrome.newPage();
-  await open(page, `${server.url}?development&now=${NOW}`, 'MessageDialog/OkButton');
-  await tap(page, 'MessageDialog/OkButton');
-  for (let acorn = 0; acorn < 3; acorn++) {
-    await tap(page, 'EatButton');
-    await new Promise((resolve) => setTimeout(resolve, 2500));
-  }
+  await playTutorial(page, `${server.url}?development&now=${NOW}`);
   await page.evaluate(() => window.Mimbleton.persisted());
   const before = await exportHerd(page);
   assert.equal(String(entry(before, 'total_eat_count')), '3');
@@ -122,4 +122,37 @@ test('after one visit the game starts with no network, from the service worker',
     server.offline = false;
   }
   await context.close();
+});
+
+// The desktop's headless picture of the same session: the first start's tutorial message.
+const desktopGame = process.env.MIMBLETON_DESKTOP_GAME ||
+  new URL('../../build/bin/mimbleton', import.meta.url).pathname;
+// Share of pixels allowed to differ by more than 40 (of 255) in a channel: the clouds, the sun
+// and the pet move with real time in the page, and the two renderers round differently.
+const PICTURE_TOLERANCE = 0.08;
+
+test('a scripted session draws as the desktop headless screenshot of it', {skip: !existsSync(desktopGame) && 'no desktop build'}, async (t) => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'mimbleton-picture-'));
+  try {
+    const script = path.join(folder, 'script.txt');
+    writeFileSync(script, `at 3 screenshot ${folder}/desktop.png\nat 3.1 quit\n`);
+    execFileSync(desktopGame, ['--headless', '--release', '--now', String(NOW), '--data-dir', `${folder}/herd`,
+                               '--script', script], {stdio: 'pipe'});
+    const context = await chrome.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({width: 640, height: 1136, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+    await open(page, `${server.url}?now=${NOW}`, 'MessageDialog/OkButton');
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return {x: r.left, y: r.top, width: r.width, height: r.height};
+    });
+    const shot = await page.screenshot({clip: box});
+    const share = differingShare(readPng(readFileSync(`${folder}/desktop.png`)), readPng(Buffer.from(shot)), 40);
+    t.diagnostic(`${(share * 100).toFixed(2)} % of the pixels differ by more than 40`);
+    assert.ok(share <= PICTURE_TOLERANCE, `${(share * 100).toFixed(1)} % of the pixels differ`);
+    await context.close();
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
 });
