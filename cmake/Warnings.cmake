@@ -2,4 +2,10 @@
 function(mimbleton_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
     -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual)
+  if(EMSCRIPTEN)
+    # The web compiler's notes on what the web build spells on purpose: std:: names for its
+    # experimental coroutines (web/include), EM_ASM's $0, and the curl fields of WebRequest.
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine
+      -Wno-dollar-in-identifier-extension -Wno-unused-private-field)
+  endif()
 endfunction()

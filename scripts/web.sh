@@ -39,7 +39,7 @@ prefix=$(MIMBLETON_JOBS="${MIMBLETON_JOBS:-$(nproc)}" "$root/scripts/web-libs.sh
 build="${MIMBLETON_WEB_BUILD_DIR:-$root/build-web}"
 say "building the web version in $build"
 mkdir -p "$build"
-if ! emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${MIMBLETON_WEB_BUILD_TYPE:-Release}" \
+if ! emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${MIMBLETON_WEB_BUILD_TYPE:-MinSizeRel}" \
   -DMIMBLETON_WEB_PREFIX="$prefix" -DMIMBLETON_DEVELOPMENT_BUILD="${MIMBLETON_WEB_DEVELOPMENT:-ON}" \
   >"$build/configure.log" 2>&1; then
   cat "$build/configure.log" >&2

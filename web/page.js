@@ -93,22 +93,21 @@
     },
     // The code is fetched here, so that its bytes count on the loading screen too.
     instantiateWasm: (imports, done) => {
-      fetch('mimbleton.wasm').then(async (response) => {
+      fetch('mimbleton.wasm').then((response) => {
         const total = +response.headers.get('Content-Length') || 0;
-        const reader = response.body.getReader();
-        const chunks = [];
+        // One copy of the stream compiles as it arrives, the other counts its bytes.
+        const [compiled, counted] = response.body.tee();
+        const reader = counted.getReader();
         let got = 0;
-        for (;;) {
-          const {done: end, value} = await reader.read();
-          if (end) break;
-          chunks.push(value);
+        const count = () => reader.read().then(({done: end, value}) => {
+          if (end) return;
           got += value.length;
           progress('code', got, total);
-        }
-        const bytes = new Uint8Array(got);
-        let at = 0;
-        for (const chunk of chunks) { bytes.set(chunk, at); at += chunk.length; }
-        return WebAssembly.instantiate(bytes, imports);
+          return count();
+        });
+        count();
+        return WebAssembly.instantiateStreaming(
+          new Response(compiled, {headers: {'Content-Type': 'application/wasm'}}), imports);
       }).then((result) => done(result.instance, result.module))
         .catch((error) => { status.textContent = '読み込めませんでした'; console.error(error); });
       return {};
@@ -117,6 +116,11 @@
       Module.ENV.MIMBLETON_ASSETS = '/assets';
       const FS = Module.FS;
       FS.mkdirTree(DATA);
+      // No IndexedDB at all (some private windows): the folder stays in memory.
+      if (!window.indexedDB) {
+        Module.mimbletonStorageFailed = true;
+        return;
+      }
       try {
         FS.mount(Module.IDBFS, {}, DATA);
       } catch (error) {

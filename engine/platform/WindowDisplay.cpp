@@ -12,6 +12,7 @@ namespace {
 
 void Report(LogLevel level, const std::string& message) { Console::Report(level, "display", message); }
 
+#ifndef __EMSCRIPTEN__
 // The window size: the frame's, shrunk to fit the desktop's usable area if needed (room
 // left for the title bar), keeping the proportions.
 SDL_Point FitToDesktop(int width, int height) {
@@ -23,6 +24,7 @@ SDL_Point FitToDesktop(int width, int height) {
     if (scale <= 0.0) return {width, height};
     return {std::max(1, static_cast<int>(std::floor(width * scale))), std::max(1, static_cast<int>(std::floor(height * scale)))};
 }
+#endif
 
 // Brings up the video subsystem unless the runtime did; without a display SDL's offscreen
 // driver is asked for by name. False when neither works.

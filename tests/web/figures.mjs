@@ -6,7 +6,7 @@
 //   makes the herd: build/ from scripts/test.sh, or MIMBLETON_PREFS)
 import {readdirSync, readFileSync, mkdtempSync, rmSync} from 'node:fs';
 import {execFileSync} from 'node:child_process';
-import {gzipSync} from 'node:zlib';
+import {brotliCompressSync, constants as zlib, gzipSync} from 'node:zlib';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {serve, browser, site} from './support.mjs';
@@ -18,12 +18,15 @@ const prefsTool = process.env.MIMBLETON_PREFS || path.resolve(here, '../../build
 const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
 
 // The download: every file of the site, gzip at the level servers use by default.
-const sizes = {};
-for (const name of readdirSync(site)) sizes[name] = gzipSync(readFileSync(path.join(site, name)), {level: 6}).length;
-const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-const code = (sizes['mimbleton.wasm'] || 0) + (sizes['mimbleton.js'] || 0) + (sizes['page.js'] || 0);
-console.log(`download, gzip: ${mb(total)} in all (limit 10 MB); code ${mb(code)} (limit 3 MB); ` +
-            `packed assets and fonts ${mb(sizes['mimbleton.data'] || 0)}`);
+for (const [kind, compress] of [['gzip', (d) => gzipSync(d, {level: 6})],
+                                ['brotli', (d) => brotliCompressSync(d, {params: {[zlib.BROTLI_PARAM_QUALITY]: 11}})]]) {
+  const sizes = {};
+  for (const name of readdirSync(site)) sizes[name] = compress(readFileSync(path.join(site, name))).length;
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  const code = (sizes['mimbleton.wasm'] || 0) + (sizes['mimbleton.js'] || 0) + (sizes['page.js'] || 0);
+  console.log(`download, ${kind}: ${mb(total)} in all (limit 10 MB); code ${mb(code)} (limit 3 MB); ` +
+              `packed assets and fonts ${mb(sizes['mimbleton.data'] || 0)}`);
+}
 
 // A herd of eight made by the desktop's tool, exported in its JSON.
 function eightPets() {
@@ -57,10 +60,14 @@ try {
   const url = `${server.url}?development&now=${NOW}`;
   for (const visit of ['first', 'later']) {
     if (visit === 'later') await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.goto(url, {waitUntil: 'commit'});
+    await page.goto(url, {waitUntil: 'domcontentloaded'});
+    await page.waitForFunction(() => window.Mimbleton && window.Mimbleton.ready, {polling: 'raf', timeout: 60000});
+    const game = await page.evaluate(() => performance.now());
     await page.waitForFunction(mainSceneShown, {polling: 'raf', timeout: 60000});
     const ms = await page.evaluate(() => performance.now());
-    console.log(`navigation to the first main-scene frame, ${visit} visit: ${ms.toFixed(0)} ms (limit ${visit === 'first' ? 2000 : 1000})`);
+    // The boot scene itself waits a second and fades, as on the desktop: the first figure is the page's part.
+    console.log(`${visit} visit: navigation to the game's first frame ${game.toFixed(0)} ms, to the first ` +
+                `main-scene frame ${ms.toFixed(0)} ms (limit ${visit === 'first' ? 2000 : 1000})`);
   }
 
   const herd = eightPets();

@@ -87,7 +87,10 @@ test('hiding the page saves and copies the store to the browser storage at once'
   });
   assert.ok(copies >= 1);
   // The tab dies with no chance to save (no pagehide): what was copied is all there is.
-  await page._client().send('Page.crash').catch(() => {});
+  // The answer never comes from a crashed tab: the crash is awaited through the page's own event.
+  const crashed = new Promise((resolve) => page.once('error', resolve));
+  page._client().send('Page.crash').catch(() => {});
+  await crashed;
   const again = await context.newPage();
   await open(again, `${server.url}?development&now=${NOW}`, 'EatButton');
   assert.equal(String(entry(await exportHerd(again), 'total_eat_count')), '4');
