@@ -4,4 +4,10 @@ option(MIMBLETON_WERROR "Treat the project's warnings as errors" OFF)
 function(mimbleton_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
     -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual $<$<BOOL:${MIMBLETON_WERROR}>:-Werror>)
+  if(EMSCRIPTEN)
+    # The web compiler's notes on what the web build spells on purpose: std:: names for its
+    # experimental coroutines (web/include), EM_ASM's $0, and the curl fields of WebRequest.
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine
+      -Wno-dollar-in-identifier-extension -Wno-unused-private-field)
+  endif()
 endfunction()

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/debian-packages.txt that are missing.
+# Installs the Debian packages of scripts/debian-packages.txt (or of the list given) that are
+# missing.
 # Safe to run again: it does nothing when everything is present. When another apt or dpkg
 # holds the package lock (an automatic update, say), it waits for it instead of failing.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mapfile -t wanted < <(grep -Ev '^\s*(#|$)' "$here/debian-packages.txt")
+mapfile -t wanted < <(grep -Ev '^\s*(#|$)' "${1:-$here/debian-packages.txt}")
 # How long apt waits for the lock, in seconds.
 lock_timeout=${MIMBLETON_APT_LOCK_TIMEOUT:-900}
 

@@ -40,7 +40,9 @@ void Platform::Post(std::function<void()> task) {
         std::lock_guard lock(queueMutex_);
         if (stopping_) return;
         queue_.push_back(std::move(task));
+#ifndef __EMSCRIPTEN__
         if (!worker_.joinable()) worker_ = std::thread([this] { RunWorker(); });
+#endif
     }
     queueReady_.notify_one();
 }
@@ -163,7 +165,22 @@ void Platform::DropDestroyedShown() {
 
 void Platform::Tick() {
     Advance();
+#ifdef __EMSCRIPTEN__
+    // What the worker would have sent by now goes out on this frame, in the order raised.
+    while (!queue_.empty()) {
+        auto task = std::move(queue_.front());
+        queue_.pop_front();
+        try {
+            task();
+        } catch (const std::exception& e) {
+            Console::Report(LogLevel::Error, "ads", std::string("an advert event handler threw: ") + e.what());
+        } catch (...) {
+            Console::Report(LogLevel::Error, "ads", "an advert event handler threw");
+        }
+    }
+#else
     if (Clock::Main().frozen()) AwaitRaised();
+#endif
 }
 
 void Platform::Advance() {

@@ -42,7 +42,12 @@ std::shared_future<void> FirebaseApp::CheckAndFixDependenciesAsync(Continuation 
         if (continuation) continuation(status);
     });
     std::shared_future<void> done = task.get_future().share();
+#ifdef __EMSCRIPTEN__
+    // No threads on the page: the check is quick and runs here, the caller's result in hand.
+    task();
+#else
     std::thread(std::move(task)).detach();
+#endif
     return done;
 }
 

@@ -35,7 +35,13 @@ bool Application::isDevelopmentBuild() { return g_development; }
 void Application::SetDevelopmentBuild(bool development) { g_development = development; }
 
 std::string Application::version() { return MIMBLETON_VERSION; }
-std::string Application::platform() { return "Linux"; }
+std::string Application::platform() {
+#ifdef __EMSCRIPTEN__
+    return "WebGL";
+#else
+    return "Linux";
+#endif
+}
 
 std::string Application::systemLanguage() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

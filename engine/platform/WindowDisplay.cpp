@@ -12,6 +12,7 @@ namespace {
 
 void Report(LogLevel level, const std::string& message) { Console::Report(level, "display", message); }
 
+#ifndef __EMSCRIPTEN__
 // The window size: the frame's, shrunk to fit the desktop's usable area if needed (room
 // left for the title bar), keeping the proportions.
 SDL_Point FitToDesktop(int width, int height) {
@@ -23,6 +24,7 @@ SDL_Point FitToDesktop(int width, int height) {
     if (scale <= 0.0) return {width, height};
     return {std::max(1, static_cast<int>(std::floor(width * scale))), std::max(1, static_cast<int>(std::floor(height * scale)))};
 }
+#endif
 
 // Brings up the video subsystem unless the runtime did; without a display SDL's offscreen
 // driver is asked for by name. False when neither works.
@@ -73,11 +75,17 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
     if (!onScreen_)
         Report(LogLevel::Warning, std::string("no display: the window is drawn off screen (SDL's ") +
                                       SDL_GetCurrentVideoDriver() + " driver)");
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas keeps the frame's size; the page's style scales it to the viewport.
+    const SDL_Point size{options.width, options.height};
+    const Uint32 flags = SDL_WINDOW_SHOWN;
+#else
     const SDL_Point size = onScreen_ ? FitToDesktop(options.width, options.height) : SDL_Point{options.width, options.height};
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     across_ = options.width;
     down_ = options.height;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (!window_) {
         Report(LogLevel::Warning, std::string("no window (") + SDL_GetError() + "): drawing headless");
         return false;

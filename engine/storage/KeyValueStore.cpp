@@ -4,6 +4,10 @@
 // file that can't be written is read and retried.
 #include "engine/storage/KeyValueStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Console.h"
 #include "engine/storage/KeyValueDatabase.h"
 
@@ -343,6 +347,10 @@ bool KeyValueStore::FailFlush(const std::string& kind, const std::string& reason
 
 bool KeyValueStore::savesFailing() const {
     if (flushFailing_) return true;
+#ifdef __EMSCRIPTEN__
+    // The browser refused its persistent storage (private mode, no quota): memory only.
+    if (!file_.empty() && EM_ASM_INT({ return Module.mimbletonStorageFailed ? 1 : 0; })) return true;
+#endif
     return access_ == Access::Owner && !file_.empty() && status_ != Status::Writable;
 }
 
@@ -461,6 +469,12 @@ bool KeyValueStore::Flush() {
     dirty_.clear();
     clearPending_ = false;
     identity_ = db_->identity();
+#ifdef __EMSCRIPTEN__
+    // In a browser the file lives in memory until the page copies it to its persistent storage.
+    EM_ASM({
+        if (Module.mimbletonPersist) Module.mimbletonPersist();
+    });
+#endif
     if (flushFailing_ || !faults_.empty()) Report(LogLevel::Log, "saved to " + where + " again");
     flushFailing_ = false;
     saveFault_.clear();

@@ -3,7 +3,9 @@
 #include "engine/core/Console.h"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,26 @@
 namespace Engine {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The page has no fontconfig: the fonts travel with the game, in its packed files.
+std::optional<std::filesystem::path> Shipped(const char* name) {
+    std::filesystem::path file = std::filesystem::path("/fonts") / name;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return file;
+}
+
+std::optional<std::filesystem::path> AskFontconfig() { return Shipped("ipag.ttf"); }
+
+std::optional<std::filesystem::path> MatchFamily(const char*, const char* family) {
+    const std::string name = family;
+    if (name == "M PLUS 2") return Shipped("Mplus2-Medium.otf");
+    if (name == "Symbola") return Shipped("Symbola.ttf");
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> MatchCharacter(char32_t) { return std::nullopt; }
+#else
 template <class T, void (*Free)(T*)>
 struct FcDeleter {
     void operator()(T* object) const {
@@ -105,6 +127,8 @@ std::optional<std::filesystem::path> MatchCharacter(char32_t c) {
         return std::nullopt;
     return FileOf(match.get(), false);
 }
+
+#endif
 
 // Characters with no glyph of their own (joiners, variation selectors): they go with the
 // characters around them and never pick a font.

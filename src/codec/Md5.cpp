@@ -1,12 +1,29 @@
 // MD5 digests for the save store's integrity checks, computed by OpenSSL's EVP interface.
 #include "codec/Md5.h"
 
+#ifdef __EMSCRIPTEN__
+#include "codec/SmallCrypto.h"
+#else
 #include <openssl/evp.h>
+#endif
 
 #include <memory>
 #include <stdexcept>
 
 namespace Codec {
+
+#ifdef __EMSCRIPTEN__
+// The page has no OpenSSL: the small implementation gives the same digests.
+std::string Md5Hex(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t byte : Small::Md5(bytes)) {
+        hex.push_back(kHex[byte >> 4]);
+        hex.push_back(kHex[byte & 0x0F]);
+    }
+    return hex;
+}
+#else
 
 namespace {
 
@@ -44,5 +61,7 @@ std::string Md5Hex(std::string_view bytes) {
     }
     return hex;
 }
+
+#endif
 
 } // namespace Codec

@@ -174,10 +174,10 @@ std::int64_t DateTimeEx::ToUnixTime(DateTime targetTime) {
     local.tm_min = static_cast<int>(clock.minutes().count());
     local.tm_sec = static_cast<int>(clock.seconds().count());
     local.tm_isdst = -1;  // the zone's rule for that date
-    const std::time_t unix = std::mktime(&local);
+    const std::time_t seconds = std::mktime(&local);
     // mktime's error value is also a real second; a local time that maps to it is rare
     // and harmless.
-    return static_cast<std::int64_t>(unix);
+    return static_cast<std::int64_t>(seconds);
 }
 
 DateTimeEx::DateTime DateTimeEx::FromUnixTime(std::int64_t unixTime) {

@@ -9,7 +9,11 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#ifdef __EMSCRIPTEN__
+#include "codec/SmallCrypto.h"
+#else
 #include <openssl/evp.h>
+#endif
 
 namespace Client::Framework::Dao {
 
@@ -147,6 +151,13 @@ bool CryptKeys(std::string& key, std::string& iv) {
 // One pass of AES-128-CBC without padding over whole blocks.
 bool Cipher(bool encrypt, const std::string& key, const std::string& iv, const std::vector<std::uint8_t>& in,
             std::vector<std::uint8_t>& out) {
+#ifdef __EMSCRIPTEN__
+    // The page has no OpenSSL: the small implementation gives the same bytes.
+    const auto* keyBytes = reinterpret_cast<const std::uint8_t*>(key.data());
+    const auto* ivBytes = reinterpret_cast<const std::uint8_t*>(iv.data());
+    return Codec::Small::Aes128Cbc(encrypt, std::span<const std::uint8_t, 16>(keyBytes, 16),
+                                   std::span<const std::uint8_t, 16>(ivBytes, 16), in, out);
+#else
     std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (!ctx) return false;
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
@@ -160,6 +171,7 @@ bool Cipher(bool encrypt, const std::string& key, const std::string& iv, const s
     if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) return false;
     out.resize(static_cast<std::size_t>(written + last));
     return true;
+#endif
 }
 
 } // namespace

@@ -96,13 +96,16 @@ void ModelBase::Initialize(const nlohmann::json& dictionary) {
                        (property ? property->Description() : std::string()) + " / value:" + ValueText(value));
         // A null member leaves the property at its default.
         if (property == nullptr || value.is_null()) continue;
+        // Named again: a lambda may not capture a structured binding on every compiler.
+        const std::string& member = name;
+        const nlohmann::json& given = value;
         std::visit(
             [&](auto* field) {
                 using Field = std::remove_pointer_t<decltype(field)>;
-                if constexpr (std::is_same_v<Field, std::int32_t>) *field = ToInt32(value, name);
-                else if constexpr (std::is_same_v<Field, float>) *field = ToFloat(value, name);
-                else if constexpr (std::is_same_v<Field, bool>) *field = ToBool(value, name);
-                else *field = ToText(value, name);
+                if constexpr (std::is_same_v<Field, std::int32_t>) *field = ToInt32(given, member);
+                else if constexpr (std::is_same_v<Field, float>) *field = ToFloat(given, member);
+                else if constexpr (std::is_same_v<Field, bool>) *field = ToBool(given, member);
+                else *field = ToText(given, member);
             },
             property->field);
         if (name == "id") dictionaryKey.clear();

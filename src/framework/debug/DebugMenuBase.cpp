@@ -39,8 +39,14 @@ ImU32 ToImColor(Engine::Color color) { return ImGui::ColorConvertFloat4ToU32({co
 // Heap bytes in use, as malloc counts them: the program's counterpart of a managed heap.
 // An allocator that keeps no such count (a sanitizer's) gives the process's data size.
 float HeapBytesInUse() {
+#ifdef __EMSCRIPTEN__
+    const struct mallinfo info = mallinfo();
+    if (const auto used = static_cast<std::size_t>(info.uordblks) + static_cast<std::size_t>(info.hblkhd); used > 0)
+        return static_cast<float>(used);
+#else
     const struct mallinfo2 info = mallinfo2();
     if (const std::size_t used = info.uordblks + info.hblkhd; used > 0) return static_cast<float>(used);
+#endif
     std::ifstream statm("/proc/self/statm");
     std::size_t size = 0, resident = 0, shared = 0, text = 0, library = 0, data = 0;
     if (!(statm >> size >> resident >> shared >> text >> library >> data)) return 0.0f;

@@ -3,7 +3,11 @@
 
 #include "framework/core/LocalDate.h"
 #include "framework/native/NativeHelperAndroid.h"
+#ifdef __EMSCRIPTEN__
+#include "framework/native/NativeHelperWeb.h"
+#else
 #include "framework/native/NativeHelperDesktop.h"
+#endif
 
 #include "engine/core/Application.h"
 
@@ -42,7 +46,11 @@ std::string NativeManager::GetVersion() { return helper().GetVersion(); }
 INativeHelper& NativeManager::helper() {
     if (!_helper) {
         if (Engine::Application::platform() == "Android") _helper = &gameObject().AddComponent<NativeHelperAndroid>();
+#ifdef __EMSCRIPTEN__
+        else _helper = &gameObject().AddComponent<NativeHelperWeb>();
+#else
         else _helper = &gameObject().AddComponent<NativeHelperDesktop>();
+#endif
     }
     return *_helper;
 }

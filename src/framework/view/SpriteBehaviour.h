@@ -26,8 +26,8 @@ public:
     Engine::SpriteRenderer* cachedSpriteRenderer() {
         if (!_rendrer) {
             if (auto* object = cachedSceneObject())
-                if (auto* found = object->GetComponent<Engine::SpriteRenderer>())
-                    _rendrer = found->RefTo<Engine::SpriteRenderer>();
+                if (auto* found = object->template GetComponent<Engine::SpriteRenderer>())
+                    _rendrer = found->template RefTo<Engine::SpriteRenderer>();
         }
         return _rendrer.get();
     }

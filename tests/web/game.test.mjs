@@ -1,0 +1,161 @@
+// The web version played in a real browser: Debian's chromium, headless, with touch events on
+// the canvas, its storage kept in one profile across reloads.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+import {serve, browser, open, tap, dump, exportHerd, waitForObject} from './support.mjs';
+import {readPng, differingShare} from './png.mjs';
+
+let server, chrome;
+before(async () => { server = await serve(); chrome = await browser(); });
+after(async () => { await chrome?.close(); await server?.close(); });
+
+// 2027-01-01 00:00 UTC, as the desktop's pictures: every run starts the same herd.
+const NOW = 1798761600;
+
+function entry(herd, key) {
+  assert.ok(key in herd, `the store has ${key}`);
+  return herd[key].value;
+}
+
+test('the first start plays the tutorial with touches, and a reload keeps the herd', async () => {
+  const page = await chrome.newPage();
+  await playTutorial(page, `${server.url}?development&now=${NOW}`);
+  await page.evaluate(() => window.Mimbleton.persisted());
+  const before = await exportHerd(page);
+  assert.equal(String(entry(before, 'total_eat_count')), '3');
+
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => window.Mimbleton && window.Mimbleton.ready, {timeout: 60000});
+  await waitForObject(page, 'EatButton');
+  const after = await exportHerd(page);
+  assert.equal(String(entry(after, 'total_eat_count')), '3');
+  assert.deepEqual(Object.keys(after).sort(), Object.keys(before).sort());
+  await page.close();
+});
+
+// Up to the main scene after the tutorial, in a page of its own.
+async function playTutorial(page, url) {
+  await open(page, url, 'MessageDialog/OkButton');
+  await tap(page, 'MessageDialog/OkButton');
+  for (let acorn = 0; acorn < 3; acorn++) {
+    await tap(page, 'EatButton');
+    await new Promise((resolve) => setTimeout(resolve, 2500));
+  }
+  // The tutorial's last two messages.
+  for (let i = 0; i < 2; i++) await tap(page, 'MessageDialog/OkButton');
+}
+
+test('the rename field takes typed text from the page keyboard', async () => {
+  const context = await chrome.createBrowserContext();
+  const page = await context.newPage();
+  await playTutorial(page, `${server.url}?development&now=${NOW}`);
+  await tap(page, 'NameToggle');
+  await tap(page, 'MessageDialog/OkButton');  // the hint of the first time
+  await tap(page, 'Squirrel(Clone)/Scale/Size/Body');
+  await waitForObject(page, 'InputTextDialog/InputField');
+  await page.waitForFunction(() => document.activeElement.id === 'type');
+  await page.keyboard.type('くるみ🐿');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('ab');
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const field = (await dump(page)).find((o) => o.path.endsWith('InputTextDialog/InputField/Text'));
+  assert.equal(field.text, 'くるみab');
+  await tap(page, 'InputTextDialog/DecideButton');
+  await page.waitForFunction(() => window.Mimbleton.dump().some((o) => o.path.endsWith('NameText') && o.text === 'くるみab'));
+  await context.close();
+});
+
+test('hiding the page saves and copies the store to the browser storage at once', async () => {
+  const context = await chrome.createBrowserContext();
+  const page = await context.newPage();
+  await playTutorial(page, `${server.url}?development&now=${NOW}`);
+  // A fourth acorn: its count is saved without a flush of its own.
+  await tap(page, 'EatButton');
+  await new Promise((resolve) => setTimeout(resolve, 4000));
+  const copies = await page.evaluate(async () => {
+    let count = 0;
+    const syncfs = Module.FS.syncfs;
+    Module.FS.syncfs = (...args) => { count++; return syncfs.apply(Module.FS, args); };
+    Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+    await window.Mimbleton.persisted();
+    return count;
+  });
+  assert.ok(copies >= 1);
+  // The tab dies with no chance to save (no pagehide): what was copied is all there is.
+  // The answer never comes from a crashed tab: the crash is awaited through the page's own event.
+  const crashed = new Promise((resolve) => page.once('error', resolve));
+  page._client().send('Page.crash').catch(() => {});
+  await crashed;
+  const again = await context.newPage();
+  await open(again, `${server.url}?development&now=${NOW}`, 'EatButton');
+  assert.equal(String(entry(await exportHerd(again), 'total_eat_count')), '4');
+  await context.close();
+});
+
+test('a second tab of the game says so and leaves the store alone', async () => {
+  const context = await chrome.createBrowserContext();
+  const first = await context.newPage();
+  await open(first, `${server.url}?development&now=${NOW}`, 'MessageDialog/OkButton');
+  const second = await context.newPage();
+  await second.goto(server.url, {waitUntil: 'load'});
+  await second.waitForFunction(() => window.Mimbleton.refused === true);
+  assert.equal(await second.evaluate(() => document.getElementById('notice').textContent), 'ゲームはほかのタブで開いています。');
+  assert.equal(await second.evaluate(() => typeof window.Module.FS), 'undefined');
+  await context.close();
+});
+
+test('after one visit the game starts with no network, from the service worker', async () => {
+  const context = await chrome.createBrowserContext();
+  const page = await context.newPage();
+  await open(page, `${server.url}?development&now=${NOW}`, 'MessageDialog/OkButton');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => (await caches.open('mimbleton-v1').then((c) => c.keys())).length >= 9,
+                             {polling: 200, timeout: 30000});
+  server.offline = true;
+  try {
+    await page.reload({waitUntil: 'load'});
+    await page.waitForFunction(() => window.Mimbleton && window.Mimbleton.ready, {timeout: 60000});
+    await waitForObject(page, 'EatButton');
+  } finally {
+    server.offline = false;
+  }
+  await context.close();
+});
+
+// The desktop's headless picture of the same session: the first start's tutorial message.
+const desktopGame = process.env.MIMBLETON_DESKTOP_GAME ||
+  new URL('../../build/bin/mimbleton', import.meta.url).pathname;
+// Share of pixels allowed to differ by more than 40 (of 255) in a channel: the clouds, the sun
+// and the pet move with real time in the page, and the two renderers round differently.
+const PICTURE_TOLERANCE = 0.08;
+
+test('a scripted session draws as the desktop headless screenshot of it', {skip: !existsSync(desktopGame) && 'no desktop build'}, async (t) => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'mimbleton-picture-'));
+  try {
+    const script = path.join(folder, 'script.txt');
+    writeFileSync(script, `at 3 screenshot ${folder}/desktop.png\nat 3.1 quit\n`);
+    execFileSync(desktopGame, ['--headless', '--release', '--now', String(NOW), '--data-dir', `${folder}/herd`,
+                               '--script', script], {stdio: 'pipe'});
+    const context = await chrome.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({width: 640, height: 1136, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+    await open(page, `${server.url}?now=${NOW}`, 'MessageDialog/OkButton');
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return {x: r.left, y: r.top, width: r.width, height: r.height};
+    });
+    const shot = await page.screenshot({clip: box});
+    const share = differingShare(readPng(readFileSync(`${folder}/desktop.png`)), readPng(Buffer.from(shot)), 40);
+    t.diagnostic(`${(share * 100).toFixed(2)} % of the pixels differ by more than 40`);
+    assert.ok(share <= PICTURE_TOLERANCE, `${(share * 100).toFixed(1)} % of the pixels differ`);
+    await context.close();
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
+});
