@@ -1,6 +1,7 @@
 # The web build's libraries: static archives built by scripts/web-libs.sh into MIMBLETON_WEB_PREFIX,
 # under the same target names the desktop finds with find_package, so the layers link as they are.
-# What the browser itself does (fonts, fetch, hashes and the cipher) has empty stand-in targets.
+# What the browser itself does (fonts, fetch, hashes and the cipher, character breaks) has
+# empty stand-in targets.
 if(NOT MIMBLETON_WEB_PREFIX)
   message(FATAL_ERROR "MIMBLETON_WEB_PREFIX is not set: build the web version with scripts/web.sh")
 endif()
@@ -38,6 +39,8 @@ mimbleton_web_library(Threads::Threads)
 mimbleton_web_library(OpenSSL::Crypto)
 mimbleton_web_library(Fontconfig::Fontconfig)
 mimbleton_web_library(CURL::libcurl)
+# Characters are told apart by the browser's own Intl.Segmenter (engine/text/Graphemes.cpp).
+mimbleton_web_library(PkgConfig::ICU)
 set(MIMBLETON_IMGUI_BACKENDS_DIR ${_web}/include/imgui/backends CACHE PATH "" FORCE)
 set(MIMBLETON_IMGUI_SDLRENDERER_SOURCE ${_web}/include/imgui/backends/imgui_impl_sdlrenderer.cpp CACHE FILEPATH "" FORCE)
 # The game catches what its hooks throw: exceptions are on for every C++ file of the page.

@@ -1,11 +1,16 @@
 // ICU's character break iterator over the UTF-8 bytes themselves, so its boundaries are byte
-// offsets. One iterator per thread: making one loads the rules.
+// offsets. One iterator per thread: making one loads the rules. In a page the browser's own
+// Intl.Segmenter gives the same boundaries without shipping ICU's data.
 #include "engine/text/Graphemes.h"
 
 #include "engine/core/Console.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +18,23 @@
 namespace Engine {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// Writes the byte offset where each character starts, then the length, into `out` (room for
+// length + 1); the count written, or -1 without Intl.Segmenter.
+EM_JS(int, mimbleton_grapheme_starts, (const char* text, int length, int* out), {
+    if (typeof Intl === 'undefined' || !Intl.Segmenter) return -1;
+    const string = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
+    const encoder = new TextEncoder();
+    let count = 0, offset = 0, last = 0;
+    for (const part of new Intl.Segmenter(undefined, {granularity: 'grapheme'}).segment(string)) {
+        offset += encoder.encode(string.slice(last, part.index)).length;
+        last = part.index;
+        HEAP32[(out >> 2) + count++] = offset;
+    }
+    HEAP32[(out >> 2) + count++] = length;
+    return count;
+});
+#else
 icu::BreakIterator* CharacterIterator() {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
@@ -25,6 +47,7 @@ icu::BreakIterator* CharacterIterator() {
     }();
     return iterator.get();
 }
+#endif
 
 // Without ICU's rules: code points, which at least never cut a byte sequence.
 std::vector<std::size_t> CodePointStarts(std::string_view text) {
@@ -37,6 +60,16 @@ std::vector<std::size_t> CodePointStarts(std::string_view text) {
 
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+std::vector<std::size_t> GraphemeStarts(std::string_view text) {
+    if (text.empty()) return {0};
+    std::vector<int> out(text.size() + 1);
+    const int count = mimbleton_grapheme_starts(text.data(), static_cast<int>(text.size()), out.data());
+    // Bytes the decoder had to replace would shift the offsets: code points then.
+    if (count < 2 || out[static_cast<std::size_t>(count) - 1] != static_cast<int>(text.size())) return CodePointStarts(text);
+    return std::vector<std::size_t>(out.begin(), out.begin() + count);
+}
+#else
 std::vector<std::size_t> GraphemeStarts(std::string_view text) {
     if (text.empty()) return {0};
     icu::BreakIterator* iterator = CharacterIterator();
@@ -56,6 +89,7 @@ std::vector<std::size_t> GraphemeStarts(std::string_view text) {
     if (U_FAILURE(status) || starts.empty() || starts.back() != text.size()) return CodePointStarts(text);
     return starts;
 }
+#endif
 
 std::size_t GraphemeCount(std::string_view text) { return GraphemeStarts(text).size() - 1; }
 
