@@ -1,7 +1,8 @@
 # Debian's hardening flags (stack protector, fortified functions, read-only relocations bound
 # at load), taken from dpkg-buildflags so that they follow what the distribution asks for.
 # The optimisation and debug-info flags stay the build type's.
-if(NOT MIMBLETON_HARDENING)
+# They are the desktop's: a page runs in the browser's sandbox, whose libc has no stack guard.
+if(NOT MIMBLETON_HARDENING OR EMSCRIPTEN)
   return()
 endif()
 find_program(MIMBLETON_DPKG_BUILDFLAGS dpkg-buildflags)

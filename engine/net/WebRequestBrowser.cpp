@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace Engine {
 
@@ -25,7 +26,7 @@ public:
     }
 
     std::shared_ptr<WebRequest> Start(const std::string& url, const std::string* postData,
-                                      const WebRequestLimits& limits);
+                                      const WebRequestLimits& limits, const WebRequest::Headers& headers = {});
     void Poll();
     void PollOncePerFrame() {
         const std::int64_t frame = Time::Main().frameCount();
@@ -91,7 +92,7 @@ void WebRequestQueue::Progressed(emscripten_fetch_t* fetch) {
 }
 
 std::shared_ptr<WebRequest> WebRequestQueue::Start(const std::string& url, const std::string* postData,
-                                                   const WebRequestLimits& limits) {
+                                                   const WebRequestLimits& limits, const WebRequest::Headers& headers) {
     std::shared_ptr<WebRequest> request(new WebRequest());
     request->url_ = url;
     request->maxBodyBytes_ = limits.maxBodyBytes;
@@ -109,13 +110,20 @@ std::shared_ptr<WebRequest> WebRequestQueue::Start(const std::string& url, const
     attr.onsuccess = &WebRequestQueue::Succeeded;
     attr.onerror = &WebRequestQueue::Failed;
     attr.onprogress = &WebRequestQueue::Progressed;
-    static const char* kFormHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
+    // Read by the browser while the request is opened, below. The browser sends its own
+    // User-Agent and refuses to have it replaced.
+    std::vector<const char*> sent;
+    auto clean = [](const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; };
+    for (const auto& [name, value] : headers)
+        if (clean(name) && clean(value)) sent.insert(sent.end(), {name.c_str(), value.c_str()});
     if (postData) {
         request->postData_ = *postData;
         attr.requestData = request->postData_.data();
         attr.requestDataSize = request->postData_.size();
-        attr.requestHeaders = kFormHeaders;
+        sent.insert(sent.end(), {"Content-Type", "application/x-www-form-urlencoded"});
     }
+    sent.push_back(nullptr);
+    attr.requestHeaders = sent.data();
     emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
     if (!fetch) {
         request->error_ = "can't create a request";
@@ -170,8 +178,9 @@ std::optional<std::string> WebRequest::header(std::string_view name) const {
     return std::nullopt;
 }
 
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const WebRequestLimits& limits) {
-    return WebRequestQueue::Shared().Start(url, nullptr, limits);
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const WebRequestLimits& limits,
+                                            const Headers& headers) {
+    return WebRequestQueue::Shared().Start(url, nullptr, limits, headers);
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, const FormFields& fields,
@@ -189,7 +198,5 @@ std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, const FormF
 void WebRequest::Poll() { WebRequestQueue::Shared().Poll(); }
 void WebRequest::PollOncePerFrame() { WebRequestQueue::Shared().PollOncePerFrame(); }
 std::size_t WebRequest::InFlight() { return WebRequestQueue::Shared().InFlight(); }
-
-std::string WebRequest::FormEscape(std::string_view text) { return Url::Escape(text, "-._*"); }
 
 } // namespace Engine

@@ -42,7 +42,7 @@ bool OpenElsewhere(const std::filesystem::path& file) {
     std::ifstream locks("/proc/locks");
     if (!locks) return true;  // can't tell: someone may be
     char device[64];
-    std::snprintf(device, sizeof device, "%02x:%02x:%llu", ::major(shm.st_dev), ::minor(shm.st_dev),
+    std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(shm.st_dev), minor(shm.st_dev),
                   static_cast<unsigned long long>(shm.st_ino));
     std::string line;
     while (std::getline(locks, line)) {

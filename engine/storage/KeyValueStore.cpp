@@ -64,11 +64,13 @@ std::string Describe(const Moves& moves) {
 // Renames without ever replacing a file that is already there (the name may have been taken
 // since it was looked at); EEXIST says so.
 bool RenameNew(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& failed) {
+#ifndef __EMSCRIPTEN__  // the page's file system has no renameat2
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) {
         failed = std::error_code(errno, std::generic_category());
         return false;
     }
+#endif
     // A file system without it: look, then rename (a folder can't be hard-linked).
     if (Exists(to)) {
         failed = std::make_error_code(std::errc::file_exists);

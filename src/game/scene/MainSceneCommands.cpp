@@ -70,7 +70,7 @@ void MainScene::OnTouchedActor(CatActor& actor) {
         Framework::View::InputTextDialog* dialog = _parts.inputTextDialog.get();
         if (!dialog || dialog->IsActive() || !actor.ParamModel()) return;
         Engine::Ref<CatActor> pet = actor.RefTo<CatActor>();
-        dialog->Show(actor.ParamModel()->name, [this, pet](const std::string& text) {
+        dialog->Show(actor.ParamModel()->name, [pet](const std::string& text) {
             CatActor* named = pet.get();
             if (named && named->ParamModel() && text != named->ParamModel()->name) {
                 named->ParamModel()->name = text;
