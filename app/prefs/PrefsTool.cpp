@@ -323,7 +323,9 @@ int Export(const Command& command, std::ostream& err) {
     else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        // The owner can always read back what it exported (a page's file system reports a
+        // mask of 0777).
+        ::fchmod(fd, (0666 & ~mask) | 0600);
     }
     const auto fail = [&](const std::string& why) {
         ::unlink(part.c_str());
