@@ -323,8 +323,8 @@ int Export(const Command& command, std::ostream& err) {
     else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        // The owner can always read back what it exported (a page's file system reports a
-        // mask of 0777).
+        // The owner can always read back what it exported, whatever the mask (in the web
+        // build an export read back empty without this).
         ::fchmod(fd, (0666 & ~mask) | 0600);
     }
     const auto fail = [&](const std::string& why) {

@@ -18,6 +18,17 @@ constexpr double kMicrosPerSecond = 1e6;
 std::int64_t Now() { return Clock::Main().UnixMicroseconds(); }
 std::int64_t Micros(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * kMicrosPerSecond)); }
 
+// One queued call; a handler that throws is reported and the next one still runs.
+void RunTask(const std::function<void()>& task) {
+    try {
+        task();
+    } catch (const std::exception& e) {
+        Console::Report(LogLevel::Error, "ads", std::string("an advert event handler threw: ") + e.what());
+    } catch (...) {
+        Console::Report(LogLevel::Error, "ads", "an advert event handler threw");
+    }
+}
+
 } // namespace
 
 Platform& Platform::Instance() {
@@ -64,13 +75,7 @@ void Platform::RunWorker() {
         busy_ = true;
         busySince_ = std::chrono::steady_clock::now();
         lock.unlock();
-        try {
-            task();
-        } catch (const std::exception& e) {
-            Console::Report(LogLevel::Error, "ads", std::string("an advert event handler threw: ") + e.what());
-        } catch (...) {
-            Console::Report(LogLevel::Error, "ads", "an advert event handler threw");
-        }
+        RunTask(task);
         lock.lock();
         busy_ = false;
         queueIdle_.notify_all();
@@ -170,13 +175,7 @@ void Platform::Tick() {
     while (!queue_.empty()) {
         auto task = std::move(queue_.front());
         queue_.pop_front();
-        try {
-            task();
-        } catch (const std::exception& e) {
-            Console::Report(LogLevel::Error, "ads", std::string("an advert event handler threw: ") + e.what());
-        } catch (...) {
-            Console::Report(LogLevel::Error, "ads", "an advert event handler threw");
-        }
+        RunTask(task);
     }
 #else
     if (Clock::Main().frozen()) AwaitRaised();

@@ -198,17 +198,6 @@ void WebRequestQueue::Poll() {
 
 WebRequest::~WebRequest() = default;
 
-std::optional<std::string> WebRequest::header(std::string_view name) const {
-    for (const auto& [key, value] : headers_) {
-        const bool same = key.size() == name.size() &&
-                          std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-                              return a == std::tolower(static_cast<unsigned char>(b));
-                          });
-        if (same) return value;
-    }
-    return std::nullopt;
-}
-
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const WebRequestLimits& limits,
                                             const Headers& headers) {
     return WebRequestQueue::Shared().Start(url, nullptr, limits, headers);
@@ -216,13 +205,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const WebReq
 
 std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, const FormFields& fields,
                                              const WebRequestLimits& limits) {
-    std::string data;
-    for (const auto& [name, value] : fields) {
-        if (!data.empty()) data += '&';
-        data += FormEscape(name);
-        data += '=';
-        data += FormEscape(value);
-    }
+    const std::string data = FormBody(fields);
     return WebRequestQueue::Shared().Start(url, &data, limits, {});
 }
 

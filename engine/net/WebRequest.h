@@ -43,8 +43,9 @@ public:
     static void PollOncePerFrame();
     static std::size_t InFlight();
 
-    // application/x-www-form-urlencoded text of one name or value.
+    // application/x-www-form-urlencoded text of one name or value, and of all the fields.
     static std::string FormEscape(std::string_view text);
+    static std::string FormBody(const FormFields& fields);
     // "Mimbleton/<version>", sent with every request.
     static std::string UserAgent();
     // An HTTP date in any of the three forms HTTP allows (IMF-fixdate, RFC 850, asctime),

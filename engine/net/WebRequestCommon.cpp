@@ -25,6 +25,28 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 
 } // namespace
 
+std::optional<std::string> WebRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers_) {
+        const bool same = key.size() == name.size() &&
+                          std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                              return a == std::tolower(static_cast<unsigned char>(b));
+                          });
+        if (same) return value;
+    }
+    return std::nullopt;
+}
+
+std::string WebRequest::FormBody(const FormFields& fields) {
+    std::string data;
+    for (const auto& [name, value] : fields) {
+        if (!data.empty()) data += '&';
+        data += FormEscape(name);
+        data += '=';
+        data += FormEscape(value);
+    }
+    return data;
+}
+
 std::string WebRequest::FormEscape(std::string_view text) { return Url::Escape(text, "-._*"); }
 
 std::string WebRequest::UserAgent() { return "Mimbleton/" + Application::version(); }
