@@ -277,13 +277,14 @@ protected:
 
     // Starts the game with its output in a log file, and the settings of an empty
     // configuration folder (the default file, absent).
-    void Start(const std::vector<std::string>& options) {
+    void Start(const std::vector<std::string>& options, const std::vector<std::string>& extraEnv = {}) {
         std::vector<std::string> args{MIMBLETON_GAME_BINARY};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<std::string> env;
         for (char** variable = environ; *variable; ++variable)
             if (std::strncmp(*variable, "XDG_CONFIG_HOME=", 16) != 0) env.emplace_back(*variable);
         env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> argv, envp;
         for (auto& arg : args) argv.push_back(arg.data());
         for (auto& variable : env) envp.push_back(variable.data());
@@ -312,6 +313,19 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
+    }
+
+    // Waits for the game to end after a signal: exit 0, and either it stopped before its
+    // store or the store it left opens whole.
+    void ExpectCleanEnd(const std::filesystem::path& data) {
+        ASSERT_TRUE(WaitFor([&] { return status_.has_value(); }, std::chrono::seconds(60))) << Log();
+        ASSERT_TRUE(WIFEXITED(*status_)) << "ended by signal " << (WIFSIGNALED(*status_) ? WTERMSIG(*status_) : 0)
+                                         << "\n" << Log();
+        EXPECT_EQ(WEXITSTATUS(*status_), 0) << Log();
+        if (std::filesystem::exists(App::StoreFile(data))) {
+            Engine::KeyValueStore store(App::StoreFile(data));
+            EXPECT_EQ(store.status(), Engine::KeyValueStore::Status::Writable) << store.fault();
+        }
     }
 
     std::string Log() const {
@@ -367,14 +381,33 @@ bool HasLoadedSdl(pid_t pid) {
     return false;
 }
 
-// A signal while the game is still starting (loading its libraries, reading its options,
-// script and store) ends it as a later one does: exit 0, and a data folder with nothing
-// half-written. The game answers the signal before its libraries have loaded, which take
-// tens of milliseconds.
+// A signal while the game is still loading its libraries waits for the game, and ends it
+// as a later one does. The test holds the game at that point (a preloaded gate), so the
+// case does not depend on how fast this machine loads libraries.
+TEST_P(GameSignalTest, ASignalWhileTheLibrariesLoadEndsTheGameCleanly) {
+    std::ofstream(dir / "quits.txt") << "at 86400 quit\n";
+    const auto gate = dir / "gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0) << std::strerror(errno);
+    // The sanitizer build's runtime wants to come first; the gate is not instrumented.
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* options = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + options;
+    const auto data = dir / "data";
+    Start({"--headless", "--data-dir", data.string(), "--script", (dir / "quits.txt").string()},
+          {std::string("LD_PRELOAD=") + MIMBLETON_START_GATE, "MIMBLETON_TEST_START_GATE=" + gate.string(), asan});
+    // Opening the pipe's other end waits until the game sits at the gate.
+    const int door = open(gate.c_str(), O_WRONLY);
+    ASSERT_GE(door, 0) << std::strerror(errno);
+    EXPECT_TRUE(Answers(pid_, GetParam().signal)) << "the signal is not held before the libraries load";
+    EXPECT_FALSE(HasLoadedSdl(pid_));
+    kill(pid_, GetParam().signal);
+    close(door);
+    ExpectCleanEnd(data);
+}
+
+// A signal at any later moment of the start ends the game the same way.
 TEST_P(GameSignalTest, ASignalWhileStartingEndsTheGameCleanly) {
     // A signal that went unseen would leave it playing far past the wait below.
     std::ofstream(dir / "quits.txt") << "at 86400 quit\n";
-    int answeredBeforeSdl = 0;
     for (int waited : {0, 2, 5, 15, 40}) {
         SCOPED_TRACE(std::to_string(waited) + " ms after the game answers the signal");
         pid_ = -1;
@@ -384,21 +417,10 @@ TEST_P(GameSignalTest, ASignalWhileStartingEndsTheGameCleanly) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!Answers(pid_, GetParam().signal) && std::chrono::steady_clock::now() < until) {}
         ASSERT_TRUE(Answers(pid_, GetParam().signal)) << "the game never answered " << GetParam().name << Log();
-        if (!HasLoadedSdl(pid_)) ++answeredBeforeSdl;
         std::this_thread::sleep_for(std::chrono::milliseconds(waited));
         kill(pid_, GetParam().signal);
-        ASSERT_TRUE(WaitFor([&] { return status_.has_value(); }, std::chrono::seconds(60))) << Log();
-        ASSERT_TRUE(WIFEXITED(*status_)) << "ended by signal " << (WIFSIGNALED(*status_) ? WTERMSIG(*status_) : 0)
-                                         << "\n" << Log();
-        EXPECT_EQ(WEXITSTATUS(*status_), 0) << Log();
-        // Either the game stopped before its store, or the store it left opens whole.
-        if (std::filesystem::exists(App::StoreFile(data))) {
-            Engine::KeyValueStore store(App::StoreFile(data));
-            EXPECT_EQ(store.status(), Engine::KeyValueStore::Status::Writable) << store.fault();
-        }
+        ExpectCleanEnd(data);
     }
-    // Loading the libraries takes tens of milliseconds: seen at least once before it ended.
-    EXPECT_GT(answeredBeforeSdl, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameSignalTest,
