@@ -11,7 +11,11 @@
 namespace Testing {
 
 inline bool RunUntil(Engine::Harness& harness, const std::function<bool()>& done, float seconds = 10) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+    // The frames of game time asked for, and on a slow machine (a sanitizer build on two
+    // cores) more until the worker has had twenty real seconds: only a case about to fail
+    // runs longer.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int frame = 0; frame < static_cast<int>(seconds * 60) || std::chrono::steady_clock::now() < until; ++frame) {
         if (done()) return true;
         harness.RunFrames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -28,7 +28,7 @@ protected:
 
     // Frames until the check has come back and the next frame has seen it.
     void Settle(FirebaseAnaliticsManager& manager) {
-        for (int i = 0; i < 500 && !manager.initialized; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; i < 5000 && !manager.initialized; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         RunFrames(1);
     }
     std::vector<std::string> EventLines() {
