@@ -84,11 +84,14 @@ protected:
     ~EngineTest() override;
     // Runs whole frames of 1/60 s.
     void RunFrames(int frames, float frameTime = 1.0f / 60.0f);
-    // Frames, at most `frames`, until the condition holds: for what arrives from another
-    // thread (a local server's answer), with a real pause between frames for it to come.
+    // Frames until the condition holds, giving up after `frames` frames and twenty real
+    // seconds both: for what arrives from another thread (a local server's answer), with a
+    // real pause between frames for it to come.
     bool RunUntil(const std::function<bool()>& done, int frames = 240,
                   std::chrono::microseconds pause = std::chrono::milliseconds(1)) {
-        for (int frame = 0; frame < frames && !done(); ++frame) {
+        // On a slow machine, more frames until twenty real seconds: only a failing case waits.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int frame = 0; (frame < frames || std::chrono::steady_clock::now() < until) && !done(); ++frame) {
             RunFrames(1);
             std::this_thread::sleep_for(pause);
         }
