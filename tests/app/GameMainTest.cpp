@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <spawn.h>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -281,10 +283,16 @@ protected:
         std::vector<std::string> args{MIMBLETON_GAME_BINARY};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<std::string> env;
+        std::vector<std::string> set = extraEnv;
+        set.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+        const auto isSet = [&](std::string_view variable) {
+            return std::any_of(set.begin(), set.end(), [&](const std::string& mine) {
+                return variable.substr(0, variable.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
+            });
+        };
         for (char** variable = environ; *variable; ++variable)
-            if (std::strncmp(*variable, "XDG_CONFIG_HOME=", 16) != 0) env.emplace_back(*variable);
-        env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+            if (!isSet(*variable)) env.emplace_back(*variable);
+        env.insert(env.end(), set.begin(), set.end());
         std::vector<char*> argv, envp;
         for (auto& arg : args) argv.push_back(arg.data());
         for (auto& variable : env) envp.push_back(variable.data());
@@ -394,9 +402,10 @@ TEST_P(GameSignalTest, ASignalWhileTheLibrariesLoadEndsTheGameCleanly) {
     const auto data = dir / "data";
     Start({"--headless", "--data-dir", data.string(), "--script", (dir / "quits.txt").string()},
           {std::string("LD_PRELOAD=") + MIMBLETON_START_GATE, "MIMBLETON_TEST_START_GATE=" + gate.string(), asan});
-    // Opening the pipe's other end waits until the game sits at the gate.
-    const int door = open(gate.c_str(), O_WRONLY);
-    ASSERT_GE(door, 0) << std::strerror(errno);
+    // The pipe's other end opens once the game sits at the gate.
+    int door = -1;
+    ASSERT_TRUE(WaitFor([&] { return (door = open(gate.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, std::chrono::seconds(60)))
+        << "the game never reached the gate\n" << Log();
     EXPECT_TRUE(Answers(pid_, GetParam().signal)) << "the signal is not held before the libraries load";
     EXPECT_FALSE(HasLoadedSdl(pid_));
     kill(pid_, GetParam().signal);
