@@ -76,9 +76,10 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
         Report(LogLevel::Warning, std::string("no display: the window is drawn off screen (SDL's ") +
                                       SDL_GetCurrentVideoDriver() + " driver)");
 #ifdef __EMSCRIPTEN__
-    // In a page the canvas keeps the frame's size; the page's style scales it to the viewport.
+    // In a page the style sizes the canvas (letterboxed into the viewport); SDL gives it as
+    // many pixels as the screen has under it (the device's pixel ratio) and follows its size.
     const SDL_Point size{options.width, options.height};
-    const Uint32 flags = SDL_WINDOW_SHOWN;
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
     const SDL_Point size = onScreen_ ? FitToDesktop(options.width, options.height) : SDL_Point{options.width, options.height};
     const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -126,7 +127,12 @@ static std::string GlRendererName(SDL_Renderer* renderer) {
 }
 
 bool WindowDisplay::CreateRenderer(const DisplayOptions& options) {
-    if (options.renderer == RendererChoice::Auto && onScreen_ && !HasGpuDevice()) {
+#ifdef __EMSCRIPTEN__
+    const bool noGpu = false;  // a page draws through the browser's WebGL, with no /dev to look at
+#else
+    const bool noGpu = !HasGpuDevice();
+#endif
+    if (options.renderer == RendererChoice::Auto && onScreen_ && noGpu) {
         Report(LogLevel::Log, "no graphics device in /dev: using SDL's software renderer");
         return CreateSoftwareRenderer();
     }

@@ -114,8 +114,10 @@ test('after one visit the game starts with no network, from the service worker',
   const page = await context.newPage();
   await open(page, `${server.url}?development&now=${NOW}`, 'MessageDialog/OkButton');
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(async () => (await caches.open('mimbleton-v1').then((c) => c.keys())).length >= 9,
-                             {polling: 200, timeout: 30000});
+  await page.waitForFunction(async () => {
+    const names = (await caches.keys()).filter((name) => name.startsWith('mimbleton-'));
+    return names.length === 1 && (await caches.open(names[0]).then((c) => c.keys())).length >= 9;
+  }, {polling: 200, timeout: 30000});
   server.offline = true;
   try {
     await page.reload({waitUntil: 'load'});
@@ -143,13 +145,16 @@ test('a scripted session draws as the desktop headless screenshot of it', {skip:
                                '--script', script], {stdio: 'pipe'});
     const context = await chrome.createBrowserContext();
     const page = await context.newPage();
-    await page.setViewport({width: 640, height: 1136, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+    // A phone's screen of two pixels to the point: the canvas has the desktop frame's 640 x 1136 pixels.
+    await page.setViewport({width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
     await open(page, `${server.url}?now=${NOW}`, 'MessageDialog/OkButton');
     await new Promise((resolve) => setTimeout(resolve, 1500));
     const box = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return {x: r.left, y: r.top, width: r.width, height: r.height};
     });
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]),
+                     [640, 1136]);
     const shot = await page.screenshot({clip: box});
     const share = differingShare(readPng(readFileSync(`${folder}/desktop.png`)), readPng(Buffer.from(shot)), 40);
     t.diagnostic(`${(share * 100).toFixed(2)} % of the pixels differ by more than 40`);
