@@ -189,6 +189,16 @@
   document.addEventListener('dblclick', (event) => event.preventDefault(), {passive: false});
   document.addEventListener('gesturestart', (event) => event.preventDefault());
 
+  // The game draws through WebGL. A phone may take the context away (the GPU was reset, memory
+  // ran short) and the game cannot rebuild its textures in place: when the context comes back,
+  // the herd is saved and the page starts again, as after a pause.
+  canvas.addEventListener('webglcontextlost', (event) => event.preventDefault());
+  canvas.addEventListener('webglcontextrestored', () => {
+    if (!window.Mimbleton.ready) return;
+    Module._mimbleton_set_hidden(1);
+    whenPersisted().then(() => location.reload());
+  });
+
   // Taken at the next start, before the store opens, as the tool's import while the game is closed.
   async function importHerd(text) {
     Module.FS.writeFile(DATA + '/pending-import.json', text);

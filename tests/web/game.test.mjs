@@ -129,6 +129,40 @@ test('after one visit the game starts with no network, from the service worker',
   await context.close();
 });
 
+test("the canvas follows the screen's pixels when the screen changes, and taps still land", async () => {
+  const context = await chrome.createBrowserContext();
+  const page = await context.newPage();
+  await open(page, `${server.url}?development&now=${NOW}`, 'MessageDialog/OkButton');
+  const size = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(await size(), [720, 1278]);  // 360 x 639 points, two pixels to the point
+  // A larger phone held the same way: 412 x 731 points of the game's proportions.
+  await page.setViewport({width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true});
+  await page.waitForFunction(() => document.getElementById('canvas').width === 1081, {polling: 100, timeout: 10000});
+  const [, height] = await size();
+  assert.ok(Math.abs(height - 1919) <= 1, `height ${height}`);
+  await tap(page, 'MessageDialog/OkButton');
+  await page.waitForFunction(() => !window.Mimbleton.dump().some((o) => o.path.endsWith('MessageDialog/OkButton') && o.active),
+                             {polling: 100, timeout: 10000});
+  await context.close();
+});
+
+test('a lost drawing context starts the page again with the herd', async () => {
+  const context = await chrome.createBrowserContext();
+  const page = await context.newPage();
+  await playTutorial(page, `${server.url}?development&now=${NOW}`);
+  const restarted = page.waitForNavigation({waitUntil: 'load'});
+  await page.evaluate(() => {
+    const lose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    lose.loseContext();
+    setTimeout(() => lose.restoreContext(), 300);
+  });
+  await restarted;
+  await page.waitForFunction(() => window.Mimbleton && window.Mimbleton.ready, {timeout: 60000});
+  await waitForObject(page, 'EatButton');
+  assert.equal(String(entry(await exportHerd(page), 'total_eat_count')), '3');
+  await context.close();
+});
+
 // The desktop's headless picture of the same session: the first start's tutorial message.
 const desktopGame = process.env.MIMBLETON_DESKTOP_GAME ||
   new URL('../../build/bin/mimbleton', import.meta.url).pathname;
