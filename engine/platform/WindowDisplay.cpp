@@ -92,6 +92,23 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
         return false;
     }
     if (!CreateRenderer(options)) return false;
+#ifdef __EMSCRIPTEN__
+    // SDL's software renderer in a page fills only the canvas's CSS size: without WebGL the
+    // canvas keeps one pixel per point (less sharp, but whole).
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            Report(LogLevel::Warning, std::string("no window (") + SDL_GetError() + "): drawing headless");
+            return false;
+        }
+        if (!CreateSoftwareRenderer()) return false;
+    }
+#endif
     const SDL_Point frame = FrameSizeForWindow();
     SetFrame(renderer_, frame.x, frame.y);
     CreateFrameTexture();
