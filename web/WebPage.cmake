@@ -8,6 +8,7 @@ file(MAKE_DIRECTORY ${_site})
 # The fonts travel with the game: the page has no fontconfig (see engine/text/FontLibrary).
 set(_fonts ${CMAKE_BINARY_DIR}/web-fonts)
 file(MAKE_DIRECTORY ${_fonts})
+set(_font_files)
 foreach(_pair "ipag.ttf|/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
               "Mplus2-Medium.otf|/usr/share/fonts/opentype/mplus/Mplus2-Medium.otf"
               "Symbola.ttf|/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf")
@@ -18,13 +19,42 @@ foreach(_pair "ipag.ttf|/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
     message(FATAL_ERROR "${_from} is missing: scripts/install-deps.sh installs the fonts")
   endif()
   file(REAL_PATH ${_from} _real)
+  if(_name STREQUAL "Mplus2-Medium.otf")
+    # The game takes only Latin letters from M PLUS 2 (engine/text/FontLibrary: the rest is
+    # IPAGothic's): the other glyphs, most of the file, are never drawn and stay home. Outlines,
+    # hints, metrics and layout tables of what is kept are left exactly as they are.
+    set(_keep "--unicodes=U+0020-024F,U+200B-200F,U+2060-2064,U+FE00-FE0F,U+FEFF"
+              "--layout-features=*" "--name-IDs=*" "--name-languages=*" --name-legacy --glyph-names
+              --notdef-glyph --notdef-outline --legacy-kern --symbol-cmap --legacy-cmap --drop-tables=
+              --passthrough-tables --no-prune-unicode-ranges)
+    set(_cut ${CMAKE_BINARY_DIR}/web-fonts-cut/${_name})
+    set(_stamp "${_real} ${_keep}")
+    set(_made "")
+    if(EXISTS ${_cut}.stamp)
+      file(READ ${_cut}.stamp _made)
+    endif()
+    if(NOT EXISTS ${_cut} OR NOT _made STREQUAL _stamp OR ${_real} IS_NEWER_THAN ${_cut})
+      find_program(MIMBLETON_PYFTSUBSET pyftsubset REQUIRED)
+      file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-fonts-cut)
+      execute_process(COMMAND ${MIMBLETON_PYFTSUBSET} ${_real} ${_keep} --output-file=${_cut} RESULT_VARIABLE _subset)
+      if(NOT _subset EQUAL 0)
+        file(REMOVE ${_cut})
+        message(FATAL_ERROR "pyftsubset could not cut ${_real} down to its Latin letters")
+      endif()
+      file(WRITE ${_cut}.stamp "${_stamp}")
+    endif()
+    set(_real ${_cut})
+  endif()
   configure_file(${_real} ${_fonts}/${_name} COPYONLY)
+  list(APPEND _font_files ${_fonts}/${_name})
 endforeach()
 
 add_executable(mimbleton ${PROJECT_SOURCE_DIR}/app/web/WebMain.cpp)
 target_link_libraries(mimbleton PRIVATE mimbleton_game_app mimbleton_prefs_tool)
 mimbleton_warnings(mimbleton)
 set_target_properties(mimbleton PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${_site})
+# The fonts are packed at the link: a changed font packs again.
+set_property(TARGET mimbleton APPEND PROPERTY LINK_DEPENDS ${_font_files})
 add_dependencies(mimbleton mimbleton_assets)
 set(_exported "_main,_mimbleton_set_hidden,_mimbleton_dump,_mimbleton_export,_mimbleton_data_folder,_mimbleton_type,_mimbleton_key,_mimbleton_typing")
 target_link_options(mimbleton PRIVATE
@@ -38,7 +68,7 @@ target_link_options(mimbleton PRIVATE
   "SHELL:--preload-file ${_fonts}@/fonts")
 
 # The page and what makes it an installable, offline app.
-set(_page_files index.html page.js sw.js manifest.webmanifest)
+set(_page_files index.html page.js manifest.webmanifest)
 set(_page_outputs)
 foreach(_file IN LISTS _page_files)
   add_custom_command(OUTPUT ${_site}/${_file}
@@ -59,4 +89,11 @@ foreach(_size 192 512)
     DEPENDS ${_icon_svg} VERBATIM)
   list(APPEND _page_outputs ${_site}/icon-${_size}.png)
 endforeach()
-add_custom_target(mimbleton_page ALL DEPENDS ${_page_outputs})
+# The service worker names its cache after the build's files, so that a new build is cached
+# whole beside the old one and never mixed with it.
+set(_built ${_site}/mimbleton.js ${_site}/mimbleton.wasm ${_site}/mimbleton.data)
+add_custom_command(OUTPUT ${_site}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${_web}/sw.js -DOUTPUT=${_site}/sw.js
+          "-DFILES=${_built};${_page_outputs}" -P ${_web}/ServiceWorker.cmake
+  DEPENDS ${_web}/sw.js ${_web}/ServiceWorker.cmake mimbleton ${_page_outputs} VERBATIM)
+add_custom_target(mimbleton_page ALL DEPENDS ${_page_outputs} ${_site}/sw.js)

@@ -95,9 +95,9 @@
     instantiateWasm: (imports, done) => {
       fetch('mimbleton.wasm').then((response) => {
         const total = +response.headers.get('Content-Length') || 0;
-        // One copy of the stream compiles as it arrives, the other counts its bytes.
-        const [compiled, counted] = response.body.tee();
-        const reader = counted.getReader();
+        // The response itself compiles as it arrives (the browser keeps the compiled code of a
+        // cached one for the next start); a copy of it counts the bytes.
+        const reader = response.clone().body.getReader();
         let got = 0;
         const count = () => reader.read().then(({done: end, value}) => {
           if (end) return;
@@ -106,8 +106,7 @@
           return count();
         });
         count();
-        return WebAssembly.instantiateStreaming(
-          new Response(compiled, {headers: {'Content-Type': 'application/wasm'}}), imports);
+        return WebAssembly.instantiateStreaming(response, imports);
       }).then((result) => done(result.instance, result.module))
         .catch((error) => { status.textContent = '読み込めませんでした'; console.error(error); });
       return {};
@@ -135,6 +134,10 @@
     }],
     onRuntimeInitialized: () => {
       window.Mimbleton.ready = true;
+      // The copy kept for offline starts is fetched once the game runs, not against its own load.
+      if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
+                                           location.hostname === 'localhost'))
+        navigator.serviceWorker.register('sw.js').catch((error) => console.warn('mimbleton: no service worker', error));
       loading.style.display = 'none';
       if (Module.mimbletonStorageFailed) console.warn('mimbleton: no persistent storage; playing in memory');
     },
@@ -146,17 +149,15 @@
     ready: false,
     dump: () => {
       const scene = JSON.parse(Module.UTF8ToString(Module._mimbleton_dump()));
-      const scale = canvas.width / 640;
-      const scaleRect = (o) => {
-        if (o && typeof o === 'object') {
-          if (Array.isArray(o)) o.forEach(scaleRect);
-          else {
-            if (o.rect && typeof o.rect === 'object') for (const k of Object.keys(o.rect)) o.rect[k] *= scale;
-            Object.values(o).forEach(scaleRect);
-          }
-        }
-      };
-      scaleRect(scene);
+      // The canvas has the screen's pixels (the device's pixel ratio); the frame is the
+      // largest of the game's proportions in it, centred.
+      const scale = Math.min(canvas.width / 640, canvas.height / 1136);
+      const left = (canvas.width - 640 * scale) / 2, top = (canvas.height - 1136 * scale) / 2;
+      for (const object of scene) {
+        if (!Array.isArray(object.rect)) continue;
+        const [x, y, w, h] = object.rect;
+        object.rect = [left + x * scale, top + y * scale, w * scale, h * scale];
+      }
       return scene;
     },
     exportHerd: () => Module.UTF8ToString(Module._mimbleton_export()),
@@ -188,14 +189,15 @@
   document.addEventListener('dblclick', (event) => event.preventDefault(), {passive: false});
   document.addEventListener('gesturestart', (event) => event.preventDefault());
 
-  // The canvas is drawn at the device's pixel ratio: its backing store follows its shown size.
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const rect = canvas.getBoundingClientRect();
-    const width = Math.round(rect.width * ratio), height = Math.round(rect.height * ratio);
-    if (window.Mimbleton.ready && Module._mimbleton_resize && (canvas.width !== width || canvas.height !== height)) Module._mimbleton_resize(width, height);
-  }
-  window.addEventListener('resize', fit);
+  // The game draws through WebGL. A phone may take the context away (the GPU was reset, memory
+  // ran short) and the game cannot rebuild its textures in place: when the context comes back,
+  // the herd is saved and the page starts again, as after a pause.
+  canvas.addEventListener('webglcontextlost', (event) => event.preventDefault());
+  canvas.addEventListener('webglcontextrestored', () => {
+    if (!window.Mimbleton.ready) return;
+    Module._mimbleton_set_hidden(1);
+    whenPersisted().then(() => location.reload());
+  });
 
   // Taken at the next start, before the store opens, as the tool's import while the game is closed.
   async function importHerd(text) {
@@ -226,9 +228,6 @@
 
   function start() {
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
-                                         location.hostname === 'localhost'))
-      navigator.serviceWorker.register('sw.js').catch((error) => console.warn('mimbleton: no service worker', error));
     const script = document.createElement('script');
     script.src = 'mimbleton.js';
     document.body.appendChild(script);

@@ -76,9 +76,10 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
         Report(LogLevel::Warning, std::string("no display: the window is drawn off screen (SDL's ") +
                                       SDL_GetCurrentVideoDriver() + " driver)");
 #ifdef __EMSCRIPTEN__
-    // In a page the canvas keeps the frame's size; the page's style scales it to the viewport.
+    // In a page the style sizes the canvas (letterboxed into the viewport); SDL gives it as
+    // many pixels as the screen has under it (the device's pixel ratio) and follows its size.
     const SDL_Point size{options.width, options.height};
-    const Uint32 flags = SDL_WINDOW_SHOWN;
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
     const SDL_Point size = onScreen_ ? FitToDesktop(options.width, options.height) : SDL_Point{options.width, options.height};
     const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -91,6 +92,23 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
         return false;
     }
     if (!CreateRenderer(options)) return false;
+#ifdef __EMSCRIPTEN__
+    // SDL's software renderer in a page fills only the canvas's CSS size: without WebGL the
+    // canvas keeps one pixel per point (less sharp, but whole).
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            Report(LogLevel::Warning, std::string("no window (") + SDL_GetError() + "): drawing headless");
+            return false;
+        }
+        if (!CreateSoftwareRenderer()) return false;
+    }
+#endif
     const SDL_Point frame = FrameSizeForWindow();
     SetFrame(renderer_, frame.x, frame.y);
     CreateFrameTexture();
@@ -126,7 +144,12 @@ static std::string GlRendererName(SDL_Renderer* renderer) {
 }
 
 bool WindowDisplay::CreateRenderer(const DisplayOptions& options) {
-    if (options.renderer == RendererChoice::Auto && onScreen_ && !HasGpuDevice()) {
+#ifdef __EMSCRIPTEN__
+    const bool noGpu = false;  // a page draws through the browser's WebGL, with no /dev to look at
+#else
+    const bool noGpu = !HasGpuDevice();
+#endif
+    if (options.renderer == RendererChoice::Auto && onScreen_ && noGpu) {
         Report(LogLevel::Log, "no graphics device in /dev: using SDL's software renderer");
         return CreateSoftwareRenderer();
     }

@@ -151,33 +151,66 @@ SurfacePtr Resample(SDL_Surface* source, float scale) {
 }
 
 // The glyphs' alpha grown by a disc of the radius: the ring an outline draws under them.
+// Row by row: each row of the disc is a run of pixels, so the largest alpha under it comes
+// from the run maxima of that width (each width grown from the one below), taken over the
+// disc's rows. Plain loops: a page pays for every call made in them.
 SurfacePtr Dilate(const SDL_Surface* coverage, const SDL_Surface* color, int radius) {
     const int width = coverage->w, height = coverage->h;
-    std::vector<Uint8> alpha(static_cast<std::size_t>(width * height), 0);
+    const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    radius = std::max(radius, 0);
+    // runs[w]: the largest alpha within w pixels left and right, one plane per half-width.
+    std::vector<Uint8> runs(plane * static_cast<std::size_t>(radius + 1), 0);
+    Uint8* alpha = runs.data();
     for (const SDL_Surface* layer : {coverage, color}) {
         if (!layer) continue;
         for (int y = 0; y < height; ++y) {
             const Uint32* row = Row(const_cast<SDL_Surface*>(layer), y);
-            for (int x = 0; x < width; ++x)
-                alpha[static_cast<std::size_t>(y * width + x)] = std::max<Uint8>(alpha[static_cast<std::size_t>(y * width + x)], static_cast<Uint8>(row[x] >> 24));
+            Uint8* to = alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+            for (int x = 0; x < width; ++x) {
+                const Uint8 a = static_cast<Uint8>(row[x] >> 24);
+                if (a > to[x]) to[x] = a;
+            }
         }
     }
-    std::vector<std::pair<int, int>> disc;
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
-            if (dx * dx + dy * dy <= radius * radius + radius) disc.emplace_back(dx, dy);
+    for (int w = 1; w <= radius; ++w) {
+        const Uint8* narrower = runs.data() + plane * static_cast<std::size_t>(w - 1);
+        Uint8* wider = runs.data() + plane * static_cast<std::size_t>(w);
+        for (int y = 0; y < height; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+            const Uint8* from = alpha + start;
+            const Uint8* last = narrower + start;
+            Uint8* to = wider + start;
+            for (int x = 0; x < width; ++x) {
+                Uint8 most = last[x];
+                if (x - w >= 0 && from[x - w] > most) most = from[x - w];
+                if (x + w < width && from[x + w] > most) most = from[x + w];
+                to[x] = most;
+            }
+        }
+    }
+    // The disc's half-width on each of its rows.
+    std::vector<int> halfWidth(static_cast<std::size_t>(2 * radius + 1), 0);
+    for (int dy = -radius; dy <= radius; ++dy) {
+        int w = 0;
+        while (w + 1 <= radius && (w + 1) * (w + 1) + dy * dy <= radius * radius + radius) ++w;
+        halfWidth[static_cast<std::size_t>(dy + radius)] = w;
+    }
     SurfacePtr ring = BlankSurface(width, height);
     if (!ring) return nullptr;
+    std::vector<Uint8> most(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
-        Uint32* to = Row(ring.get(), y);
-        for (int x = 0; x < width; ++x) {
-            Uint8 most = 0;
-            for (auto [dx, dy] : disc) {
-                const int sx = x + dx, sy = y + dy;
-                if (sx >= 0 && sx < width && sy >= 0 && sy < height) most = std::max(most, alpha[static_cast<std::size_t>(sy * width + sx)]);
-            }
-            to[x] = (static_cast<Uint32>(most) << 24) | 0x00FFFFFFu;
+        for (int x = 0; x < width; ++x) most[static_cast<std::size_t>(x)] = 0;
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const int sy = y + dy;
+            if (sy < 0 || sy >= height) continue;
+            const Uint8* from = runs.data() + plane * static_cast<std::size_t>(halfWidth[static_cast<std::size_t>(dy + radius)]) +
+                                static_cast<std::size_t>(sy) * static_cast<std::size_t>(width);
+            Uint8* into = most.data();
+            for (int x = 0; x < width; ++x)
+                if (from[x] > into[x]) into[x] = from[x];
         }
+        Uint32* to = Row(ring.get(), y);
+        for (int x = 0; x < width; ++x) to[x] = (static_cast<Uint32>(most[static_cast<std::size_t>(x)]) << 24) | 0x00FFFFFFu;
     }
     return ring;
 }

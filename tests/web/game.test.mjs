@@ -114,8 +114,10 @@ test('after one visit the game starts with no network, from the service worker',
   const page = await context.newPage();
   await open(page, `${server.url}?development&now=${NOW}`, 'MessageDialog/OkButton');
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(async () => (await caches.open('mimbleton-v1').then((c) => c.keys())).length >= 9,
-                             {polling: 200, timeout: 30000});
+  await page.waitForFunction(async () => {
+    const names = (await caches.keys()).filter((name) => name.startsWith('mimbleton-'));
+    return names.length === 1 && (await caches.open(names[0]).then((c) => c.keys())).length >= 9;
+  }, {polling: 200, timeout: 30000});
   server.offline = true;
   try {
     await page.reload({waitUntil: 'load'});
@@ -124,6 +126,40 @@ test('after one visit the game starts with no network, from the service worker',
   } finally {
     server.offline = false;
   }
+  await context.close();
+});
+
+test("the canvas follows the screen's pixels when the screen changes, and taps still land", async () => {
+  const context = await chrome.createBrowserContext();
+  const page = await context.newPage();
+  await open(page, `${server.url}?development&now=${NOW}`, 'MessageDialog/OkButton');
+  const size = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(await size(), [720, 1278]);  // 360 x 639 points, two pixels to the point
+  // A larger phone held the same way: 412 x 731 points of the game's proportions.
+  await page.setViewport({width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true});
+  await page.waitForFunction(() => document.getElementById('canvas').width === 1081, {polling: 100, timeout: 10000});
+  const [, height] = await size();
+  assert.ok(Math.abs(height - 1919) <= 1, `height ${height}`);
+  await tap(page, 'MessageDialog/OkButton');
+  await page.waitForFunction(() => !window.Mimbleton.dump().some((o) => o.path.endsWith('MessageDialog/OkButton') && o.active),
+                             {polling: 100, timeout: 10000});
+  await context.close();
+});
+
+test('a lost drawing context starts the page again with the herd', async () => {
+  const context = await chrome.createBrowserContext();
+  const page = await context.newPage();
+  await playTutorial(page, `${server.url}?development&now=${NOW}`);
+  const restarted = page.waitForNavigation({waitUntil: 'load'});
+  await page.evaluate(() => {
+    const lose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    lose.loseContext();
+    setTimeout(() => lose.restoreContext(), 300);
+  });
+  await restarted;
+  await page.waitForFunction(() => window.Mimbleton && window.Mimbleton.ready, {timeout: 60000});
+  await waitForObject(page, 'EatButton');
+  assert.equal(String(entry(await exportHerd(page), 'total_eat_count')), '3');
   await context.close();
 });
 
@@ -143,13 +179,16 @@ test('a scripted session draws as the desktop headless screenshot of it', {skip:
                                '--script', script], {stdio: 'pipe'});
     const context = await chrome.createBrowserContext();
     const page = await context.newPage();
-    await page.setViewport({width: 640, height: 1136, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+    // A phone's screen of two pixels to the point: the canvas has the desktop frame's 640 x 1136 pixels.
+    await page.setViewport({width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
     await open(page, `${server.url}?now=${NOW}`, 'MessageDialog/OkButton');
     await new Promise((resolve) => setTimeout(resolve, 1500));
     const box = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return {x: r.left, y: r.top, width: r.width, height: r.height};
     });
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]),
+                     [640, 1136]);
     const shot = await page.screenshot({clip: box});
     const share = differingShare(readPng(readFileSync(`${folder}/desktop.png`)), readPng(Buffer.from(shot)), 40);
     t.diagnostic(`${(share * 100).toFixed(2)} % of the pixels differ by more than 40`);

@@ -154,6 +154,36 @@ TEST(FontTest, AnOutlineSurroundsTheGlyphsByItsWidth) {
     EXPECT_GT(ring, glyphs * 3 / 2) << "the ring covers the glyphs and more";
 }
 
+// Each pixel of the ring is the strongest glyph alpha within the outline's disc around it.
+TEST(FontTest, TheOutlineRingIsTheGlyphsGrownByADisc) {
+    FontLibrary fonts;
+    for (const int radius : {1, 2, 5}) {
+        TextRequest request;
+        request.text = "Aリ";
+        request.pixelSize = 20;
+        request.outlineWidth = radius;
+        const RasterizedText text = RasterizeText(fonts, request);
+        ASSERT_TRUE(text.coverage && text.outline);
+        const SDL_Surface* glyphs = text.coverage.get();
+        const auto alphaAt = [](const SDL_Surface* surface, int x, int y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            return static_cast<int>(row[x] >> 24);
+        };
+        int wrong = 0;
+        for (int y = 0; y < glyphs->h; ++y)
+            for (int x = 0; x < glyphs->w; ++x) {
+                int most = 0;
+                for (int dy = -radius; dy <= radius; ++dy)
+                    for (int dx = -radius; dx <= radius; ++dx)
+                        if (dx * dx + dy * dy <= radius * radius + radius && x + dx >= 0 && x + dx < glyphs->w &&
+                            y + dy >= 0 && y + dy < glyphs->h)
+                            most = std::max(most, alphaAt(glyphs, x + dx, y + dy));
+                if (alphaAt(text.outline.get(), x, y) != most) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "radius " << radius;
+    }
+}
+
 } // namespace
 
 namespace {
