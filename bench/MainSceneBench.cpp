@@ -57,7 +57,7 @@ std::unique_ptr<Engine::Runtime> HeadlessRuntime() {
     options.display = Engine::DisplayKind::Headless;
     options.audio = false;
     // Headless runs draw only what is captured; these figures are of drawn frames.
-    options.drawEveryFrame = true;
+    options.drawing = Engine::DrawPolicy::EveryFrame;
     return std::make_unique<Engine::Runtime>(options);
 }
 
