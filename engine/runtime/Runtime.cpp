@@ -22,8 +22,13 @@ constexpr float kLongestFrame = 0.1f;
 
 DrawPolicy DrawingOf(const RuntimeOptions& options, bool headless) {
     if (options.drawing) return *options.drawing;
-    const char* forced = std::getenv("MIMBLETON_DRAW_EVERY_FRAME");
-    if (forced && std::string_view(forced) == "1") return DrawPolicy::EveryFrame;
+    // For comparing the ways, in a window or headless.
+    if (const char* forced = std::getenv("MIMBLETON_DRAW_FRAMES")) {
+        const std::string_view way(forced);
+        if (way == "every") return DrawPolicy::EveryFrame;
+        if (way == "changed") return DrawPolicy::WhenChanged;
+        if (way == "asked") return DrawPolicy::OnRequest;
+    }
     // Nobody watches a headless run: only what is captured needs drawing. A window shows
     // the last picture drawn for as long as nothing in it changes.
     return headless ? DrawPolicy::OnRequest : DrawPolicy::WhenChanged;

@@ -29,9 +29,10 @@ struct RuntimeOptions {
     bool gui = true;
     // Frames a second when running in real time.
     int framesPerSecond = 60;
-    // Which frames are drawn (see DrawPolicy). Unset: in a window those that changed,
-    // headless those something looks at (a capture, a pixel read, a RequestDraw); every
-    // frame when the environment variable MIMBLETON_DRAW_EVERY_FRAME is 1 (to compare).
+    // Which frames are drawn (see DrawPolicy). Unset: the environment variable
+    // MIMBLETON_DRAW_FRAMES when it says `every`, `changed` or `asked` (to compare the
+    // ways); else in a window those that changed, headless those something looks at (a
+    // capture, a pixel read, a RequestDraw).
     std::optional<DrawPolicy> drawing;
 };
 
