@@ -33,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,7 @@ std::unique_ptr<Engine::Runtime> HeadlessRuntime() {
     options.display = Engine::DisplayKind::Headless;
     options.audio = false;
     // Headless runs draw only what is captured; these figures are of drawn frames.
-    options.drawEveryFrame = true;
+    options.drawing = Engine::DrawPolicy::EveryFrame;
     return std::make_unique<Engine::Runtime>(options);
 }
 
@@ -106,6 +107,33 @@ void BM_MainSceneDraw(benchmark::State& state) {
     }
     state.counters["sprites"] = renderer.stats().spritesDrawn;
     state.counters["copiesKiB"] = static_cast<double>(renderer.textures().scaledBytes()) / 1024.0;
+}
+
+// A window's frame with an idle herd (no acorns), drawn every frame or only when its picture
+// changed: the time of a frame, and the share of frames drawn (the herd walks and blinks).
+void BM_IdleHerdFrame(benchmark::State& state) {
+    Engine::Application::SetDevelopmentBuild(false);
+    Bench::FreshProcess(kNow);
+    Bench::StoreHerd(static_cast<int>(state.range(1)), kNow);
+    Engine::RuntimeOptions options;
+    options.display = Engine::DisplayKind::Headless;
+    options.audio = false;
+    options.drawing = state.range(0) ? Engine::DrawPolicy::EveryFrame : Engine::DrawPolicy::WhenChanged;
+    Engine::Runtime runtime(options);
+    runtime.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
+    runtime.world().LoadScene("MainScene");
+    runtime.RunFrames(90, kFrame);
+    runtime.world().FindObjectOfType<Client::Game::Scene::MainScene>()->OnClickTutorialDialogButton();
+    runtime.RunFrames(90, kFrame);
+    const long long drawnBefore = runtime.loop().framesDrawn();
+    long long frames = 0;
+    for (auto _ : state) {
+        runtime.Frame(kFrame);
+        ++frames;
+    }
+    state.counters["drawnShare"] =
+        static_cast<double>(runtime.loop().framesDrawn() - drawnBefore) / static_cast<double>(std::max(1LL, frames));
+    Engine::World::Current().Clear();
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
@@ -198,6 +226,7 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneLogic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleHerdFrame)->ArgNames({"everyFrame", "pets"})->Args({1, kPets})->Args({0, kPets})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_StartToFirstFrame)->Arg(kPets)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -217,6 +246,14 @@ int main(int argc, char** argv) {
         std::printf("  drawing against a plain copy of one frame (%.1f us): %.1fx\n", copy, draw / copy);
     if (logic >= 0 && draw >= 0)
         std::printf("  both    %9.1f us  %5.2fx headroom\n", logic + draw, kBudgetMicros / (logic + draw));
+    for (const int pets : {kPets, 1}) {
+        const std::string herd = "/pets:" + std::to_string(pets);
+        const double every = reporter.Micros("BM_IdleHerdFrame/everyFrame:1" + herd);
+        const double changed = reporter.Micros("BM_IdleHerdFrame/everyFrame:0" + herd);
+        if (every > 0 && changed >= 0)
+            std::printf("idle herd of %d, a frame drawn every time %.1f us, drawn when changed %.1f us: %.2fx\n", pets,
+                        every, changed, every / std::max(changed, 1e-3));
+    }
     const double exec = reporter.Micros("BM_ExecToFirstFrame/");
     const double start = reporter.Micros("BM_StartToFirstFrame/8");
     const double crowded = reporter.Micros("BM_StartToFirstFrame/10000");

@@ -30,6 +30,20 @@ void FrameLoop::RunSystems(Phase phase) {
     }
 }
 
+bool FrameLoop::AnyChanged() {
+    bool changed = false;
+    // Every system is asked, so that each keeps the description of the frame it may draw.
+    for (FrameSystem* system : systems_) {
+        try {
+            changed = system->ChangedSinceDrawn() || changed;
+        } catch (const std::exception& e) {
+            Console::Report(LogLevel::Error, "frame", std::string("engine system failed: ") + e.what());
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 void FrameLoop::Step(float unscaledDelta) {
     frameDrawn_ = false;
     Time::Main().BeginFrame(unscaledDelta);
@@ -38,19 +52,29 @@ void FrameLoop::Step(float unscaledDelta) {
     world_.RunUpdates();
     world_.routines().Resume(RoutineScheduler::Phase::AfterUpdate);
     RunSystems(&FrameSystem::AfterUpdate);
-    const bool drawn = drawEveryFrame_ || drawRequested_;
+    // A release build's debug windows show nothing: then ImGui's frame is not run at all.
+    const bool gui = world_.HasGuiWork();
+    bool drawn = policy_ == DrawPolicy::EveryFrame || drawRequested_;
+    // A GUI pass is drawn afresh each frame and not described: its frames, and the first
+    // one after it (to wipe it off), are drawn.
+    if (policy_ == DrawPolicy::WhenChanged) drawn = AnyChanged() || drawn || gui || guiDrawn_;
     drawRequested_ = false;
     if (drawn) RunSystems(&FrameSystem::Draw);
-    // A release build's debug windows show nothing: then ImGui's frame is not run at all.
-    if (world_.HasGuiWork()) {
+    if (gui) {
         RunSystems(&FrameSystem::BeginGui);
         world_.RunGui();
         RunSystems(&FrameSystem::EndGui);
     } else {
         RunSystems(&FrameSystem::SkipGui);
     }
-    if (drawn) RunSystems(&FrameSystem::DrawGui);
-    frameDrawn_ = drawn;
+    if (drawn) {
+        RunSystems(&FrameSystem::DrawGui);
+        RunSystems(&FrameSystem::DrawOver);
+        guiDrawn_ = gui;
+        ++framesDrawn_;
+    }
+    // Unchanged, the picture shown is this frame's.
+    frameDrawn_ = drawn || policy_ == DrawPolicy::WhenChanged;
     RunSystems(&FrameSystem::Present);
     world_.routines().Resume(RoutineScheduler::Phase::EndOfFrame);
     world_.ApplyDestroys();
@@ -68,9 +92,10 @@ void FrameLoop::RunFrames(int frames, float frameTime) {
 void FrameLoop::SetPaused(bool paused) { world_.NotifyPause(paused); }
 
 void FrameLoop::DrawIfNotDrawn() {
-    if (frameDrawn_ || drawEveryFrame_) return;
+    if (frameDrawn_ || policy_ == DrawPolicy::EveryFrame) return;
     RunSystems(&FrameSystem::Draw);
     RunSystems(&FrameSystem::DrawGui);
+    RunSystems(&FrameSystem::DrawOver);
     frameDrawn_ = true;
 }
 

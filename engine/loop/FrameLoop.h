@@ -9,6 +9,18 @@ namespace Engine {
 class FrameSystem;
 class World;
 
+// Which frames the loop draws.
+enum class DrawPolicy {
+    EveryFrame,
+    // Only frames whose picture differs from the last one drawn (a system says it changed, a
+    // GUI is shown or was, or a draw was requested): a window showing a still scene draws
+    // nothing and shows nothing new.
+    WhenChanged,
+    // Only frames asked for with RequestDraw, and pictures drawn on demand with
+    // DrawIfNotDrawn: nobody watches (headless).
+    OnRequest,
+};
+
 class FrameLoop {
 public:
     explicit FrameLoop(World& world);
@@ -28,20 +40,23 @@ public:
     // The application went to the background (true) or came back (false).
     void SetPaused(bool paused);
 
-    // Drawing is the dearest part of a frame and nothing else depends on it, so a loop that
-    // nobody watches (headless) may draw only the frames that are looked at. On (the
-    // default): every frame runs its drawing phases. Off: only frames asked for with
-    // RequestDraw, and pictures drawn on demand with DrawIfNotDrawn.
-    void SetDrawEveryFrame(bool everyFrame) { drawEveryFrame_ = everyFrame; }
-    bool drawsEveryFrame() const { return drawEveryFrame_; }
+    // Drawing is the dearest part of a frame and nothing else depends on it, so only the
+    // frames that are needed may be drawn; everything else (input, hooks, routines, tweens,
+    // animation, the GUI pass's controls) runs in every frame either way.
+    void SetDrawPolicy(DrawPolicy policy) { policy_ = policy; }
+    DrawPolicy drawPolicy() const { return policy_; }
     // The frame under way, or between frames the next one, is drawn in its drawing phase.
     void RequestDraw() { drawRequested_ = true; }
     // Whether the picture on the display is that of the frame under way (or, between
-    // frames, of the last one): it was drawn in its drawing phase or on demand since.
+    // frames, of the last one): it was drawn in its drawing phase or on demand since, or it
+    // was found unchanged.
     bool frameDrawn() const { return frameDrawn_; }
+    // Frames drawn in their drawing phase, in all.
+    long long framesDrawn() const { return framesDrawn_; }
     // For whatever reads the picture: when frames are drawn on request only and this one
-    // was not, draws the world as it is now (scene, UI and the last GUI pass) without
-    // showing it. Drawing every frame, the display keeps the last frame drawn, as it always did.
+    // was not, draws the world as it is now (scene, UI, the last GUI pass and the covers)
+    // without showing it. Otherwise the display holds the picture of the last frame, as it
+    // always did.
     void DrawIfNotDrawn();
 
 private:
@@ -50,9 +65,14 @@ private:
 
     World& world_;
     std::vector<FrameSystem*> systems_;
-    bool drawEveryFrame_ = true;
+    // Whether a system's picture changed since it was drawn last (all are asked).
+    bool AnyChanged();
+
+    DrawPolicy policy_ = DrawPolicy::EveryFrame;
     bool drawRequested_ = false;
     bool frameDrawn_ = false;
+    bool guiDrawn_ = false;  // the picture drawn last holds a GUI pass
+    long long framesDrawn_ = 0;
 };
 
 } // namespace Engine

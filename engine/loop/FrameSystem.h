@@ -12,7 +12,11 @@ public:
     virtual void BeforeUpdate() {}
     // After the updates and routines: advance tweens and animations.
     virtual void AfterUpdate() {}
-    // Draw the scene. Only in frames that are drawn (see FrameLoop::SetDrawEveryFrame), and
+    // Drawing only the frames that changed (DrawPolicy::WhenChanged), asked once a frame
+    // before the drawing phase: whether what Draw would draw now differs from the picture
+    // drawn last. True when in doubt.
+    virtual bool ChangedSinceDrawn() { return false; }
+    // Draw the scene. Only in frames that are drawn (see FrameLoop::SetDrawPolicy), and
     // again whenever a frame is drawn on demand.
     virtual void Draw() {}
     // Open the GUI pass (before the components' OnGUI hooks) and close it (after them).
@@ -24,7 +28,9 @@ public:
     virtual void SkipGui() {}
     // Draw the GUI pass just closed over the scene; with Draw, only when the frame is drawn.
     virtual void DrawGui() {}
-    // The frame is complete: show it.
+    // Draw what lies over everything (the scene fades); with Draw, only when the frame is drawn.
+    virtual void DrawOver() {}
+    // The frame is complete (drawn or not): show it if it was drawn.
     virtual void Present() {}
 };
 

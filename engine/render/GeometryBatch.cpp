@@ -1,6 +1,7 @@
 #include "engine/render/GeometryBatch.h"
 
 #include "engine/core/Console.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ int TopLeftMost(std::span<const SDL_Vertex> polygon) {
         if (polygon[i].position.x + polygon[i].position.y < polygon[best].position.x + polygon[best].position.y) best = i;
     return best;
 }
+
+// Vertices are mixed into signatures as bytes: they must hold no padding.
+static_assert(sizeof(SDL_Vertex) == 2 * sizeof(SDL_FPoint) + sizeof(SDL_Color));
 
 bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -126,6 +130,13 @@ bool GeometryBatch::FillPlain(std::span<const SDL_Vertex> polygon, int pivot) {
 
 void GeometryBatch::AddPolygon(SDL_Texture* texture, std::span<const SDL_Vertex> polygon) {
     if (polygon.size() < 3) return;
+    if (describing_) {
+        // The texture by identity: its pixels change only through an upload, which the
+        // renderer's signature counts.
+        describing_->Mix(texture);
+        describing_->Mix(polygon.data(), polygon.size_bytes());
+        return;
+    }
     if (polygon.size() == 4 && CopyScaled(texture, polygon, TopLeftMost(polygon))) return;
     if (texture != texture_) {
         Flush();

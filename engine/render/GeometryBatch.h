@@ -16,6 +16,7 @@ namespace Engine {
 // A colour as vertex colour bytes (tint and alpha).
 SDL_Color ToSdlColor(Color color);
 
+class FrameSignature;
 class TextureCache;
 
 class GeometryBatch {
@@ -30,6 +31,10 @@ public:
     // Draws what was collected. Call before anything else draws on the renderer.
     void Flush();
 
+    // While given a signature, polygons are mixed into it instead of being drawn (nullptr:
+    // drawn again). Call between frames, with nothing collected.
+    void DescribeInto(FrameSignature* signature) { describing_ = signature; }
+
     // SDL_RenderGeometry calls made so far.
     int drawCalls() const { return drawCalls_; }
 
@@ -42,6 +47,7 @@ private:
 
     SDL_Renderer* renderer_;
     TextureCache* textures_;
+    FrameSignature* describing_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

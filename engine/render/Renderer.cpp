@@ -3,12 +3,14 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Display.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/render/ScreenCover.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -38,22 +40,56 @@ Renderer::~Renderer() = default;
 void Renderer::Draw() {
     if (!display_.renderer()) return;
     BeginFrame();
+    Pass(nullptr);
+    EndFrame();
+    // What the picture now shows: this frame's description when it was taken, else unknown
+    // (the next frame is drawn whatever it holds).
+    drawn_ = std::exchange(described_, std::nullopt);
+    presentPending_ = true;
+}
+
+bool Renderer::ChangedSinceDrawn() {
+    if (!display_.renderer()) return false;
+    FrameSignature signature;
+    signature.Mix(display_.width());
+    signature.Mix(display_.height());
+    batch_.DescribeInto(&signature);
+    Pass(&signature);
+    batch_.DescribeInto(nullptr);
+    // New pixels under a texture already drawn (an upload, a new text, a texture made where a
+    // gone one lay) change the picture without changing what is drawn. Counted after the
+    // description, which made whatever this frame needs.
+    signature.Mix(textures_.created());
+    signature.Mix(textures_.uploads());
+    signature.Mix(texts_.renders());
+    DescribeCovers(signature);
+    described_ = signature.value();
+    return !drawn_ || *drawn_ != *described_;
+}
+
+void Renderer::Pass(FrameSignature* describing) {
     std::vector<Camera*> cameras = world_.FindObjectsOfType<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     // The first camera's clear (or kept backdrop) covering the whole frame leaves nothing
     // of a clear of the frame to see.
     const SDL_Rect whole{0, 0, display_.width(), display_.height()};
     const SDL_Rect first = cameras.empty() ? SDL_Rect{} : ViewportOf(*cameras.front());
-    if (cameras.empty() || !cameras.front()->clearToColor || !SDL_RectEquals(&first, &whole)) ClearFrame();
+    if (cameras.empty() || !cameras.front()->clearToColor || !SDL_RectEquals(&first, &whole)) {
+        if (describing) describing->Mix(whole);
+        else ClearFrame();
+    }
     const std::vector<SpriteRenderer*> sprites = world_.FindObjectsOfType<SpriteRenderer>();
-    for (const Camera* camera : cameras) DrawCamera(*camera, sprites);
+    for (const Camera* camera : cameras) DrawCamera(*camera, sprites, describing);
+    if (describing) {
+        for (const auto& overlay : overlays_) overlay->Draw(world_, display_.height());
+        return;
+    }
     std::erase_if(backdrops_, [&cameras](const auto& entry) {
         return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();
     });
     SDL_RenderSetViewport(display_.renderer(), nullptr);
     stats_.uiElementsDrawn = 0;
     for (const auto& overlay : overlays_) stats_.uiElementsDrawn += overlay->Draw(world_, display_.height());
-    EndFrame();
 }
 
 void Renderer::BeginFrame() {
@@ -81,9 +117,18 @@ SDL_Rect Renderer::ViewportOf(const Camera& camera) const {
             static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height))};
 }
 
-void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites) {
+void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, FrameSignature* describing) {
     const SDL_Rect viewport = ViewportOf(camera);
     if (viewport.w <= 0 || viewport.h <= 0) return;
+    if (describing) {
+        // The kept backdrop shows what drawing it straight would: its sprites are described
+        // as the others are.
+        describing->Mix(viewport);
+        sprites_.Prepare(camera, sprites, static_cast<float>(viewport.w), static_cast<float>(viewport.h));
+        if (camera.clearToColor) describing->Mix(ToSdlColor(camera.backgroundColor));
+        sprites_.DrawRange(camera, 0, sprites_.size());
+        return;
+    }
     SDL_RenderSetViewport(display_.renderer(), &viewport);
     sprites_.Prepare(camera, sprites, static_cast<float>(viewport.w), static_cast<float>(viewport.h));
     const std::size_t backdrop = camera.clearToColor ? sprites_.BackdropCount() : 0;
@@ -127,10 +172,20 @@ void Renderer::EndFrame() {
     if (++frames_ % kSweepFrames == 0) textures_.Sweep();
 }
 
+void Renderer::DrawOver() {
+    if (display_.renderer()) DrawCovers();
+}
+
 void Renderer::Present() {
-    if (!display_.renderer()) return;
-    DrawCovers();
+    // A description serves the frame it was taken in alone.
+    described_.reset();
+    if (!display_.renderer() || !std::exchange(presentPending_, false)) return;
     display_.Present();
+}
+
+void Renderer::DescribeCovers(FrameSignature& signature) const {
+    for (const ScreenCover* cover : world_.FindObjectsOfType<ScreenCover>())
+        if (cover->color.a > 0.0f) signature.Mix(ToSdlColor(cover->color));
 }
 
 void Renderer::DrawCovers() {

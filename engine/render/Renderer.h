@@ -1,8 +1,10 @@
 // Draws the frame: each active camera in rising depth (its viewport cleared, then the
-// sprites it sees, back to front), then the overlay passes (the UI canvases) on top. Runs as a frame system:
-// Draw in the drawing phase, Present after the GUI pass (laying the screen covers over
-// everything first). A camera's clear and background
-// layers are kept as one picture while they stay the same (see BackdropCache).
+// sprites it sees, back to front), then the overlay passes (the UI canvases) on top. Runs as a
+// frame system: Draw in the drawing phase, DrawOver after the GUI pass (the screen covers over
+// everything), Present at the end of the frame, which shows a frame that was drawn. A camera's
+// clear and background layers are kept as one picture while they stay the same (see
+// BackdropCache). It can also describe the frame without drawing it, for a loop that draws
+// only frames that differ from the last one drawn.
 #pragma once
 
 #include "engine/loop/FrameSystem.h"
@@ -14,7 +16,9 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextCache.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +26,7 @@ namespace Engine {
 
 class Camera;
 class Display;
+class FrameSignature;
 class World;
 
 // What the last frame took, and totals since the renderer was made.
@@ -43,8 +48,12 @@ public:
     // Called by the frame loop in its drawing phase: clears the frame, draws every camera's
     // sprites and then the overlay passes.
     void Draw() override;
-    // Called by the frame loop at the end of the frame (after the GUI pass): draws the
-    // active ScreenCovers over the frame and shows it.
+    // Describes what Draw would draw now (cameras, sprites, overlays, covers and the pixels
+    // of their textures) and tells whether it differs from what the picture shows.
+    bool ChangedSinceDrawn() override;
+    // After the GUI pass: draws the active ScreenCovers over the frame.
+    void DrawOver() override;
+    // Called by the frame loop at the end of every frame: shows the frame if it was drawn.
     void Present() override;
 
     Display& display() const { return display_; }
@@ -70,11 +79,14 @@ private:
     };
 
     void BeginFrame();
+    // Draws the cameras and overlays, or with a signature only describes them into it.
+    void Pass(FrameSignature* describing);
     void ClearFrame();
     void DrawCovers();
+    void DescribeCovers(FrameSignature& signature) const;
     bool CoverWithTexture(SDL_Color color);
     SDL_Rect ViewportOf(const Camera& camera) const;
-    void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites);
+    void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, FrameSignature* describing);
     void ClearViewport(const Camera& camera);
     void EndFrame();
 
@@ -89,6 +101,9 @@ private:
     std::unordered_map<const Camera*, KeptBackdrop> backdrops_;
     RenderStats stats_;
     long long frames_ = 0;
+    std::optional<std::uint64_t> drawn_;      // the description of the picture drawn last
+    std::optional<std::uint64_t> described_;  // this frame's, once taken
+    bool presentPending_ = false;             // drawn since last shown
 };
 
 } // namespace Engine

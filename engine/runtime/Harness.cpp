@@ -33,16 +33,19 @@ GameObject* FindInTree(GameObject& object, std::string_view end) {
 
 } // namespace
 
-RuntimeOptions Harness::Headless(const DisplayOptions& display, bool drawEveryFrame) {
+RuntimeOptions Harness::Headless(const DisplayOptions& display, DrawPolicy drawing) {
     RuntimeOptions options;
-    options.drawEveryFrame = drawEveryFrame;
+    options.drawing = drawing;
     options.display = DisplayKind::Headless;
     options.displayOptions = display;
     options.audio = false;
     return options;
 }
 
-Harness::Harness(const DisplayOptions& display, bool drawEveryFrame) : runtime_(Headless(display, drawEveryFrame)) {}
+Harness::Harness(const DisplayOptions& display, bool drawEveryFrame)
+    : Harness(display, drawEveryFrame ? DrawPolicy::EveryFrame : DrawPolicy::OnRequest) {}
+
+Harness::Harness(const DisplayOptions& display, DrawPolicy drawing) : runtime_(Headless(display, drawing)) {}
 
 void Harness::RunSeconds(float seconds) {
     RunFrames(static_cast<int>(std::ceil(seconds / kFrameTime - 1e-4f)));

@@ -38,6 +38,8 @@ public:
     // Every frame is drawn unless told otherwise, so that pixels read between frames show
     // the last frame as it was drawn; drawing on demand, a read draws the world as it is.
     explicit Harness(const DisplayOptions& display = {}, bool drawEveryFrame = true);
+    // Drawing as a window or a headless run would (see DrawPolicy).
+    Harness(const DisplayOptions& display, DrawPolicy drawing);
 
     Runtime& runtime() { return runtime_; }
     World& world() { return runtime_.world(); }
@@ -75,7 +77,7 @@ public:
     bool Capture(const std::filesystem::path& file) const { return runtime_.Capture(file); }
 
 private:
-    static RuntimeOptions Headless(const DisplayOptions& display, bool drawEveryFrame);
+    static RuntimeOptions Headless(const DisplayOptions& display, DrawPolicy drawing);
 
     Runtime runtime_;
     InputInjector injector_;

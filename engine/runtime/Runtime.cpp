@@ -20,12 +20,18 @@ namespace {
 // animations and waits don't leap.
 constexpr float kLongestFrame = 0.1f;
 
-bool DrawsEveryFrame(const RuntimeOptions& options, bool headless) {
-    if (options.drawEveryFrame) return *options.drawEveryFrame;
-    const char* forced = std::getenv("MIMBLETON_DRAW_EVERY_FRAME");
-    if (forced && std::string_view(forced) == "1") return true;
-    // Nobody watches a headless run: only what is captured needs drawing.
-    return !headless;
+DrawPolicy DrawingOf(const RuntimeOptions& options, bool headless) {
+    if (options.drawing) return *options.drawing;
+    // For comparing the ways, in a window or headless.
+    if (const char* forced = std::getenv("MIMBLETON_DRAW_FRAMES")) {
+        const std::string_view way(forced);
+        if (way == "every") return DrawPolicy::EveryFrame;
+        if (way == "changed") return DrawPolicy::WhenChanged;
+        if (way == "asked") return DrawPolicy::OnRequest;
+    }
+    // Nobody watches a headless run: only what is captured needs drawing. A window shows
+    // the last picture drawn for as long as nothing in it changes.
+    return headless ? DrawPolicy::OnRequest : DrawPolicy::WhenChanged;
 }
 
 } // namespace
@@ -48,7 +54,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     loop_.AddSystem(animation_);
     loop_.AddSystem(*renderer_);
     if (gui_) loop_.AddSystem(*gui_);
-    loop_.SetDrawEveryFrame(DrawsEveryFrame(options, headless()));
+    loop_.SetDrawPolicy(DrawingOf(options, headless()));
     if (options.audio && !headless()) audio_ = Audio::Open();
     // The game's captures read this screen, drawn on demand; a run without a window opens
     // nothing on the desktop.
@@ -69,7 +75,9 @@ Runtime::~Runtime() {
 
 void Runtime::PumpEvents() {
     SDL_Event event;
+    bool any = false;
     while (SDL_PollEvent(&event)) {
+        any = true;
 #if MIMBLETON_DEBUG_GUI
         const bool guiKeepsIt = gui_ && gui_->ProcessEvent(event);
 #else
@@ -81,6 +89,9 @@ void Runtime::PumpEvents() {
                                   event.type == SDL_TEXTINPUT;
         if (!(guiKeepsIt && pointerOrKey)) Input::Main().Queue(event);
     }
+    // When in doubt, draw: an event may change what is seen in ways the picture's
+    // description does not know (an uncovered or resized window), and events are few.
+    if (any && loop_.drawPolicy() == DrawPolicy::WhenChanged) loop_.RequestDraw();
 }
 
 void Runtime::ActOnWindowRequests() {
@@ -100,7 +111,7 @@ void Runtime::Frame(float frameTime) {
 
 void Runtime::Run() {
     const FramePacing pacing(framesPerSecond_);
-    const bool drawEveryFrame = loop_.drawsEveryFrame();
+    const DrawPolicy drawing = loop_.drawPolicy();
     std::int64_t last = Clock::SteadyMicroseconds();
     while (!Application::quitRequested()) {
         const Input& input = Input::Main();
@@ -119,14 +130,14 @@ void Runtime::Run() {
         const float delta = std::min(kLongestFrame, static_cast<float>(now - last) / 1e6f);
         last = now;
         // Nothing of a minimised window is seen: its frames are not drawn.
-        loop_.SetDrawEveryFrame(drawEveryFrame && pace.runFrame);
+        loop_.SetDrawPolicy(pace.runFrame ? drawing : DrawPolicy::OnRequest);
         Frame(delta);
         if (!pace.runFrame) continue;
         // Sleep off what is left of this frame's share of the second.
         const int sleep = FramePacing::SleepMillis(pace.frameMicros, Clock::SteadyMicroseconds() - now);
         if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
     }
-    loop_.SetDrawEveryFrame(drawEveryFrame);
+    loop_.SetDrawPolicy(drawing);
 }
 
 void Runtime::RunFrames(int frames, float frameTime) {

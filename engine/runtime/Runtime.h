@@ -29,10 +29,11 @@ struct RuntimeOptions {
     bool gui = true;
     // Frames a second when running in real time.
     int framesPerSecond = 60;
-    // Draw every frame, or only the frames something looks at (a capture, a pixel read, a
-    // RequestDraw). Unset: every frame in a window; headless on demand, or every frame when
-    // the environment variable MIMBLETON_DRAW_EVERY_FRAME is 1 (to compare the two).
-    std::optional<bool> drawEveryFrame;
+    // Which frames are drawn (see DrawPolicy). Unset: the environment variable
+    // MIMBLETON_DRAW_FRAMES when it says `every`, `changed` or `asked` (to compare the
+    // ways); else in a window those that changed, headless those something looks at (a
+    // capture, a pixel read, a RequestDraw).
+    std::optional<DrawPolicy> drawing;
 };
 
 class Runtime {
@@ -49,6 +50,7 @@ public:
     bool headless() const { return display_->kind() == DisplayKind::Headless; }
 
     // Hands the window system's events to the GUI and, unless the GUI keeps them, to input.
+    // Any event (input, a window shown, resized or uncovered) has the next frame drawn.
     void PumpEvents();
     // One frame of the given length, then quit and pause requests are acted on (a closed
     // window, or SIGTERM, SIGINT or SIGHUP).

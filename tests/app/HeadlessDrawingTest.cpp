@@ -1,6 +1,6 @@
-// A headless game draws only the frames that are looked at: its pictures (the script's
-// screenshots and the tweet's capture) and its scene dumps are byte for byte those of the
-// same run with every frame drawn.
+// A headless game draws only the frames that are looked at, and a window only those that
+// changed: in either way its pictures (the script's screenshots and the tweet's capture) and
+// its scene dumps are byte for byte those of the same run with every frame drawn.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +30,9 @@ std::vector<std::string> DumpEntries(const std::filesystem::path& file) {
 
 class HeadlessDrawingTest : public ::testing::Test {
 protected:
-    // Plays the script with the real program in a fresh folder `name`, with every frame
-    // drawn or not; each run is a process of its own, as a player's would be.
-    void Play(const std::string& name, bool everyFrame) {
+    // Plays the script with the real program in a fresh folder named after the way frames
+    // are drawn (every, changed, asked); each run is a process of its own, as a player's would be.
+    void Play(const std::string& name) {
         const auto folder = dir / name;
         // The adverts fill as a player's would: the banner and the video button are in the
         // pictures, at the same frame in both runs.
@@ -43,8 +43,7 @@ protected:
             script += step + "\n";
         }
         std::ofstream(folder / "script.txt") << script;
-        const std::string command = "env " + std::string(everyFrame ? "MIMBLETON_DRAW_EVERY_FRAME=1" : "-u MIMBLETON_DRAW_EVERY_FRAME") +
-                                    " XDG_CONFIG_HOME='" + (folder / "config").string() + "' '" MIMBLETON_GAME_BINARY
+        const std::string command = "env MIMBLETON_DRAW_FRAMES=" + name + " XDG_CONFIG_HOME='" + (folder / "config").string() + "' '" MIMBLETON_GAME_BINARY
                                     "' --headless --release --now 1800000000 --data-dir '" + (folder / "data").string() +
                                     "' --script '" + (folder / "script.txt").string() + "' 2>'" + (folder / "log.txt").string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << Bytes(folder / "log.txt");
@@ -71,19 +70,21 @@ protected:
 };
 
 TEST_F(HeadlessDrawingTest, PicturesAndDumpsAreTheSameAsWithEveryFrameDrawn) {
-    Play("every", true);
-    Play("onDemand", false);
+    // Drawn only when asked (a headless run's way), and only when changed (a window's).
+    const std::vector<std::string> ways{"asked", "changed"};
+    Play("every");
+    for (const std::string& way : ways) Play(way);
     for (const char* file : {"flight.png", "eaten.png", "tweet.png", "end.png", "data/screenshot.png"}) {
         SCOPED_TRACE(file);
         const std::string every = Bytes(dir / "every" / file);
         ASSERT_FALSE(every.empty());
-        EXPECT_TRUE(every == Bytes(dir / "onDemand" / file));
+        for (const std::string& way : ways) EXPECT_TRUE(every == Bytes(dir / way / file)) << way;
     }
     for (const char* file : {"flight.json", "end.json"}) {
         SCOPED_TRACE(file);
         const auto every = DumpEntries(dir / "every" / file);
         ASSERT_FALSE(every.empty());
-        EXPECT_EQ(every, DumpEntries(dir / "onDemand" / file));
+        for (const std::string& way : ways) EXPECT_EQ(every, DumpEntries(dir / way / file)) << way;
     }
     // Pictures differ from one moment to the next: the comparison is not of blank frames.
     EXPECT_NE(Bytes(dir / "every" / "flight.png"), Bytes(dir / "every" / "end.png"));

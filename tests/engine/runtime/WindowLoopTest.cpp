@@ -56,6 +56,8 @@ TEST_P(WindowLoopTest, RunsFramesAsTheWindowsStateAllows) {
         options.display = DisplayKind::Window;
         options.audio = false;
         options.gui = false;
+        // Every frame that runs is drawn, so that the draws tell which frames ran so.
+        options.drawing = DrawPolicy::EveryFrame;
         Runtime runtime(options);
         DrawCounter drawing;
         runtime.loop().AddSystem(drawing);
