@@ -82,14 +82,14 @@ void Platform::RunWorker() {
     }
 }
 
-// A listener that keeps the worker longer than a second (a test holding it on purpose, a
+// A listener that keeps the worker longer than five seconds (a test holding it on purpose, a
 // handler stuck) is waited for once: the frames go on and its events come when they come.
-// A shorter wait would let a busy machine, which may not run the worker for tens of
-// milliseconds, hear an event a frame later than an idle one.
+// A shorter wait would let a busy machine, which may not run the worker for a second or
+// more (a sanitizer build on two loaded cores), hear an event a frame later than an idle one.
 void Platform::AwaitRaised() {
     using namespace std::chrono_literals;
-    constexpr auto kHeld = 1s;
-    constexpr auto kLongest = 2s;
+    constexpr auto kHeld = 5s;
+    constexpr auto kLongest = 10s;
     const auto deadline = std::chrono::steady_clock::now() + kLongest;
     std::unique_lock lock(queueMutex_);
     while (worker_.joinable() && (busy_ || !queue_.empty())) {
