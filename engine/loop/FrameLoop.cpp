@@ -38,8 +38,10 @@ void FrameLoop::Step(float unscaledDelta) {
     world_.RunUpdates();
     world_.routines().Resume(RoutineScheduler::Phase::AfterUpdate);
     RunSystems(&FrameSystem::AfterUpdate);
-    const bool drawn = drawEveryFrame_ || drawRequested_;
-    drawRequested_ = false;
+    const bool wanted = drawEveryFrame_ || drawRequested_;
+    const bool held = wanted && pictureHold_ && pictureHold_();
+    const bool drawn = wanted && !held;
+    drawRequested_ = drawRequested_ && held;  // a held request waits for the next frame
     if (drawn) RunSystems(&FrameSystem::Draw);
     // A release build's debug windows show nothing: then ImGui's frame is not run at all.
     if (world_.HasGuiWork()) {

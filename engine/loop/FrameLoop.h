@@ -2,6 +2,8 @@
 // routine steps that throw are caught and reported inside the phases; the frame goes on.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -43,6 +45,11 @@ public:
     // was not, draws the world as it is now (scene, UI and the last GUI pass) without
     // showing it. Drawing every frame, the display keeps the last frame drawn, as it always did.
     void DrawIfNotDrawn();
+    // A display that must not show a frame yet says so here (a page whose store is still
+    // copying the frame's save point to the browser's storage): while `held` answers true,
+    // frames run without their drawing phases, and a frame asked for is drawn by the first
+    // frame after the hold. Empty: never held.
+    void SetPictureHold(std::function<bool()> held) { pictureHold_ = std::move(held); }
 
 private:
     template <class Phase>
@@ -53,6 +60,7 @@ private:
     bool drawEveryFrame_ = true;
     bool drawRequested_ = false;
     bool frameDrawn_ = false;
+    std::function<bool()> pictureHold_;
 };
 
 } // namespace Engine
