@@ -97,6 +97,16 @@
         return;
       }
       IDBFS.dbs[DATA] = strictWrites(db);
+      // A copy whose write can't even start (a connection the browser has closed) fails as a
+      // copy, instead of throwing inside an IndexedDB event and never answering.
+      const reconcile = IDBFS.reconcile;
+      IDBFS.reconcile = (src, dst, done) => {
+        try {
+          reconcile(src, dst, done);
+        } catch (error) {
+          done(error);
+        }
+      };
       FS.syncfs(true, (error) => {
         if (error) refuse('IndexedDB could not be read', error);
         Module.removeRunDependency('mimbleton-store');

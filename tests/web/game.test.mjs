@@ -166,6 +166,13 @@ const REFUSALS = [
   ['a storage quota used up', () => {
     IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };
   }],
+  ['a connection the browser has closed', () => {
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+      if (mode === 'readwrite') throw new DOMException('closed', 'InvalidStateError');
+      return transaction.call(this, stores, mode, ...rest);
+    };
+  }],
 ];
 const REFUSED_MESSAGE = 'いまはデータを保存できないみたい';
 
