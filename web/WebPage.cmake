@@ -56,7 +56,7 @@ set_target_properties(mimbleton PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY
 # The fonts are packed at the link: a changed font packs again.
 set_property(TARGET mimbleton APPEND PROPERTY LINK_DEPENDS ${_font_files})
 add_dependencies(mimbleton mimbleton_assets)
-set(_exported "_main,_mimbleton_set_hidden,_mimbleton_dump,_mimbleton_export,_mimbleton_data_folder,_mimbleton_type,_mimbleton_key,_mimbleton_typing")
+set(_exported "_main,_mimbleton_set_hidden,_mimbleton_dump,_mimbleton_export,_mimbleton_data_folder,_mimbleton_type,_mimbleton_key,_mimbleton_typing,_mimbleton_frame_drawn")
 target_link_options(mimbleton PRIVATE
   -fexceptions -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js

@@ -30,15 +30,31 @@
     status.textContent = '読み込み中… ' + (sum(received) / 1048576).toFixed(1) + ' MB';
   }
 
-  // The store is copied to IndexedDB after every save point; one copy at a time, the last
-  // request always followed by a copy of its own.
-  let syncing = false, again = false;
+  // The data folder lives in memory and is copied to IndexedDB after every save point. While a
+  // copy is on its way the game waits (Module.mimbletonCopying: no frame runs, and the frame
+  // that saved is not shown), so that a save point the player has seen is in storage. One
+  // copy at a time; a save point during one gets a copy of its own after it. Storage that
+  // could not be read at the start is never written: it may hold a herd this page never saw.
+  const COPY_PATIENCE_MS = 3000;  // a copy that takes longer no longer holds the game
+  let refused = false, copying = false, again = false, patience = 0;
   const persisted = [];
+  function refuse(why, error) {
+    refused = true;
+    Module.mimbletonStorageFailed = true;
+    console.warn('mimbleton: no persistent storage (' + why + '); playing in memory', error || '');
+  }
   function persist() {
-    if (syncing) { again = true; return; }
-    syncing = true;
+    if (refused) { persisted.splice(0).forEach((resolve) => resolve(false)); return; }
+    if (copying) { again = true; return; }
+    copying = true;
+    Module.mimbletonCopying = true;
+    clearTimeout(patience);
+    patience = setTimeout(() => {
+      console.warn('mimbleton: the browser storage is slow to save; playing on');
+      Module.mimbletonCopying = false;
+    }, COPY_PATIENCE_MS);
     Module.FS.syncfs(false, (error) => {
-      syncing = false;
+      copying = false;
       if (error) {
         if (!Module.mimbletonStorageFailed) console.warn('mimbleton: the browser storage refused the save', error);
         Module.mimbletonStorageFailed = true;
@@ -46,13 +62,55 @@
         Module.mimbletonStorageFailed = false;
       }
       if (again) { again = false; persist(); return; }
+      clearTimeout(patience);
+      Module.mimbletonCopying = false;
       persisted.splice(0).forEach((resolve) => resolve(!error));
     });
   }
   function whenPersisted() {
     return new Promise((resolve) => {
       persisted.push(resolve);
-      if (!syncing) persist();
+      if (!copying) persist();
+    });
+  }
+  // The store is written as the desktop's is (SQLite's synchronous=FULL): each copy is on
+  // disk, not only handed to the system, when it counts as done.
+  function strictWrites(db) {
+    return {transaction: (stores, mode) =>
+      mode === 'readwrite' ? db.transaction(stores, mode, {durability: 'strict'}) : db.transaction(stores, mode)};
+  }
+  function mountStore() {
+    const FS = Module.FS, IDBFS = Module.IDBFS;
+    FS.mkdirTree(DATA);
+    // No IndexedDB at all (some private windows): the folder stays in memory.
+    if (!window.indexedDB) return refuse('no IndexedDB');
+    try {
+      FS.mount(IDBFS, {}, DATA);
+    } catch (error) {
+      return refuse('no IndexedDB file system', error);
+    }
+    Module.addRunDependency('mimbleton-store');
+    IDBFS.getDB(DATA, (error, db) => {
+      if (error) {
+        refuse('IndexedDB refused to open', error);
+        Module.removeRunDependency('mimbleton-store');
+        return;
+      }
+      IDBFS.dbs[DATA] = strictWrites(db);
+      // A copy whose write can't even start (a connection the browser has closed) fails as a
+      // copy, instead of throwing inside an IndexedDB event and never answering.
+      const reconcile = IDBFS.reconcile;
+      IDBFS.reconcile = (src, dst, done) => {
+        try {
+          reconcile(src, dst, done);
+        } catch (error) {
+          done(error);
+        }
+      };
+      FS.syncfs(true, (error) => {
+        if (error) refuse('IndexedDB could not be read', error);
+        Module.removeRunDependency('mimbleton-store');
+      });
     });
   }
 
@@ -85,6 +143,7 @@
     mimbletonPersist: persist,
     mimbletonRemind: remind,
     mimbletonStorageFailed: false,
+    mimbletonCopying: false,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     setStatus: (text) => {
@@ -113,24 +172,7 @@
     },
     preRun: [() => {
       Module.ENV.MIMBLETON_ASSETS = '/assets';
-      const FS = Module.FS;
-      FS.mkdirTree(DATA);
-      // No IndexedDB at all (some private windows): the folder stays in memory.
-      if (!window.indexedDB) {
-        Module.mimbletonStorageFailed = true;
-        return;
-      }
-      try {
-        FS.mount(Module.IDBFS, {}, DATA);
-      } catch (error) {
-        Module.mimbletonStorageFailed = true;
-        return;
-      }
-      Module.addRunDependency('mimbleton-store');
-      FS.syncfs(true, (error) => {
-        if (error) Module.mimbletonStorageFailed = true;
-        Module.removeRunDependency('mimbleton-store');
-      });
+      mountStore();
     }],
     onRuntimeInitialized: () => {
       window.Mimbleton.ready = true;
@@ -139,7 +181,6 @@
                                            location.hostname === 'localhost'))
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('mimbleton: no service worker', error));
       loading.style.display = 'none';
-      if (Module.mimbletonStorageFailed) console.warn('mimbleton: no persistent storage; playing in memory');
     },
   };
 
@@ -161,6 +202,7 @@
       return scene;
     },
     exportHerd: () => Module.UTF8ToString(Module._mimbleton_export()),
+    frameDrawn: () => Module._mimbleton_frame_drawn() === 1,
     persisted: whenPersisted,
     hide: () => hidden(true),
     show: () => hidden(false),

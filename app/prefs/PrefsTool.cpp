@@ -612,6 +612,14 @@ int Run(const Command& command, const std::vector<ImportEntry>& imported, std::o
 
 } // namespace
 
+std::string ExportText() {
+    try {
+        return StoreJson().dump(2) + '\n';
+    } catch (const nlohmann::json::type_error&) {
+        return {};
+    }
+}
+
 int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     const auto parsed = ParseLaunchOptions(args);
     if (!parsed.ok()) return UsageFailure(err, kProgram, parsed.error);

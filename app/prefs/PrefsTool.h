@@ -13,4 +13,9 @@ namespace App {
 // Returns the exit code: 0 fine, 1 a store fault or failed check, 2 a bad command line.
 int RunPrefsTool(std::vector<std::string> args, std::ostream& out, std::ostream& err);
 
+// The process's open store as export writes it (the same JSON text), for a program that has
+// it open already and must keep it so (the web page's export, while the game plays on).
+// Empty when an entry holds text that is not UTF-8.
+std::string ExportText();
+
 } // namespace App

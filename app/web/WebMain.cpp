@@ -1,5 +1,5 @@
 // mimbleton in a browser tab: the same launch and scenes as the desktop game, driven by the
-// page's animation frames instead of a loop of its own. The page (web/shell.html) mounts the
+// page's animation frames instead of a loop of its own. The page (web/page.js) mounts the
 // data folder on IndexedDB before this runs and calls the exported functions below.
 #include "mimbleton/GameOptions.h"
 #include "mimbleton/SceneDump.h"
@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -44,9 +43,14 @@ Game& TheGame() {
     return game;
 }
 
+// Whether the page is still copying the store's last save point to the browser's storage
+// (web/page.js). Until it has landed the game does not go on, and the frame that saved is not
+// shown: what the player has seen of a save point survives the browser being killed.
+bool StoreCopying() { return EM_ASM_INT({ return Module.mimbletonCopying ? 1 : 0; }) != 0; }
+
 void Step() {
     Game& game = TheGame();
-    if (!game.runtime || game.hidden) return;
+    if (!game.runtime || game.hidden || StoreCopying()) return;
     game.runtime->PumpEvents();
     const std::int64_t now = Engine::Clock::SteadyMicroseconds();
     const float delta = std::min(kLongestFrame, static_cast<float>(now - game.lastMicros) / 1e6f);
@@ -94,22 +98,12 @@ EMSCRIPTEN_KEEPALIVE const char* mimbleton_dump() {
     return g_text.c_str();
 }
 
-// Every entry of the store, as `mimbleton-prefs export` writes it; empty on a failure.
+// Every entry of the store, as `mimbleton-prefs export` writes it; empty on a failure. Taken
+// from the game's own open store, which plays on (the tool would open the file anew and leave
+// the process on a store in memory).
 EMSCRIPTEN_KEEPALIVE const char* mimbleton_export() {
     PlayerPrefsEx::Save();
-    const std::string file = "/tmp/mimbleton-export.json";
-    std::ostringstream out, err;
-    g_text.clear();
-    if (App::RunPrefsTool({"export", file}, out, err) == 0) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        g_text = text.str();
-    } else {
-        std::cerr << err.str();
-    }
-    std::error_code error;
-    std::filesystem::remove(file, error);
+    g_text = App::ExportText();
     return g_text.c_str();
 }
 
@@ -149,6 +143,11 @@ EMSCRIPTEN_KEEPALIVE void mimbleton_key(int keycode, int down) {
 // Whether the game is taking typed text now (the page shows the keyboard while it is).
 EMSCRIPTEN_KEEPALIVE int mimbleton_typing() { return SDL_IsTextInputActive() ? 1 : 0; }
 
+// Whether the last frame's picture was drawn (a frame held back for the store's copy is not).
+EMSCRIPTEN_KEEPALIVE int mimbleton_frame_drawn() {
+    return TheGame().runtime && TheGame().runtime->loop().frameDrawn() ? 1 : 0;
+}
+
 } // extern "C"
 
 int main(int argc, char** argv) {
@@ -171,6 +170,7 @@ int main(int argc, char** argv) {
     options.display = Engine::DisplayKind::Window;
     options.audio = true;
     game.runtime = std::make_unique<Engine::Runtime>(options);
+    game.runtime->loop().SetPictureHold(StoreCopying);
     App::RegisterScenes(game.runtime->world());
     game.runtime->world().LoadScene(App::kFirstScene);
     Engine::Application::ClearQuitRequest();

@@ -54,11 +54,13 @@ void FrameLoop::Step(float unscaledDelta) {
     RunSystems(&FrameSystem::AfterUpdate);
     // A release build's debug windows show nothing: then ImGui's frame is not run at all.
     const bool gui = world_.HasGuiWork();
-    bool drawn = policy_ == DrawPolicy::EveryFrame || drawRequested_;
+    bool wanted = policy_ == DrawPolicy::EveryFrame || drawRequested_;
     // A GUI pass is drawn afresh each frame and not described: its frames, and the first
     // one after it (to wipe it off), are drawn.
-    if (policy_ == DrawPolicy::WhenChanged) drawn = AnyChanged() || drawn || gui || guiDrawn_;
-    drawRequested_ = false;
+    if (policy_ == DrawPolicy::WhenChanged) wanted = AnyChanged() || wanted || gui || guiDrawn_;
+    const bool held = wanted && pictureHold_ && pictureHold_();
+    const bool drawn = wanted && !held;
+    drawRequested_ = drawRequested_ && held;  // a held request waits for the next frame
     if (drawn) RunSystems(&FrameSystem::Draw);
     if (gui) {
         RunSystems(&FrameSystem::BeginGui);
@@ -74,7 +76,7 @@ void FrameLoop::Step(float unscaledDelta) {
         ++framesDrawn_;
     }
     // Unchanged, the picture shown is this frame's.
-    frameDrawn_ = drawn || policy_ == DrawPolicy::WhenChanged;
+    frameDrawn_ = drawn || (policy_ == DrawPolicy::WhenChanged && !held);
     RunSystems(&FrameSystem::Present);
     world_.routines().Resume(RoutineScheduler::Phase::EndOfFrame);
     world_.ApplyDestroys();

@@ -2,6 +2,8 @@
 // routine steps that throw are caught and reported inside the phases; the frame goes on.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -58,6 +60,11 @@ public:
     // without showing it. Otherwise the display holds the picture of the last frame, as it
     // always did.
     void DrawIfNotDrawn();
+    // A display that must not show a frame yet says so here (a page whose store is still
+    // copying the frame's save point to the browser's storage): while `held` answers true,
+    // frames run without their drawing phases, and a frame asked for is drawn by the first
+    // frame after the hold. Empty: never held.
+    void SetPictureHold(std::function<bool()> held) { pictureHold_ = std::move(held); }
 
 private:
     template <class Phase>
@@ -73,6 +80,7 @@ private:
     bool frameDrawn_ = false;
     bool guiDrawn_ = false;  // the picture drawn last holds a GUI pass
     long long framesDrawn_ = 0;
+    std::function<bool()> pictureHold_;
 };
 
 } // namespace Engine

@@ -482,6 +482,23 @@ TEST_F(PrefsToolTest, AnExportedHerdImportedElsewherePlaysTheSame) {
     EXPECT_EQ(RunIn(moved, {"get", "ActorModelName1", "--type", "string"}).out, "くるみ1\n");
 }
 
+// A program with the store open (the web page) exports it as the tool does, and keeps it.
+TEST_F(PrefsToolTest, TheOpenStoreExportsAsTheToolDoesAndStaysOpen) {
+    Ok({"set", "ActorModelName0", "くるみ", "--type", "string"});
+    Ok({"set", "total_eat_count", "3", "--type", "int"});
+    const auto file = dir_ / "herd.json";
+    Ok({"export", file.string()});
+    const auto store = data_ / "prefs.db";
+    Engine::PlayerPrefs::Open(store);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(App::ExportText(), std::string(std::istreambuf_iterator<char>(in), {}));
+    Engine::PlayerPrefs::SetInt("After", 1);
+    EXPECT_TRUE(Engine::PlayerPrefs::Save());
+    EXPECT_EQ(Engine::PlayerPrefs::Store().file(), store);
+    Engine::PlayerPrefs::UseMemory();
+    EXPECT_EQ(Dump()["After"]["value"], 1) << "saved to the file it had open";
+}
+
 TEST_F(PrefsToolTest, ImportKeepsTheOldStoreAsideAndReplacesItWhole) {
     Ok({"set", "coins", "5", "--type", "int"});
     Ok({"set", "old", "gone soon", "--type", "string"});

@@ -1,7 +1,7 @@
 // The web version's figures, measured in Debian's chromium (headless, this machine, local
 // server): the first visit's download as a server sends it (gzip), the time from navigation to
 // the first main-scene frame on a first and a later visit, the median main-scene frame with 8
-// pets, and the page's memory after a while with them. Not a test: it prints what it measured.
+// pets, and the page's memory, minute by minute, while it plays with them. Not a test: it prints what it measured.
 //   node tests/web/figures.mjs [--minutes N]   (default 10; the desktop build's mimbleton-prefs
 //   makes the herd: build/ from scripts/test.sh, or MIMBLETON_PREFS)
 import {readdirSync, readFileSync, mkdtempSync, rmSync} from 'node:fs';
@@ -49,6 +49,24 @@ function eightPets() {
   return text;
 }
 
+// Memory of the tab's renderer process and of the browser's GPU process that is theirs alone
+// (resident, anonymous: not the browser's code and libraries, which every process maps).
+async function processMemory(chrome) {
+  const session = await chrome.target().createCDPSession();
+  const {processInfo} = await session.send('SystemInfo.getProcessInfo');
+  await session.detach();
+  // The largest of a kind: the game's tab beside the browser's small helper renderers.
+  const resident = (type) => Math.max(0, ...processInfo.filter((p) => p.type === type).map((p) => {
+    try {
+      const kb = /RssAnon:\s+(\d+) kB/.exec(readFileSync(`/proc/${p.id}/status`, 'utf8'));
+      return kb ? Number(kb[1]) * 1024 : 0;
+    } catch {
+      return 0;
+    }
+  }));
+  return {renderer: resident('renderer'), gpu: resident('GPU')};
+}
+
 const mainSceneShown = () => window.Mimbleton && window.Mimbleton.ready &&
   window.Mimbleton.dump().some((o) => o.path === 'Canvas/Footer/EatButton' && o.active);
 
@@ -89,12 +107,23 @@ try {
   console.log(`main-scene frame with ${pets} pets: median ${frames[300].toFixed(2)} ms, 95th ${frames[570].toFixed(2)} ms ` +
               `over 600 frames (limit 8 ms median)`);
 
-  await new Promise((resolve) => setTimeout(resolve, minutes * 60000));
-  const metrics = await page.metrics();
-  const heap = await page.evaluate(() => Module.HEAP8.length);
-  const canvas = await page.evaluate(() => document.getElementById('canvas').width * document.getElementById('canvas').height * 4 * 2);
-  console.log(`memory after ${minutes} min with ${pets} pets: WASM heap ${mb(heap)} + canvas ${mb(canvas)} = ${mb(heap + canvas)}; ` +
-              `JS heap ${mb(metrics.JSHeapUsedSize)} (limit 150 MB)`);
+  // Memory, once a minute: the WASM heap and the canvas (its two buffers), the JS heap, and
+  // what the system counts as the tab's renderer's own and the GPU process's own (which holds
+  // the canvas's pictures).
+  const sample = async () => {
+    const metrics = await page.metrics();
+    const heap = await page.evaluate(() => Module.HEAP8.length);
+    const canvas = await page.evaluate(() => document.getElementById('canvas').width * document.getElementById('canvas').height * 4 * 2);
+    return {heap, canvas, js: metrics.JSHeapUsedSize, ...await processMemory(chrome)};
+  };
+  const report = (minute, m) => console.log(`memory after ${minute} min with ${pets} pets: WASM heap ${mb(m.heap)} + canvas ` +
+    `${mb(m.canvas)} = ${mb(m.heap + m.canvas)}; JS heap ${mb(m.js)}; private resident: renderer ${mb(m.renderer)}, ` +
+    `GPU process ${mb(m.gpu)} (limit 150 MB)`);
+  report(0, await sample());
+  for (let minute = 1; minute <= minutes; minute++) {
+    await new Promise((resolve) => setTimeout(resolve, 60000));
+    report(minute, await sample());
+  }
   await context.close();
 } finally {
   await chrome.close();

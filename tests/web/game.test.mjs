@@ -6,7 +6,7 @@ import {execFileSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {serve, browser, open, tap, dump, exportHerd, waitForObject} from './support.mjs';
+import {serve, browser, kill, open, tap, dump, exportHerd, waitForObject} from './support.mjs';
 import {readPng, differingShare} from './png.mjs';
 
 let server, chrome;
@@ -37,10 +37,12 @@ test('the first start plays the tutorial with touches, and a reload keeps the he
   await page.close();
 });
 
-// Up to the main scene after the tutorial, in a page of its own.
-async function playTutorial(page, url) {
+// Up to the main scene after the tutorial, in a page of its own; `between` runs after the
+// tutorial's first message.
+async function playTutorial(page, url, between = async () => {}) {
   await open(page, url, 'MessageDialog/OkButton');
   await tap(page, 'MessageDialog/OkButton');
+  await between();
   for (let acorn = 0; acorn < 3; acorn++) {
     await tap(page, 'EatButton');
     await new Promise((resolve) => setTimeout(resolve, 2500));
@@ -94,6 +96,137 @@ test('hiding the page saves and copies the store to the browser storage at once'
   const again = await context.newPage();
   await open(again, `${server.url}?development&now=${NOW}`, 'EatButton');
   assert.equal(String(entry(await exportHerd(again), 'total_eat_count')), '4');
+  await context.close();
+});
+
+// The footer's count of acorns eaten, as the page shows it.
+const eatenText = (count) => `食べたドングリの数：${count}`;
+
+// Resolves the first time a drawn frame shows `text` (a frame held back is not on the screen).
+async function whenDrawnShowing(page, text) {
+  let shown;
+  const promise = new Promise((resolve) => { shown = resolve; });
+  await page.exposeFunction('mimbletonTestShown', () => shown());
+  await page.evaluate((wanted) => {
+    Module.postMainLoop = () => {
+      if (!window.Mimbleton.frameDrawn()) return;
+      if (!window.Mimbleton.dump().some((o) => o.active && typeof o.text === 'string' && o.text.endsWith(wanted))) return;
+      Module.postMainLoop = null;
+      window.mimbletonTestShown();
+    };
+  }, text);
+  return promise;
+}
+
+// Rounds of one acorn each, the browser killed the moment the page shows it eaten: enough to
+// catch a save that reaches the storage only after the picture does (a copy that lands a few
+// milliseconds late was lost about one time in four).
+const KILL_ROUNDS = 6;
+
+test('an acorn shown eaten is kept when the browser is killed at that moment', async () => {
+  const profile = mkdtempSync(path.join(tmpdir(), 'mimbleton-killed-'));
+  const url = `${server.url}?development&now=${NOW}`;
+  try {
+    const first = await browser({profile});
+    const page = await first.newPage();
+    await playTutorial(page, url);
+    await page.evaluate(() => window.Mimbleton.persisted());
+    await first.close();
+    for (let round = 0; round <= KILL_ROUNDS; round++) {
+      const eaten = 3 + round;
+      const again = await browser({profile});
+      let killed = null;
+      try {
+        const page = await again.newPage();
+        await open(page, url, 'EatButton');
+        assert.equal(String(entry(await exportHerd(page), 'total_eat_count')), String(eaten), `round ${round}`);
+        if (round === KILL_ROUNDS) break;
+        await tap(page, 'MessageDialog/OkButton');  // the growth since the last visit
+        await tap(page, 'ParamToggle');  // the count shows with the pets' figures
+        killed = whenDrawnShowing(page, eatenText(eaten + 1)).then(() => kill(again));
+        await tap(page, 'EatButton');
+        await killed;
+      } finally {
+        if (!killed) await again.close();
+      }
+    }
+  } finally {
+    rmSync(profile, {recursive: true, force: true});
+  }
+});
+
+// The ways a browser refuses its storage, made on the page before it loads.
+const REFUSALS = [
+  ['a window without IndexedDB', () => {
+    Object.defineProperty(window, 'indexedDB', {get: () => undefined, configurable: true});
+  }],
+  ['IndexedDB refusing to open, as in a private window', () => {
+    IDBFactory.prototype.open = function () { throw new DOMException('refused', 'SecurityError'); };
+  }],
+  ['a storage quota used up', () => {
+    IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };
+  }],
+  ['a connection the browser has closed', () => {
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+      if (mode === 'readwrite') throw new DOMException('closed', 'InvalidStateError');
+      return transaction.call(this, stores, mode, ...rest);
+    };
+  }],
+];
+const REFUSED_MESSAGE = 'いまはデータを保存できないみたい';
+
+const refusedShown = (wanted) => window.Mimbleton.dump().some(
+  (o) => o.active && o.path.endsWith('MessageDialog/Message') && typeof o.text === 'string' &&
+         o.text.replace(/\n/g, '').includes(wanted));
+
+for (const [name, refuse] of REFUSALS) {
+  test(`${name}: the player is told once, and plays on in memory`, async () => {
+    const context = await chrome.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(refuse);
+    // Told as soon as no other message is up: after the tutorial's first one.
+    await playTutorial(page, `${server.url}?development&now=${NOW}`, async () => {
+      await page.waitForFunction(refusedShown, {polling: 200, timeout: 10000}, REFUSED_MESSAGE);
+      await tap(page, 'MessageDialog/OkButton');
+    });
+    await tap(page, 'ParamToggle');
+    const shown = whenDrawnShowing(page, eatenText(4));
+    await tap(page, 'EatButton');
+    await shown;
+    assert.equal(String(entry(await exportHerd(page), 'total_eat_count')), '4');
+    assert.equal(await page.evaluate(refusedShown, REFUSED_MESSAGE), false, 'told once');
+    await context.close();
+  });
+}
+
+test('a store that could not be read at the start is left as it was', async () => {
+  const context = await chrome.createBrowserContext();
+  const url = `${server.url}?development&now=${NOW}`;
+  const page = await context.newPage();
+  await playTutorial(page, url);
+  await page.evaluate(() => window.Mimbleton.persisted());
+  await page.close();
+  // The first read of the stored files fails; everything after it would work.
+  const unlucky = await context.newPage();
+  await unlucky.evaluateOnNewDocument(() => {
+    const read = IDBIndex.prototype.openKeyCursor;
+    let failed = false;
+    IDBIndex.prototype.openKeyCursor = function (...args) {
+      if (failed) return read.apply(this, args);
+      failed = true;
+      throw new DOMException('busy', 'UnknownError');
+    };
+  });
+  await open(unlucky, url, 'MessageDialog/OkButton');  // a first start, in memory
+  await tap(unlucky, 'MessageDialog/OkButton');
+  await tap(unlucky, 'EatButton');
+  await new Promise((resolve) => setTimeout(resolve, 2500));
+  assert.equal(await unlucky.evaluate(() => window.Mimbleton.persisted()), false);
+  await unlucky.close();
+  const later = await context.newPage();
+  await open(later, url, 'EatButton');
+  assert.equal(String(entry(await exportHerd(later), 'total_eat_count')), '3');
   await context.close();
 });
 

@@ -44,9 +44,10 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
 }
 
-// A browser with a profile of its own, so that its storage is fresh and kept across reloads.
-export async function browser() {
-  const profile = mkdtempSync(path.join(tmpdir(), 'mimbleton-chromium-'));
+// A browser with a profile of its own, so that its storage is fresh and kept across reloads;
+// or on the given profile folder, which outlives it (for a browser started again on it).
+export async function browser({profile: kept = null} = {}) {
+  const profile = kept || mkdtempSync(path.join(tmpdir(), 'mimbleton-chromium-'));
   const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--autoplay-policy=user-gesture-required'];
@@ -56,8 +57,22 @@ export async function browser() {
                                            defaultViewport: {width: 360, height: 640, deviceScaleFactor: 2,
                                                              isMobile: true, hasTouch: true}});
   const close = instance.close.bind(instance);
-  instance.close = async () => { await close(); rmSync(profile, {recursive: true, force: true}); };
+  instance.close = async () => { await close(); if (!kept) rmSync(profile, {recursive: true, force: true}); };
   return instance;
+}
+
+// The browser and every process of it killed at once (SIGKILL to its process group), with no
+// chance to save or close anything; resolves once the browser's process is gone.
+export async function kill(instance) {
+  const child = instance.process();
+  const gone = child.exitCode !== null || child.signalCode !== null
+    ? Promise.resolve() : new Promise((resolve) => child.once('exit', resolve));
+  try {
+    process.kill(-child.pid, 'SIGKILL');
+  } catch {
+    child.kill('SIGKILL');
+  }
+  await gone;
 }
 
 // Opens the game and waits for its scene to show `path` (a scene object's path).

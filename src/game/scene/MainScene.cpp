@@ -210,8 +210,14 @@ void MainScene::SaveModel() {
 void MainScene::WarnWhenSavesFail() {
     if (saveWarningShown || !PlayerPrefsEx::SavesFailing() || DialogBusy()) return;
     saveWarningShown = true;
+#ifdef __EMSCRIPTEN__
+    // A page has no folder to look at: its storage is the browser's.
+    ShowCurrentMessage("いまはデータを保存できないみたい…このままだとリスたちの成長が残らないよ。"
+                       "ブラウザのプライベートモードや空き容量を確かめてね！");
+#else
     ShowCurrentMessage("いまはデータを保存できないみたい…このままだとリスたちの成長が残らないよ。"
                        "保存先のフォルダや空き容量を確かめてね！");
+#endif
 }
 
 void MainScene::StartAdDuty() {

@@ -167,6 +167,30 @@ TEST_F(OnDemandHarnessTest, APictureDrawnOnDemandCarriesTheGuiPass) {
     EXPECT_GT(harness.Pixel(320, 568).r, 0.9f) << "over the scene";
 }
 
+// A held picture: the frames run on without drawing, and the first one after the hold draws.
+TEST_F(OnDemandHarnessTest, AHeldPictureIsDrawnByTheFirstFrameAfterTheHold) {
+    bool held = true;
+    harness.runtime().loop().SetPictureHold([&held] { return held; });
+    auto* pet = harness.Find("Field/Pet");
+    TweenManager::Shared().MoveLocal(*pet, {3, 0, 0}, 0.05f);
+    harness.runtime().loop().RequestDraw();
+    harness.RunFrames(2);
+    harness.runtime().loop().SetDrawEveryFrame(true);
+    harness.RunFrames(2);
+    EXPECT_EQ(probe.draws, 0);
+    EXPECT_EQ(probe.guiDraws, 0);
+    EXPECT_FALSE(harness.runtime().loop().frameDrawn());
+    EXPECT_GT(pet->transform().localPosition().x, 2.9f) << "the frames went on";
+
+    harness.runtime().loop().SetDrawEveryFrame(false);
+    held = false;
+    harness.RunFrames(1);
+    EXPECT_EQ(probe.draws, 1) << "the request made while held";
+    EXPECT_TRUE(harness.runtime().loop().frameDrawn());
+    harness.RunFrames(1);
+    EXPECT_EQ(probe.draws, 1) << "a request is for one frame";
+}
+
 TEST_F(HarnessTest, DrawingEveryFrameReadsTheLastFrameAsDrawn) {
     PhaseProbe probe;
     harness.runtime().loop().AddSystem(probe);
