@@ -175,14 +175,17 @@ TEST_F(OnDemandHarnessTest, AHeldPictureIsDrawnByTheFirstFrameAfterTheHold) {
     TweenManager::Shared().MoveLocal(*pet, {3, 0, 0}, 0.05f);
     harness.runtime().loop().RequestDraw();
     harness.RunFrames(2);
-    harness.runtime().loop().SetDrawEveryFrame(true);
-    harness.RunFrames(2);
+    // Nor does a loop that draws every frame, or every changed one.
+    for (DrawPolicy policy : {DrawPolicy::EveryFrame, DrawPolicy::WhenChanged}) {
+        harness.runtime().loop().SetDrawPolicy(policy);
+        harness.RunFrames(2);
+    }
     EXPECT_EQ(probe.draws, 0);
     EXPECT_EQ(probe.guiDraws, 0);
     EXPECT_FALSE(harness.runtime().loop().frameDrawn());
     EXPECT_GT(pet->transform().localPosition().x, 2.9f) << "the frames went on";
 
-    harness.runtime().loop().SetDrawEveryFrame(false);
+    harness.runtime().loop().SetDrawPolicy(DrawPolicy::OnRequest);
     held = false;
     harness.RunFrames(1);
     EXPECT_EQ(probe.draws, 1) << "the request made while held";
