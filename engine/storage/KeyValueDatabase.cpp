@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -119,6 +120,8 @@ using StoreFiles::WithSuffix;
 constexpr int kSchemaVersion = 1;
 // Short: a locked file must fail a flush quickly (the next flush retries), not stall a frame.
 constexpr int kBusyTimeoutMs = 100;
+// SQLite's own default page cache, in KiB.
+constexpr std::uintmax_t kUsualCacheKiB = 2000;
 
 // On-disk type tags; fixed numbers so that reordering the enum never changes the file.
 constexpr int kTagInt = 1;
@@ -484,9 +487,16 @@ bool KeyValueStore::Database::OpenFile(const std::filesystem::path& file, Entrie
         return false;
     }
 
+    // The check and the load each read every page: with room for all of them (up to 64 MiB)
+    // the load reads them from memory. The usual cache is back once the store is read.
+    std::error_code sized;
+    const auto bytes = std::filesystem::file_size(file, sized);
+    const bool roomy = !sized && bytes > kUsualCacheKiB * 1024;
+    if (roomy) Exec("PRAGMA cache_size=-" + std::to_string(std::min<std::uintmax_t>(bytes / 1024 + 64, 65536)), failure);
     bool fresh = false;
     if (!CheckContents(fresh, failure)) return false;
     if (entries && !fresh && !Load(*entries, skipped, failure)) return false;
+    if (roomy) Exec("PRAGMA cache_size=-" + std::to_string(kUsualCacheKiB), failure);
 
     // The file is ours: from here on it may be written.
     std::string mode;
@@ -613,31 +623,30 @@ bool KeyValueStore::Database::HasDatabaseHeader(const std::filesystem::path& fil
 
 bool KeyValueStore::Database::Load(Entries& entries, std::vector<std::string>& skipped, Failure& failure) {
     Statement select;
-    if (!select.Prepare(db_, "SELECT key, type, value FROM entries")) return Fail(failure);
+    // In the table's own key order (no sort: the key is its primary key), which is the map's
+    // byte order too: each row goes in at the map's end, with no search among the others.
+    if (!select.Prepare(db_, "SELECT key, type, value FROM entries ORDER BY key")) return Fail(failure);
+    sqlite3_stmt* row = select.get();
     int rc;
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        sqlite3_stmt* row = select.get();
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        std::string_view key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
         const int tag = sqlite3_column_int(row, 1);
         const int storage = sqlite3_column_type(row, 2);
+        std::optional<Value> value;
         if (tag == kTagInt && storage == SQLITE_INTEGER) {
-            const sqlite3_int64 value = sqlite3_column_int64(row, 2);
-            if (value >= std::numeric_limits<std::int32_t>::min() &&
-                value <= std::numeric_limits<std::int32_t>::max()) {
-                entries[std::move(key)] = static_cast<std::int32_t>(value);
-                continue;
-            }
+            const sqlite3_int64 number = sqlite3_column_int64(row, 2);
+            if (number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())
+                value.emplace(std::in_place_type<std::int32_t>, static_cast<std::int32_t>(number));
         } else if (tag == kTagFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            entries[std::move(key)] = static_cast<float>(sqlite3_column_double(row, 2));
-            continue;
+            value.emplace(std::in_place_type<float>, static_cast<float>(sqlite3_column_double(row, 2)));
         } else if (tag == kTagString && storage == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-            entries[std::move(key)] =
-                std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
-            continue;
+            value.emplace(std::in_place_type<std::string>, text ? text : "",
+                          static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
         }
-        skipped.push_back(std::move(key) + " (type " + std::to_string(tag) + ")");
+        if (value) entries.insert_or_assign(entries.end(), std::string(key), std::move(*value));
+        else skipped.push_back(std::string(key) + " (type " + std::to_string(tag) + ")");
     }
     return rc == SQLITE_DONE || Fail(failure);
 }
