@@ -156,6 +156,13 @@ int RunSibling(const std::string& program, const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void SyncFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // A data folder whose store holds `pets` squirrels as the game saved them (grown an hour
 // ago, the tutorial done), written through the store itself, as the game would.
 bool SeedFolder(const std::filesystem::path& folder, int pets) {
@@ -190,6 +197,8 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove_all(run);
         std::filesystem::copy(herd, run, std::filesystem::copy_options::recursive);
+        // On disk, as a store is when the game starts: else the game's first sync writes the copy.
+        for (const auto& item : std::filesystem::directory_iterator(run)) SyncFile(item.path());
         state.ResumeTiming();
         if (RunSibling("mimbleton", {"--headless", "--release", "--now", now, "--data-dir", run, "--script", script}) != 0) {
             state.SkipWithError("the game did not run to its end");
@@ -228,7 +237,8 @@ int main(int argc, char** argv) {
     if (exec >= 0)
         std::printf("start-up, exec to the first drawn frame of the main scene (headless, %d pets): %.1f ms\n", kPets,
                     exec / 1000);
-    if (execCrowded >= 0) std::printf("  the same from a store listing 10 000 pets: %.1f ms\n", execCrowded / 1000);
+    if (execCrowded >= 0 && exec > 0)
+        std::printf("  the same from a store listing 10 000 pets: %.1f ms, %.2fx\n", execCrowded / 1000, execCrowded / exec);
     if (start >= 0) std::printf("  in-process, from nothing to that frame without the boot scene: %.1f ms\n", start / 1000);
     if (start > 0 && crowded >= 0)
         std::printf("  from a store listing 10 000 pets: %.1f ms, %.2fx the usual start, %.1f%% of the 1 s limit\n",
