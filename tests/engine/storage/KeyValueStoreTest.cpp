@@ -180,6 +180,79 @@ TEST(StorageInMemory, OnlyRealChangesArePending) {
     }
 }
 
+// A reopened store reads its rows as they are asked for: what it gives, what it counts as a
+// change and what it writes are those of a store that had read them all.
+TEST_F(StorageOnDisk, RowsReadWhenAskedForActAsIfAllWereRead) {
+    {
+        KeyValueStore store(file);
+        for (int i = 0; i < 300; ++i) store.SetInt("key" + std::to_string(i), i);
+        store.SetInt("i", 1);
+        store.SetString("s", "x");
+        store.SetFloat("f", 0.0f);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(KeyValueStore&)> act;
+        std::size_t pending;
+    };
+    const Case cases[] = {
+        {"same int", [](KeyValueStore& s) { s.SetInt("i", 1); }, 0},
+        {"same string", [](KeyValueStore& s) { s.SetString("s", "x"); }, 0},
+        {"zero becomes negative zero", [](KeyValueStore& s) { s.SetFloat("f", -0.0f); }, 1},
+        {"same number, other type", [](KeyValueStore& s) { s.SetFloat("i", 1.0f); }, 1},
+        {"absent key deleted", [](KeyValueStore& s) { s.DeleteKey("none"); }, 0},
+        {"stored key deleted", [](KeyValueStore& s) { s.DeleteKey("key3"); s.DeleteKey("key3"); }, 1},
+        {"set and deleted", [](KeyValueStore& s) { s.SetInt("new", 2); s.DeleteKey("new"); }, 1},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path copy = dir / ("case" + std::to_string(index++) + ".db");
+        fs::copy_file(file, copy);
+        KeyValueStore store(copy);
+        c.act(store);
+        EXPECT_EQ(store.pendingChanges(), c.pending);
+    }
+
+    {
+        const fs::path copy = dir / "mixed.db";
+        fs::copy_file(file, copy);
+        {
+            KeyValueStore store(copy);
+            EXPECT_EQ(store.GetInt("key5"), 5);
+            EXPECT_FALSE(store.HasKey("none"));
+            store.SetInt("none", 1);
+            EXPECT_TRUE(store.HasKey("none"));
+            store.DeleteKey("key6");
+            EXPECT_FALSE(store.HasKey("key6"));
+            store.SetInt("key7", 70);
+            const auto& all = store.entries();
+            EXPECT_EQ(all.size(), 303u);
+            EXPECT_EQ(all.count("key6"), 0u);
+            EXPECT_EQ(all.at("key7"), Value{std::int32_t{70}}) << "memory stands over the file";
+            EXPECT_EQ(all.at("key8"), Value{std::int32_t{8}});
+        }
+        KeyValueStore reopened(copy);
+        EXPECT_EQ(reopened.entries().size(), 303u);
+        EXPECT_FALSE(reopened.HasKey("key6"));
+        EXPECT_EQ(reopened.GetInt("key7"), 70);
+    }
+
+    // Its file deleted under it, the store writes the new one whole, with the rows it never read.
+    {
+        KeyValueStore store(file);
+        EXPECT_EQ(store.GetInt("key1"), 1);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(fs::path(file) += suffix);
+        store.SetInt("new", 2);
+        Testing::ConsoleCapture console;
+        EXPECT_TRUE(store.Flush());
+    }
+    KeyValueStore reopened(file);
+    EXPECT_EQ(reopened.entries().size(), 304u);
+    EXPECT_EQ(reopened.GetInt("key299"), 299);
+    EXPECT_EQ(reopened.GetInt("new"), 2);
+}
+
 TEST_F(StorageOnDisk, FlushWritesOnlyWhatChanged) {
     KeyValueStore store(file);
     for (int i = 0; i < 1000; ++i) store.SetInt("key" + std::to_string(i), i);
