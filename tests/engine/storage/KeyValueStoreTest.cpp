@@ -253,6 +253,30 @@ TEST_F(StorageOnDisk, RowsReadWhenAskedForActAsIfAllWereRead) {
     EXPECT_EQ(reopened.GetInt("new"), 2);
 }
 
+// Pages damaged under the running game, after its opening check: the row that can't be read
+// lets the file go, and the store never writes over it.
+TEST_F(StorageOnDisk, ARowThatCannotBeReadLaterLeavesTheFileAsItIs) {
+    {
+        KeyValueStore store(file);
+        for (int i = 0; i < 12000; ++i) store.SetString("key" + std::to_string(i), std::string(300, 'v'));
+    }
+    KeyValueStore store(file);
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 3u << 20);
+    bytes.replace(bytes.size() / 2, 64 * 4096, 64 * 4096, 'Z');
+    WriteBytes(file, bytes);
+
+    Testing::ConsoleCapture console;
+    for (int i = 0; i < 12000 && store.status() == KeyValueStore::Status::Writable; ++i)
+        store.GetString("key" + std::to_string(i));
+    ASSERT_EQ(store.status(), KeyValueStore::Status::Unavailable);
+    EXPECT_TRUE(console.Contains("could not read " + Engine::Console::Quoted(file))) << store.fault();
+    store.SetInt("after", 1);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(store.savesFailing());
+    EXPECT_TRUE(ReadBytes(file) == bytes) << "the file was written over";
+}
+
 TEST_F(StorageOnDisk, FlushWritesOnlyWhatChanged) {
     KeyValueStore store(file);
     for (int i = 0; i < 1000; ++i) store.SetInt("key" + std::to_string(i), i);
