@@ -42,6 +42,18 @@ bool Exists(const std::filesystem::path& path) {
 }
 
 
+// A read of the open file, tried again while another connection holds it up (each try waits
+// the busy timeout): letting the file go over a passing lock would stop every save.
+template <class Read>
+bool ReadPatiently(Read&& read, Failure& failure) {
+    for (int attempt = 0;; ++attempt) {
+        failure = {};
+        if (read(failure)) return true;
+        const int code = failure.code & 0xff;
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || attempt == 9) return false;
+    }
+}
+
 // The faults that say the file itself is bad; every other one (read-only, full, I/O,
 // busy, out of memory) leaves the file where it is.
 bool IsCorrupt(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
@@ -363,7 +375,7 @@ const KeyValueStore::Value* KeyValueStore::Resolve(std::string_view key) const {
     std::optional<Value> value;
     std::vector<std::string> skipped;
     Failure failure;
-    if (!db_->Lookup(key, value, skipped, failure)) {
+    if (!ReadPatiently([&](Failure& fault) { return db_->Lookup(key, value, skipped, fault); }, failure)) {
         LoseFile(failure.message);
         return nullptr;
     }
@@ -380,7 +392,13 @@ void KeyValueStore::ReadRest() const {
     Database::Entries rows;
     std::vector<std::string> skipped;
     Failure failure;
-    if (!db_ || !db_->ReadRows(rows, skipped, failure)) {
+    if (!db_ || !ReadPatiently(
+                    [&](Failure& fault) {
+                        rows.clear();
+                        skipped.clear();
+                        return db_->ReadRows(rows, skipped, fault);
+                    },
+                    failure)) {
         LoseFile(failure.message);
         return;
     }
