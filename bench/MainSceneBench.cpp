@@ -2,7 +2,7 @@
 // logic and its headless drawing at 640x1136 measured apart against the 16.7 ms of a
 // 60 Hz frame, and the drawing against a plain copy of one frame; the start-up: the game
 // run headless from exec to its first drawn main-scene frame (the boot scene and its fade
-// included) with 8 pets, and in-process from nothing to that frame (the boot scene's wait
+// included) with 8 pets and with a store on disk that lists 10 000, and in-process from nothing to that frame (the boot scene's wait
 // and the fades left out), also from a store that lists 10 000 living pets, against the
 // second that no store may make the start-up take.
 #include "game/actor/CatActor.h"
@@ -184,36 +184,49 @@ int RunSibling(const std::string& program, const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void SyncFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A data folder whose store holds `pets` squirrels as the game saved them (grown an hour
+// ago, the tutorial done), written through the store itself, as the game would.
+bool SeedFolder(const std::filesystem::path& folder, int pets) {
+    Bench::FreshProcess(kNow);
+    Engine::PlayerPrefs::Open(folder / "prefs.db");
+    Bench::StoreHerd(pets, kNow - 3600);
+    PlayerPrefsEx::SetInt("TutorialName", 1, false);
+    const bool saved = PlayerPrefsEx::Save() && Engine::PlayerPrefs::Store().onDisk();
+    Engine::PlayerPrefs::UseMemory();
+    PlayerPrefsEx::Reset();
+    return saved;
+}
+
 // The game from exec until it has drawn the main scene's first frame (the first frame past
-// the boot scene's second and its half-second fade; the script then quits, with its save).
+// the boot scene's second and its half-second fade; the script then quits, with its save),
+// with a herd of 8, and with a store that lists 10 000 pets (of which a herd takes 8).
 void BM_ExecToFirstFrame(benchmark::State& state) {
+    const int pets = static_cast<int>(state.range(0));
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("mimbleton-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(work);
     std::filesystem::create_directories(work / "config");
     setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    const std::string herd = (work / "herd").string(), now = std::to_string(kNow);
-    auto prefs = [&](const std::string& key, const std::string& value, const char* type) {
-        return RunSibling("mimbleton-prefs", {"--release", "--data-dir", herd, "set", key, value, "--type", type});
-    };
-    std::string ids;
-    for (int id = 0; id < kPets; ++id) {
-        const std::string n = std::to_string(id);
-        if (prefs("ActorModelName" + n, "名無しのリス", "string") != 0) {
-            state.SkipWithError("mimbleton-prefs could not be run beside the benchmark");
-            return;
-        }
-        prefs("ActorModelHungry" + n, "9000000", "int");
-        prefs("ActorModelHeight" + n, std::to_string(1200000 + id * 100000), "int");
-        prefs("LastUpdateTime" + n, std::to_string(kNow - 3600), "int");
-        ids += (id ? "," : "") + n;
+    const std::filesystem::path herd = work / "herd";
+    if (!SeedFolder(herd, pets)) {
+        state.SkipWithError("the herd could not be written");
+        return;
     }
-    prefs("IdList", ids, "string");
-    prefs("TutorialName", "1", "int");
+    const std::string now = std::to_string(kNow);
     std::ofstream(work / "script.txt") << "at 1.51 quit\n";
     const std::string run = (work / "run").string(), script = (work / "script.txt").string();
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(run);
         std::filesystem::copy(herd, run, std::filesystem::copy_options::recursive);
+        // On disk, as a store is when the game starts: else the game's first sync writes the copy.
+        for (const auto& item : std::filesystem::directory_iterator(run)) SyncFile(item.path());
         state.ResumeTiming();
         if (RunSibling("mimbleton", {"--headless", "--release", "--now", now, "--data-dir", run, "--script", script}) != 0) {
             state.SkipWithError("the game did not run to its end");
@@ -227,7 +240,7 @@ BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneLogic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainSceneDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleHerdFrame)->ArgNames({"everyFrame", "pets"})->Args({1, kPets})->Args({0, kPets})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ExecToFirstFrame)->Arg(kPets)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_StartToFirstFrame)->Arg(kPets)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
@@ -254,12 +267,15 @@ int main(int argc, char** argv) {
             std::printf("idle herd of %d, a frame drawn every time %.1f us, drawn when changed %.1f us: %.2fx\n", pets,
                         every, changed, every / std::max(changed, 1e-3));
     }
-    const double exec = reporter.Micros("BM_ExecToFirstFrame/");
+    const double exec = reporter.Micros("BM_ExecToFirstFrame/8");
+    const double execCrowded = reporter.Micros("BM_ExecToFirstFrame/10000");
     const double start = reporter.Micros("BM_StartToFirstFrame/8");
     const double crowded = reporter.Micros("BM_StartToFirstFrame/10000");
     if (exec >= 0)
         std::printf("start-up, exec to the first drawn frame of the main scene (headless, %d pets): %.1f ms\n", kPets,
                     exec / 1000);
+    if (execCrowded >= 0 && exec > 0)
+        std::printf("  the same from a store listing 10 000 pets: %.1f ms, %.2fx\n", execCrowded / 1000, execCrowded / exec);
     if (start >= 0) std::printf("  in-process, from nothing to that frame without the boot scene: %.1f ms\n", start / 1000);
     if (start > 0 && crowded >= 0)
         std::printf("  from a store listing 10 000 pets: %.1f ms, %.2fx the usual start, %.1f%% of the 1 s limit\n",

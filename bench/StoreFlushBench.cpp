@@ -1,5 +1,6 @@
 // A pet's eat commit (three guarded values, then one flush) against stores of 50, 1 000 and
 // 10 000 keys: the SQLite store must stay flat, unlike a phone's rewrite-the-whole-file prefs.
+// And the store's opening, as the game's start pays it, for a small and a large file.
 #include "engine/storage/KeyValueStore.h"
 
 #include "support/KeepingReporter.h"
@@ -189,9 +190,31 @@ void BM_EatCommitWholeFile(benchmark::State& state) {
     }
 }
 
+// Opening the store as the game does at its start, from a file of a herd of 8 (48 entries)
+// and of one that lists 10 000 pets (180 000 entries): what the start pays for the store.
+void BM_OpenStore(benchmark::State& state) {
+    BenchDir dir;
+    {
+        KeyValueStore store(dir / "prefs.db");
+        struct {
+            KeyValueStore& store;
+            void operator()(const std::string& key, const Value& value) { SetInStore(store, key, value); }
+            std::size_t size() const { return store.entries().size(); }
+        } set{store};
+        Prefill(set, state.range(0));
+        if (!store.Flush()) state.SkipWithError("prefill flush failed");
+    }
+    for (auto _ : state) {
+        KeyValueStore store(dir / "prefs.db");
+        benchmark::DoNotOptimize(store.GetInt("PetState0"));
+        if (!store.onDisk()) state.SkipWithError("the store did not open");
+    }
+}
+
 // Wall time: both are dominated by fsync, which CPU time would not show.
 BENCHMARK(BM_EatCommitSqlite)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EatCommitWholeFile)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenStore)->Arg(48)->Arg(180000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -211,5 +234,9 @@ int main(int argc, char** argv) {
         }
         std::printf("%8s %12.1f %12.1f %7.2fx\n", arg.c_str(), sqlite, whole, whole / sqlite);
     }
+    const double small = reporter.Micros("BM_OpenStore/48"), large = reporter.Micros("BM_OpenStore/180000");
+    if (small > 0 && large >= 0)
+        std::printf("\nOpening the store: 48 entries %.2f ms, 180 000 entries %.2f ms, %.1fx\n", small / 1000,
+                    large / 1000, large / small);
     return 0;
 }

@@ -82,6 +82,8 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // came while the program was still starting ends it before anything is written.
     Engine::QuitSignals quitSignals;
     if (Engine::QuitSignals::received() != 0) return kExitOk;
+    // Decoded while the store is read and the display is set up.
+    PrefetchStartPictures();
     if (auto launched = Launch(options.launch); !launched.ok()) {
         err << kProgram << ": " << launched.error << '\n';
         if (alert && !options.headless) alert(launched.error);

@@ -15,6 +15,11 @@
 #include <system_error>
 #include <tuple>
 
+#ifndef __EMSCRIPTEN__
+#include <future>
+#include <thread>
+#endif
+
 namespace Engine {
 namespace {
 
@@ -113,9 +118,83 @@ void Keep(const std::shared_ptr<Texture>& texture) {
     }
 }
 
+// A file's pixels as RGBA32, or why they could not be had. Decoding touches no state of
+// ours, and SDL keeps its error text per thread, so it runs on any thread.
+struct DecodedPixels {
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{nullptr, SDL_FreeSurface};
+    std::string error;
+};
+
+DecodedPixels DecodePixels(const std::string& file) {
+    DecodedPixels result;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        result.error = IMG_GetError();
+        return result;
+    }
+    // Most pictures come out of the decoder as RGBA32 already: no second copy of them then.
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32 ? loaded
+                                                                           : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
+    if (!rgba) result.error = SDL_GetError();
+    result.surface.reset(rgba);
+    return result;
+}
+
+std::shared_ptr<Texture> Adopt(DecodedPixels pixels, const std::string& file) {
+    if (!pixels.surface) {
+        Console::Report(LogLevel::Error, "resources", file + ": " + pixels.error);
+        return nullptr;
+    }
+    return std::make_shared<Texture>(pixels.surface.release(), std::filesystem::path(file).stem().string());
+}
+
+#ifndef __EMSCRIPTEN__
+// Pictures being decoded ahead, by file and modification time as when they were started.
+std::map<DecodedKey, std::future<DecodedPixels>>& Pending() {
+    static std::map<DecodedKey, std::future<DecodedPixels>> pending;
+    return pending;
+}
+#endif
+
 } // namespace
 
 int Texture::decodes() { return g_decodes; }
+
+std::size_t Texture::prefetched() {
+#ifdef __EMSCRIPTEN__
+    return 0;
+#else
+    return Pending().size();
+#endif
+}
+
+void Texture::Prefetch(const std::vector<std::string>& paths) {
+#ifndef __EMSCRIPTEN__
+    if (std::thread::hardware_concurrency() <= 1) return;
+    // The decoder's first use sets SDL_image up, which is not safe to race: do it here.
+    IMG_Init(IMG_INIT_PNG);
+    auto& pending = Pending();
+    auto& decoded = Decoded();
+    for (const auto& path : paths) {
+        const auto file = Resources::Find(path, {".png"});
+        if (!file) continue;
+        std::error_code error;
+        DecodedKey key{file->string(), std::filesystem::last_write_time(*file, error)};
+        if (error || pending.count(key)) continue;
+        if (auto found = decoded.find(key); found != decoded.end() && !found->second.expired()) continue;
+        try {
+            auto decoding = std::async(std::launch::async, DecodePixels, key.file);
+            ++g_decodes;
+            pending.emplace(std::move(key), std::move(decoding));
+        } catch (const std::system_error&) {
+            return;  // no thread to be had: the rest decode when asked for
+        }
+    }
+#else
+    (void)paths;
+#endif
+}
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
     std::error_code error;
@@ -128,7 +207,24 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
                 return alive;
             }
     std::erase_if(decoded, [](const auto& entry) { return entry.second.expired(); });
-    auto texture = Decode(file);
+    std::optional<DecodedPixels> pixels;
+#ifndef __EMSCRIPTEN__
+    // The picture decoded ahead; one started before the file changed is of no use any more.
+    auto& pending = Pending();
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->first.file != file) {
+            ++it;
+            continue;
+        }
+        if (!pixels && !error && it->first.modified == key.modified) pixels = it->second.get();
+        it = pending.erase(it);
+    }
+#endif
+    if (!pixels) {
+        ++g_decodes;
+        pixels = DecodePixels(file);
+    }
+    auto texture = Adopt(std::move(*pixels), file);
     if (texture && !error) {
         texture->file_ = file;
         decoded[key] = texture;
@@ -139,20 +235,7 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
 
 std::shared_ptr<Texture> Texture::Decode(const std::string& file) {
     ++g_decodes;
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) {
-        Console::Report(LogLevel::Error, "resources", file + ": " + IMG_GetError());
-        return nullptr;
-    }
-    // Most pictures come out of the decoder as RGBA32 already: no second copy of them then.
-    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32 ? loaded
-                                                                           : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba != loaded) SDL_FreeSurface(loaded);
-    if (!rgba) {
-        Console::Report(LogLevel::Error, "resources", file + ": " + SDL_GetError());
-        return nullptr;
-    }
-    return std::make_shared<Texture>(rgba, std::filesystem::path(file).stem().string());
+    return Adopt(DecodePixels(file), file);
 }
 
 std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color, std::string name) {

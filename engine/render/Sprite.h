@@ -31,6 +31,14 @@ public:
     // the ones used last within kKeptBytes, are kept across scene loads.
     static std::shared_ptr<Texture> FromFile(const std::string& file);
     static constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+    // Starts decoding the pictures at these resource paths ("Sprites/Sky": PATH.png) on worker
+    // threads, one each, so that a start waits for its largest picture rather than for all
+    // of them in turn; FromFile then takes the finished pixels. Pictures already decoded or
+    // on their way are skipped. Where there are no threads (a page, one core) it does nothing
+    // and FromFile decodes as it always did.
+    static void Prefetch(const std::vector<std::string>& paths);
+    // Pictures started by Prefetch that no FromFile has taken yet.
+    static std::size_t prefetched();
     // How many files were decoded in all (each picture once in a run).
     static int decodes();
     // A texture of one colour, for tests and plain panels.

@@ -511,12 +511,14 @@ bool KeyValueStore::Database::OpenFile(const std::filesystem::path& file, Entrie
     upsert_ = std::make_unique<Statement>();
     remove_ = std::make_unique<Statement>();
     clear_ = std::make_unique<Statement>();
+    lookup_ = std::make_unique<Statement>();
     // IMMEDIATE takes the write lock up front, so a locked file fails at BEGIN, not halfway.
     if (!begin_->Prepare(db_, "BEGIN IMMEDIATE") || !commit_->Prepare(db_, "COMMIT") ||
         !rollback_->Prepare(db_, "ROLLBACK") ||
         !upsert_->Prepare(db_, "INSERT OR REPLACE INTO entries(key, type, value) VALUES(?1, ?2, ?3)") ||
         !remove_->Prepare(db_, "DELETE FROM entries WHERE key = ?1") ||
-        !clear_->Prepare(db_, "DELETE FROM entries"))
+        !clear_->Prepare(db_, "DELETE FROM entries") ||
+        !lookup_->Prepare(db_, "SELECT type, value FROM entries WHERE key = ?1"))
         return Fail(failure);
     std::string stamped;
     if (!Query(kStampRootQuery, stamped, failure)) return false;
@@ -611,35 +613,65 @@ bool KeyValueStore::Database::HasDatabaseHeader(const std::filesystem::path& fil
     return false;
 }
 
+namespace {
+
+// A row's value (its type tag and value in columns `tag` and `tag + 1`), or nothing for one
+// this build can't read.
+std::optional<KeyValueStore::Value> RowValue(sqlite3_stmt* row, int tagColumn) {
+    const int tag = sqlite3_column_int(row, tagColumn);
+    const int column = tagColumn + 1;
+    const int storage = sqlite3_column_type(row, column);
+    if (tag == kTagInt && storage == SQLITE_INTEGER) {
+        const sqlite3_int64 number = sqlite3_column_int64(row, column);
+        if (number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())
+            return KeyValueStore::Value(std::in_place_type<std::int32_t>, static_cast<std::int32_t>(number));
+    } else if (tag == kTagFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+        return KeyValueStore::Value(std::in_place_type<float>, static_cast<float>(sqlite3_column_double(row, column)));
+    } else if (tag == kTagString && storage == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        return KeyValueStore::Value(std::in_place_type<std::string>, text ? text : "",
+                                    static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+    }
+    return std::nullopt;
+}
+
+std::string SkippedName(std::string_view key, sqlite3_stmt* row, int tagColumn) {
+    return std::string(key) + " (type " + std::to_string(sqlite3_column_int(row, tagColumn)) + ")";
+}
+
+} // namespace
+
 bool KeyValueStore::Database::Load(Entries& entries, std::vector<std::string>& skipped, Failure& failure) {
     Statement select;
-    if (!select.Prepare(db_, "SELECT key, type, value FROM entries")) return Fail(failure);
+    // In the table's own key order (no sort: the key is its primary key), which is the map's
+    // byte order too: each row goes in at the map's end, with no search among the others.
+    if (!select.Prepare(db_, "SELECT key, type, value FROM entries ORDER BY key")) return Fail(failure);
+    sqlite3_stmt* row = select.get();
     int rc;
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        sqlite3_stmt* row = select.get();
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
-        const int tag = sqlite3_column_int(row, 1);
-        const int storage = sqlite3_column_type(row, 2);
-        if (tag == kTagInt && storage == SQLITE_INTEGER) {
-            const sqlite3_int64 value = sqlite3_column_int64(row, 2);
-            if (value >= std::numeric_limits<std::int32_t>::min() &&
-                value <= std::numeric_limits<std::int32_t>::max()) {
-                entries[std::move(key)] = static_cast<std::int32_t>(value);
-                continue;
-            }
-        } else if (tag == kTagFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            entries[std::move(key)] = static_cast<float>(sqlite3_column_double(row, 2));
-            continue;
-        } else if (tag == kTagString && storage == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-            entries[std::move(key)] =
-                std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
-            continue;
-        }
-        skipped.push_back(std::move(key) + " (type " + std::to_string(tag) + ")");
+        std::string_view key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        if (auto value = RowValue(row, 1)) entries.insert_or_assign(entries.end(), std::string(key), std::move(*value));
+        else skipped.push_back(SkippedName(key, row, 1));
     }
     return rc == SQLITE_DONE || Fail(failure);
+}
+
+bool KeyValueStore::Database::Lookup(std::string_view key, std::optional<Value>& value,
+                                     std::vector<std::string>& skipped, Failure& failure) {
+    value.reset();
+    sqlite3_stmt* row = lookup_->get();
+    lookup_->BindText(1, key);
+    int rc = sqlite3_step(row);
+    if (rc == SQLITE_ROW) {
+        value = RowValue(row, 0);
+        if (!value) skipped.push_back(SkippedName(key, row, 0));
+        rc = sqlite3_step(row);  // the key is the primary key: no second row
+    }
+    if (rc != SQLITE_DONE) Fail(failure);
+    sqlite3_reset(row);
+    sqlite3_clear_bindings(row);
+    return rc == SQLITE_DONE;
 }
 
 bool KeyValueStore::Database::Fail(Failure& failure) const {

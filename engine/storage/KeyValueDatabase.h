@@ -84,6 +84,16 @@ public:
     static bool Read(const std::filesystem::path& file, Entries& entries, std::vector<std::string>& skipped,
                      FileIdentity& identity, bool& foreignJournal, Failure& failure);
 
+    // Reads every row into `entries` (an entry already there takes the row's value); rows
+    // this build can't read are named in `skipped`.
+    bool ReadRows(Entries& entries, std::vector<std::string>& skipped, Failure& failure) {
+        return Load(entries, skipped, failure);
+    }
+    // Reads one row: `value` is left empty when there is none, or it can't be read (then
+    // named in `skipped`). False on a fault of the file.
+    bool Lookup(std::string_view key, std::optional<Value>& value, std::vector<std::string>& skipped,
+                Failure& failure);
+
     // Writes the given keys (a key missing from `entries` is deleted) in one transaction,
     // after wiping the table when `clearFirst`. Rolls back on any fault.
     bool Write(bool clearFirst, const std::set<std::string, std::less<>>& keys, const Entries& entries,
@@ -160,7 +170,7 @@ private:
     sqlite3* db_ = nullptr;
     // The bytes a snapshot database reads from; they outlive the connection.
     std::vector<unsigned char> snapshot_;
-    std::unique_ptr<Statement> begin_, commit_, rollback_, upsert_, remove_, clear_, bump_;
+    std::unique_ptr<Statement> begin_, commit_, rollback_, upsert_, remove_, clear_, bump_, lookup_;
     // Whether the file has its stamp table (stores made by older builds get it at their first write).
     bool hasStamp_ = false;
     FileIdentity identity_;

@@ -1,5 +1,6 @@
-// The platform's persistent key-value store: entries live in memory, Flush() writes the
-// changed ones to an SQLite file in one WAL transaction, and faults never lose memory state.
+// The platform's persistent key-value store: entries live in memory (an owner reads each from
+// its file when first asked for), Flush() writes the changed ones to an SQLite file in one WAL
+// transaction, and faults never lose memory state.
 // Only a corrupt file, or a journal written on another copy of it, is ever moved aside; a
 // file that can't be written is read and retried.
 #include "engine/storage/KeyValueStore.h"
@@ -40,6 +41,18 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+
+// A read of the open file, tried again while another connection holds it up (each try waits
+// the busy timeout): letting the file go over a passing lock would stop every save.
+template <class Read>
+bool ReadPatiently(Read&& read, Failure& failure) {
+    for (int attempt = 0;; ++attempt) {
+        failure = {};
+        if (read(failure)) return true;
+        const int code = failure.code & 0xff;
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || attempt == 9) return false;
+    }
+}
 
 // The faults that say the file itself is bad; every other one (read-only, full, I/O,
 // busy, out of memory) leaves the file where it is.
@@ -244,15 +257,15 @@ bool KeyValueStore::OpenForWriting(bool load) {
     // SQLite would replay a journal of another copy of the store into this one.
     const bool journalFine = SetForeignJournalAside();
     if (!journalFine) failure = {SQLITE_READONLY, fault_};
-    if (auto database = journalFine ? Database::Open(file_, load ? &loaded : nullptr, skipped, failure) : nullptr) {
+    // The file is checked whole, but its rows are read as they are asked for.
+    if (auto database = journalFine ? Database::Open(file_, nullptr, skipped, failure) : nullptr) {
         db_ = std::move(database);
         status_ = Status::Writable;
         fault_.clear();
         retryOpen_ = false;
         if (load) {
-            entries_ = std::move(loaded);
+            partial_ = true;
             identity_ = db_->identity();
-            ReportSkipped(file_, skipped);
         }
         return true;
     }
@@ -356,24 +369,80 @@ bool KeyValueStore::savesFailing() const {
     return access_ == Access::Owner && !file_.empty() && status_ != Status::Writable;
 }
 
+const KeyValueStore::Value* KeyValueStore::Resolve(std::string_view key) const {
+    if (const auto entry = entries_.find(key); entry != entries_.end()) return &entry->second;
+    if (!partial_ || !db_ || absent_.find(key) != absent_.end()) return nullptr;
+    std::optional<Value> value;
+    std::vector<std::string> skipped;
+    Failure failure;
+    if (!ReadPatiently([&](Failure& fault) { return db_->Lookup(key, value, skipped, fault); }, failure)) {
+        LoseFile(failure.message);
+        return nullptr;
+    }
+    ReportSkipped(file_, skipped);
+    if (!value) {
+        absent_.emplace(key);
+        return nullptr;
+    }
+    return &entries_.emplace(std::string(key), std::move(*value)).first->second;
+}
+
+void KeyValueStore::ReadRest() const {
+    if (!partial_) return;
+    Database::Entries rows;
+    std::vector<std::string> skipped;
+    Failure failure;
+    if (!db_ || !ReadPatiently(
+                    [&](Failure& fault) {
+                        rows.clear();
+                        skipped.clear();
+                        return db_->ReadRows(rows, skipped, fault);
+                    },
+                    failure)) {
+        LoseFile(failure.message);
+        return;
+    }
+    ReportSkipped(file_, skipped);
+    // Memory's own entries, and its deletions, stand over the file's rows.
+    for (const auto& key : absent_) rows.erase(key);
+    entries_.merge(rows);
+    absent_.clear();
+    partial_ = false;
+}
+
+void KeyValueStore::LoseFile(const std::string& fault) const {
+    // The store is never a const object: reading its file only fills what memory knows, and a
+    // file that fails that is let go here.
+    auto& self = const_cast<KeyValueStore&>(*this);
+    partial_ = false;
+    absent_.clear();
+    self.db_.reset();
+    self.status_ = Status::Unavailable;
+    self.retryOpen_ = false;
+    self.fault_ = "could not read " + Quoted(file_) + " (" + fault + ")";
+    Report(LogLevel::Error, fault_ + "; running in memory only: that file is never written over");
+}
+
+const std::map<std::string, KeyValueStore::Value, std::less<>>& KeyValueStore::entries() const {
+    ReadRest();
+    return entries_;
+}
+
 std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    const auto entry = entries_.find(key);
-    if (entry == entries_.end()) return defaultValue;
-    const auto* value = std::get_if<std::int32_t>(&entry->second);
+    const Value* entry = Resolve(key);
+    const auto* value = entry ? std::get_if<std::int32_t>(entry) : nullptr;
     return value ? *value : defaultValue;
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
-    const auto entry = entries_.find(key);
-    if (entry == entries_.end()) return defaultValue;
-    const auto* value = std::get_if<float>(&entry->second);
+    const Value* entry = Resolve(key);
+    const auto* value = entry ? std::get_if<float>(entry) : nullptr;
     return value ? *value : defaultValue;
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    const auto entry = entries_.find(key);
-    if (entry != entries_.end())
-        if (const auto* value = std::get_if<std::string>(&entry->second)) return *value;
+    if (const Value* entry = Resolve(key))
+        if (const auto* value = std::get_if<std::string>(entry)) return *value;
     return std::string(defaultValue);
 }
 
@@ -381,16 +450,18 @@ void KeyValueStore::SetInt(std::string_view key, std::int32_t value) { Put(key, 
 void KeyValueStore::SetFloat(std::string_view key, float value) { Put(key, value); }
 void KeyValueStore::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 
-bool KeyValueStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool KeyValueStore::HasKey(std::string_view key) const { return Resolve(key) != nullptr; }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-    const auto entry = entries_.find(key);
-    if (entry == entries_.end()) return;
-    entries_.erase(entry);
+    if (!Resolve(key)) return;
+    entries_.erase(entries_.find(key));
+    if (partial_) absent_.emplace(key);
     MarkDirty(key);
 }
 
 void KeyValueStore::DeleteAll() {
+    partial_ = false;
+    absent_.clear();
     entries_.clear();
     dirty_.clear();
     clearPending_ = true;
@@ -398,9 +469,8 @@ void KeyValueStore::DeleteAll() {
 }
 
 std::optional<KeyValueStore::Value> KeyValueStore::Find(std::string_view key) const {
-    const auto entry = entries_.find(key);
-    if (entry == entries_.end()) return std::nullopt;
-    return entry->second;
+    if (const Value* entry = Resolve(key)) return *entry;
+    return std::nullopt;
 }
 
 KeyValueStore::Type KeyValueStore::TypeOf(const Value& value) {
@@ -412,6 +482,7 @@ KeyValueStore::Type KeyValueStore::TypeOf(const Value& value) {
 }
 
 void KeyValueStore::Put(std::string_view key, Value value) {
+    Resolve(key);
     const auto entry = entries_.find(key);
     if (entry != entries_.end()) {
         // A key that is clean already holds this value on disk: nothing to write.
@@ -419,6 +490,7 @@ void KeyValueStore::Put(std::string_view key, Value value) {
         entry->second = std::move(value);
     } else {
         entries_.emplace(std::string(key), std::move(value));
+        if (const auto gone = absent_.find(key); gone != absent_.end()) absent_.erase(gone);
     }
     MarkDirty(key);
 }
@@ -441,11 +513,16 @@ bool KeyValueStore::Flush() {
                              " is open for reading only");
 
     if (db_ && !db_->StillAt(file_)) {
-        Report(LogLevel::Warning, where + " was deleted or replaced while open; writing the whole store anew");
-        db_.reset();
-        status_ = Status::Unavailable;
-        retryOpen_ = true;
-        rewriteAll_ = true;
+        // The connection still reads the file it opened: the rows not read yet come from it
+        // (a store that could not read them lets the file go, and writes nothing anywhere).
+        ReadRest();
+        if (db_) {
+            Report(LogLevel::Warning, where + " was deleted or replaced while open; writing the whole store anew");
+            db_.reset();
+            status_ = Status::Unavailable;
+            retryOpen_ = true;
+            rewriteAll_ = true;
+        }
     }
     if (!db_ && retryOpen_ && OpenForWriting(false)) {
         // Memory is the truth: a file other than the one our clean entries are in gets all of

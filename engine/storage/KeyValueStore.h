@@ -1,6 +1,8 @@
 // The platform's persistent key-value store: typed entries (32-bit int, 32-bit float, text)
-// held in memory and persisted to an SQLite database file. Reads never touch the disk;
-// Flush() writes what changed since the last flush in one transaction.
+// held in memory and persisted to an SQLite database file. An owner's store reads each entry
+// from its file when first asked for (a start reads only the keys it needs, however many rows
+// the file holds), and all of them when asked for every entry; Flush() writes what changed
+// since the last flush in one transaction.
 #pragma once
 
 #include "engine/storage/DataFolderLock.h"
@@ -80,8 +82,8 @@ public:
 
     std::optional<Value> Find(std::string_view key) const;
     static Type TypeOf(const Value& value);
-    // Every entry, ordered by key.
-    const std::map<std::string, Value, std::less<>>& entries() const { return entries_; }
+    // Every entry, ordered by key (the rows not read yet are read first).
+    const std::map<std::string, Value, std::less<>>& entries() const;
     std::size_t pendingChanges() const { return dirty_.size() + (clearPending_ ? 1 : 0); }
     // Empty for a memory-only store.
     const std::filesystem::path& file() const { return file_; }
@@ -112,6 +114,14 @@ private:
     };
 
     void Put(std::string_view key, Value value);
+    // The entry of a key, read from the file the first time it is asked for; nullptr when
+    // there is none.
+    const Value* Resolve(std::string_view key) const;
+    // Reads the rows not read yet, so that memory holds the whole store.
+    void ReadRest() const;
+    // A row could not be read from the open file: what memory holds is all the store will
+    // know, and it never writes over the file it could not read.
+    void LoseFile(const std::string& fault) const;
     void MarkDirty(std::string_view key);
     // An owner's open: `load` at start (the file fills the store), not on a retry from Flush
     // (memory is the truth then). True when the file is open for writing.
@@ -138,7 +148,12 @@ private:
     std::unique_ptr<Database> db_;
     // The file the entries on disk belong to: a flush into another one writes everything.
     std::optional<FileIdentity> identity_;
-    std::map<std::string, Value, std::less<>> entries_;
+    // What is known of the store: while `partial_`, the open file's rows that are not here
+    // (and not in `absent_`) are still to be read.
+    mutable std::map<std::string, Value, std::less<>> entries_;
+    mutable bool partial_ = false;
+    // Keys looked up and not found, or deleted since: not to be read from the file again.
+    mutable std::set<std::string, std::less<>> absent_;
     std::set<std::string, std::less<>> dirty_;
     bool clearPending_ = false;
     // An owner without an open file may make or open one at the next flush: nothing on disk

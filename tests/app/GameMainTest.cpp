@@ -4,7 +4,12 @@
 #include "mimbleton/GameMain.h"
 #include "mimbleton/GameOptions.h"
 
+#include "game/scene/build/BootSceneBuilder.h"
+#include "game/scene/build/MainSceneBuilder.h"
+
 #include "engine/core/Application.h"
+#include "engine/render/Sprite.h"
+#include "engine/resource/Resources.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "launch/LaunchOptions.h"
@@ -91,6 +96,14 @@ TEST_F(GameMainTest, AHeadlessScriptRunsInGameTimeAndLeavesItsPictureAndTree) {
     text << dump.rdbuf();
     EXPECT_NE(text.str().find("\"path\": \"Canvas/Title\""), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.db"));
+}
+
+TEST_F(GameMainTest, ThePicturesDecodedAheadAreThoseTheStartDraws) {
+    for (const auto& pictures : {Client::Game::Scene::Build::BootScenePictures(), Client::Game::Scene::Build::MainScenePictures()})
+        for (const auto& picture : pictures) EXPECT_TRUE(Engine::Resources::Find(picture, {".png"})) << picture;
+    // Past the boot scene and its fade, into the main scene.
+    EXPECT_EQ(Run({"--headless", "--data-dir", (dir / "data").string(), "--script", Script("at 2 quit\n")}), 0) << err.str();
+    EXPECT_EQ(Engine::Texture::prefetched(), 0u) << "a picture was decoded ahead that the start never drew";
 }
 
 // The picture's size from a PNG's header (width and height, big-endian, from byte 16).

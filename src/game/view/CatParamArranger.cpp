@@ -28,6 +28,13 @@ void CatParamArranger::Update() {
         entries.push_back({child.get(), view, *wanted});
         panels.push_back({child->instanceId(), wanted->shown, wanted->depth});
     }
+    // With every label hidden there is nothing to keep apart or to order: the layout only
+    // forgets its panels, as a step without any would. The hidden panels still follow their
+    // pets above, as the scene's dump shows where they are.
+    if (entries.empty()) {
+        layout_.Forget();
+        return;
+    }
 
     const Engine::RectFrame frame = Engine::RectTransform::FrameOf(gameObject());
     layout_.gap = Gap * std::abs(frame.scale.x);

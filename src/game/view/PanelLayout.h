@@ -36,6 +36,9 @@ public:
     // Indices of `panels` in drawing order: the farthest first, so the nearest is drawn on top.
     static std::vector<std::size_t> DrawOrder(const std::vector<Panel>& panels);
 
+    // What a step with no panels leaves: none is remembered, so each starts anew at its aim.
+    void Forget() { tracks_.clear(); }
+
     float gap = 4;        // pixels kept between panels
     float rate = 14;      // of the ease, per second: 1/rate is the time to cover about 63 %
     float returnRate = 2; // of the pull of each aim back toward its pet, per second

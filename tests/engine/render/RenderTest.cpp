@@ -12,7 +12,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -372,6 +377,95 @@ TEST(TextureFileTest, APictureIsDecodedOnceAcrossScenesAndHeldOnlyByTheRendererO
 }
 
 namespace {
+
+// A picture of `width` x `height` whose every pixel differs from its neighbours, with alpha
+// or without (the decoder then gives another format, which is converted).
+void SavePatternPng(const std::filesystem::path& file, int width, int height, bool alpha) {
+    Engine::SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, width, height, alpha ? 32 : 24,
+                                                            alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            SDL_Rect dot{x, y, 1, 1};
+            const auto c = [&](int k) { return static_cast<Uint8>((x * 37 + y * 11 + k * 71) & 0xff); };
+            SDL_FillRect(image.get(), &dot, SDL_MapRGBA(image->format, c(0), c(1), c(2), c(3)));
+        }
+    ASSERT_EQ(IMG_SavePNG(image.get(), file.c_str()), 0);
+}
+
+// The pixels of a texture, row by row without the padding.
+std::string PixelsOf(SDL_Surface* surface) {
+    std::string bytes;
+    for (int y = 0; y < surface->h; ++y)
+        bytes.append(static_cast<const char*>(surface->pixels) + y * surface->pitch, static_cast<std::size_t>(surface->w) * 4);
+    return bytes;
+}
+
+class PrefetchTest : public ::testing::Test {
+protected:
+    PrefetchTest() { Resources::SetRoot(assets.path()); }
+    ~PrefetchTest() override { Resources::ResetRoot(); }
+    static std::size_t Started(std::size_t count) { return std::thread::hardware_concurrency() > 1 ? count : 0; }
+    Testing::TempDir assets;
+};
+
+TEST_F(PrefetchTest, PicturesDecodedAheadAreTheSamePixelsAndDecodedOnce) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool alpha;
+    };
+    const Case cases[] = {{"big", 301, 157, true}, {"small", 3, 5, true}, {"opaque", 64, 33, false}};
+    std::vector<std::string> paths;
+    std::map<std::string, std::string> expected;
+    for (const Case& c : cases) {
+        SavePatternPng(assets / (std::string(c.name) + ".png"), c.width, c.height, c.alpha);
+        auto plain = Texture::FromFile((assets / (std::string(c.name) + ".png")).string());
+        ASSERT_NE(plain, nullptr);
+        expected[c.name] = PixelsOf(plain->surface());
+        // Changed on disk since: the plain decode is not the one used below.
+        std::filesystem::last_write_time(assets / (std::string(c.name) + ".png"),
+                                         std::filesystem::last_write_time(assets / (std::string(c.name) + ".png")) +
+                                             std::chrono::seconds(3));
+        paths.push_back(c.name);
+    }
+    paths.push_back("missing");
+    const int before = Texture::decodes();
+    Texture::Prefetch(paths);
+    Texture::Prefetch(paths);  // the same pictures again: already on their way
+    EXPECT_EQ(Texture::prefetched(), Started(3));
+    std::vector<std::shared_ptr<Texture>> held;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = Texture::FromFile((assets / (std::string(c.name) + ".png")).string());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width(), c.width);
+        EXPECT_EQ(texture->height(), c.height);
+        EXPECT_TRUE(PixelsOf(texture->surface()) == expected[c.name]) << "not the pixels of a plain decode";
+        held.push_back(texture);
+    }
+    EXPECT_EQ(Texture::prefetched(), 0u);
+    EXPECT_EQ(Texture::decodes(), before + 3) << "each picture decoded once";
+    Texture::Prefetch(paths);
+    EXPECT_EQ(Texture::prefetched(), 0u) << "pictures in use are not decoded again";
+}
+
+TEST_F(PrefetchTest, APictureChangedOrBrokenSinceItsPrefetchIsReadAsItIsNow) {
+    SaveSolidPng(assets / "pet.png", 40);
+    std::ofstream(assets / "broken.png", std::ios::binary) << "not a picture at all";
+    Texture::Prefetch({"pet", "broken"});
+    SaveSolidPng(assets / "pet.png", 220);
+    std::filesystem::last_write_time(assets / "pet.png", std::filesystem::last_write_time(assets / "pet.png") +
+                                                             std::chrono::seconds(5));
+    auto pet = Texture::FromFile((assets / "pet.png").string());
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(static_cast<const Uint8*>(pet->surface()->pixels)[0], 220);
+
+    Testing::ConsoleCapture console;
+    EXPECT_EQ(Texture::FromFile((assets / "broken.png").string()), nullptr);
+    ASSERT_EQ(console.lines().size(), 1u) << "reported once";
+    EXPECT_TRUE(console.Contains((assets / "broken.png").string()));
+    EXPECT_EQ(Texture::prefetched(), 0u);
+}
 
 class UnusedPictureTest : public Testing::DrawingTest {
 protected:

@@ -180,6 +180,103 @@ TEST(StorageInMemory, OnlyRealChangesArePending) {
     }
 }
 
+// A reopened store reads its rows as they are asked for: what it gives, what it counts as a
+// change and what it writes are those of a store that had read them all.
+TEST_F(StorageOnDisk, RowsReadWhenAskedForActAsIfAllWereRead) {
+    {
+        KeyValueStore store(file);
+        for (int i = 0; i < 300; ++i) store.SetInt("key" + std::to_string(i), i);
+        store.SetInt("i", 1);
+        store.SetString("s", "x");
+        store.SetFloat("f", 0.0f);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(KeyValueStore&)> act;
+        std::size_t pending;
+    };
+    const Case cases[] = {
+        {"same int", [](KeyValueStore& s) { s.SetInt("i", 1); }, 0},
+        {"same string", [](KeyValueStore& s) { s.SetString("s", "x"); }, 0},
+        {"zero becomes negative zero", [](KeyValueStore& s) { s.SetFloat("f", -0.0f); }, 1},
+        {"same number, other type", [](KeyValueStore& s) { s.SetFloat("i", 1.0f); }, 1},
+        {"absent key deleted", [](KeyValueStore& s) { s.DeleteKey("none"); }, 0},
+        {"stored key deleted", [](KeyValueStore& s) { s.DeleteKey("key3"); s.DeleteKey("key3"); }, 1},
+        {"set and deleted", [](KeyValueStore& s) { s.SetInt("new", 2); s.DeleteKey("new"); }, 1},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path copy = dir / ("case" + std::to_string(index++) + ".db");
+        fs::copy_file(file, copy);
+        KeyValueStore store(copy);
+        c.act(store);
+        EXPECT_EQ(store.pendingChanges(), c.pending);
+    }
+
+    {
+        const fs::path copy = dir / "mixed.db";
+        fs::copy_file(file, copy);
+        {
+            KeyValueStore store(copy);
+            EXPECT_EQ(store.GetInt("key5"), 5);
+            EXPECT_FALSE(store.HasKey("none"));
+            store.SetInt("none", 1);
+            EXPECT_TRUE(store.HasKey("none"));
+            store.DeleteKey("key6");
+            EXPECT_FALSE(store.HasKey("key6"));
+            store.SetInt("key7", 70);
+            const auto& all = store.entries();
+            EXPECT_EQ(all.size(), 303u);
+            EXPECT_EQ(all.count("key6"), 0u);
+            EXPECT_EQ(all.at("key7"), Value{std::int32_t{70}}) << "memory stands over the file";
+            EXPECT_EQ(all.at("key8"), Value{std::int32_t{8}});
+        }
+        KeyValueStore reopened(copy);
+        EXPECT_EQ(reopened.entries().size(), 303u);
+        EXPECT_FALSE(reopened.HasKey("key6"));
+        EXPECT_EQ(reopened.GetInt("key7"), 70);
+    }
+
+    // Its file deleted under it, the store writes the new one whole, with the rows it never read.
+    {
+        KeyValueStore store(file);
+        EXPECT_EQ(store.GetInt("key1"), 1);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(fs::path(file) += suffix);
+        store.SetInt("new", 2);
+        Testing::ConsoleCapture console;
+        EXPECT_TRUE(store.Flush());
+    }
+    KeyValueStore reopened(file);
+    EXPECT_EQ(reopened.entries().size(), 304u);
+    EXPECT_EQ(reopened.GetInt("key299"), 299);
+    EXPECT_EQ(reopened.GetInt("new"), 2);
+}
+
+// Pages damaged under the running game, after its opening check: the row that can't be read
+// lets the file go, and the store never writes over it.
+TEST_F(StorageOnDisk, ARowThatCannotBeReadLaterLeavesTheFileAsItIs) {
+    {
+        KeyValueStore store(file);
+        for (int i = 0; i < 12000; ++i) store.SetString("key" + std::to_string(i), std::string(300, 'v'));
+    }
+    KeyValueStore store(file);
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 3u << 20);
+    bytes.replace(bytes.size() / 2, 64 * 4096, 64 * 4096, 'Z');
+    WriteBytes(file, bytes);
+
+    Testing::ConsoleCapture console;
+    for (int i = 0; i < 12000 && store.status() == KeyValueStore::Status::Writable; ++i)
+        store.GetString("key" + std::to_string(i));
+    ASSERT_EQ(store.status(), KeyValueStore::Status::Unavailable);
+    EXPECT_TRUE(console.Contains("could not read " + Engine::Console::Quoted(file))) << store.fault();
+    store.SetInt("after", 1);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(store.savesFailing());
+    EXPECT_TRUE(ReadBytes(file) == bytes) << "the file was written over";
+}
+
 TEST_F(StorageOnDisk, FlushWritesOnlyWhatChanged) {
     KeyValueStore store(file);
     for (int i = 0; i < 1000; ++i) store.SetInt("key" + std::to_string(i), i);

@@ -129,6 +129,16 @@ TEST(PanelLayoutTest, PanelsSlideToTheirPlacesWithTheFrameTime) {
     slow.Step(alone, kScreen, dt);
     fast.Step(alone, kScreen, dt);
     EXPECT_LT(slow.Step(both, kScreen, dt)[0].y, fast.Step(both, kScreen, 4 * dt)[0].y);
+
+    // Labels hidden for a while, then shown: forgetting the panels is what a step without
+    // any does, and both start the panels anew at their places.
+    PanelLayout stepped, forgot;
+    for (PanelLayout* each : {&stepped, &forgot}) each->Step(alone, kScreen, dt), each->Step(both, kScreen, dt);
+    stepped.Step({}, kScreen, dt);
+    forgot.Forget();
+    const std::vector<Rect> shownAgain = stepped.Step(both, kScreen, dt);
+    EXPECT_EQ(shownAgain, forgot.Step(both, kScreen, dt));
+    EXPECT_EQ(shownAgain, target);
 }
 
 TEST(PanelLayoutTest, TheNearestPanelIsDrawnLast) {

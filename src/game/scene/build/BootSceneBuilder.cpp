@@ -30,4 +30,6 @@ void BuildBootScene(Engine::World& world) {
     world.CreateObject("BootScene").AddComponent<BootScene>();
 }
 
+std::vector<std::string> BootScenePictures() { return {"Sprites/Squirrel"}; }
+
 } // namespace Client::Game::Scene::Build

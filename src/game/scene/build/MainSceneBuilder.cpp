@@ -192,4 +192,8 @@ void BuildMainScene(Engine::World& world) {
     tapEffects.effectTemplateName = kTapEffectTemplate;
 }
 
+std::vector<std::string> MainScenePictures() {
+    return {"Sprites/Squirrel", "Sprites/Sky", "Sprites/Field", "Sprites/UI"};
+}
+
 } // namespace Client::Game::Scene::Build

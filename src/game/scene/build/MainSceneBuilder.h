@@ -2,6 +2,9 @@
 // footer, the top controls and the three dialogs, and the scene controller wired to them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace Engine {
 class World;
 }
@@ -12,5 +15,8 @@ inline constexpr float kCanvasWidth = 640;
 inline constexpr float kCanvasHeight = 1136;
 
 void BuildMainScene(Engine::World& world);
+// The pictures the main scene draws from its first frame (its pets' template included; an
+// acorn's comes with the first one thrown), for decoding ahead of it.
+std::vector<std::string> MainScenePictures();
 
 } // namespace Client::Game::Scene::Build
