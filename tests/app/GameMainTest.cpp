@@ -318,7 +318,19 @@ protected:
         posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
-        const int failed = posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), envp.data());
+        // The quit signals as a terminal gives them, whatever this runner inherited (a
+        // background job's shell ignores SIGINT, and the game keeps an ignored signal so).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t quit, none;
+        sigemptyset(&quit);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&quit, signal);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &quit);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        const int failed = posix_spawn(&pid_, argv[0], &files, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&files);
         ASSERT_EQ(failed, 0) << std::strerror(failed);
     }
