@@ -1,6 +1,7 @@
 #include "engine/render/GeometryBatch.h"
 
 #include "engine/core/Console.h"
+#include "engine/render/FrameBlit.h"
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ bool GeometryBatch::CopyScaled(SDL_Texture* texture, std::span<const SDL_Vertex>
         SDL_SetTextureColorMod(copy, 255, 255, 255);
         SDL_SetTextureAlphaMod(copy, 255);
     }
-    if (SDL_RenderCopyF(renderer_, copy, from, &target) != 0 && !reported_) {
+    if (Copy(copy, from, target) != 0 && !reported_) {
         reported_ = true;
         Console::Report(LogLevel::Error, "render", std::string("drawing failed: ") + SDL_GetError());
     }
@@ -119,9 +120,18 @@ bool GeometryBatch::FillPlain(std::span<const SDL_Vertex> polygon, int pivot) {
     for (int row = 0; row < height; row += stripHeight) {
         const SDL_Rect part{0, 0, width, std::min(stripHeight, height - row)};
         const SDL_Rect at{left, top + row, part.w, part.h};
-        SDL_RenderCopy(renderer_, copy, &part, &at);
+        Copy(copy, &part, SDL_FRect{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+                                    static_cast<float>(at.h)});
     }
     return true;
+}
+
+int GeometryBatch::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target) {
+    if (BlitOntoFrame(renderer_, frame_, texture, source, target)) {
+        ++ownBlends_;
+        return 0;
+    }
+    return SDL_RenderCopyF(renderer_, texture, source, &target);
 }
 
 void GeometryBatch::AddPolygon(SDL_Texture* texture, std::span<const SDL_Vertex> polygon) {

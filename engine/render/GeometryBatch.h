@@ -30,8 +30,16 @@ public:
     // Draws what was collected. Call before anything else draws on the renderer.
     void Flush();
 
+    // The surface the renderer draws into (Display::frameSurface), onto which 1:1 copies are
+    // blended by the engine's own blends where they give SDL's pixels; nullptr for none.
+    void SetFrame(SDL_Surface* frame) { frame_ = frame; }
+    // A copy as SDL_RenderCopyF, through those blends where they apply. 0 on success.
+    int Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target);
+
     // SDL_RenderGeometry calls made so far.
     int drawCalls() const { return drawCalls_; }
+    // Copies of those blended by the engine, in all.
+    int ownBlends() const { return ownBlends_; }
 
 private:
     // Draws an upright textured rectangle from its drawn-size copy; false when it is none
@@ -42,10 +50,12 @@ private:
 
     SDL_Renderer* renderer_;
     TextureCache* textures_;
+    SDL_Surface* frame_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int drawCalls_ = 0;
+    int ownBlends_ = 0;
     bool reported_ = false;
 };
 

@@ -64,6 +64,7 @@ void Renderer::BeginFrame() {
     SDL_Renderer* renderer = display_.renderer();
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
+    batch_.SetFrame(ownBlends_ ? display_.frameSurface() : nullptr);
     stats_.spritesDrawn = 0;
 }
 
@@ -122,6 +123,7 @@ void Renderer::ClearViewport(const Camera& camera) {
 void Renderer::EndFrame() {
     batch_.Flush();
     stats_.drawCalls = batch_.drawCalls();
+    stats_.ownBlends = batch_.ownBlends();
     texts_.EndFrame();
     textures_.EndFrame();
     if (++frames_ % kSweepFrames == 0) textures_.Sweep();
@@ -130,6 +132,7 @@ void Renderer::EndFrame() {
 void Renderer::Present() {
     if (!display_.renderer()) return;
     DrawCovers();
+    stats_.ownBlends = batch_.ownBlends();
     display_.Present();
 }
 
@@ -159,7 +162,6 @@ bool Renderer::CoverWithTexture(SDL_Color color) {
     // times faster.
     SDL_Texture* white = textures_.White();
     if (!white) return false;
-    SDL_Renderer* renderer = display_.renderer();
     const int width = display_.width(), stripHeight = std::min(kCoverStrip, display_.height());
     SDL_Texture* strip = textures_.Scaled(white, SDL_Rect{0, 0, 4, 4}, width, stripHeight, false, false, color);
     if (!strip) return false;
@@ -168,7 +170,9 @@ bool Renderer::CoverWithTexture(SDL_Color color) {
     for (int top = 0; top < display_.height(); top += stripHeight) {
         const SDL_Rect at{0, top, width, std::min(stripHeight, display_.height() - top)};
         const SDL_Rect part{0, 0, at.w, at.h};
-        if (SDL_RenderCopy(renderer, strip, &part, &at) != 0) return false;
+        const SDL_FRect to{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+                           static_cast<float>(at.h)};
+        if (batch_.Copy(strip, &part, to) != 0) return false;
     }
     return true;
 }

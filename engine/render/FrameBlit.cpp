@@ -1,0 +1,97 @@
+// The placing and clipping of SDL_RenderCopyF on the software renderer, step by step as
+// SDL 2 takes it (the copy's rectangles, the viewport, the clip, SDL_UpperBlit's clipping),
+// then the blend of Blend.h.
+#include "engine/render/FrameBlit.h"
+
+#include "engine/render/Blend.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace Engine {
+namespace {
+
+enum class Kind { None, PixelAlpha, SurfaceAlpha };
+
+// Which blend SDL's blitter runs for the texture as it stands; None for any other.
+Kind KindOf(SDL_Texture* texture, Uint32 format, Uint8& alpha) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 r = 0, g = 0, b = 0;
+    if (SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+        SDL_GetTextureColorMod(texture, &r, &g, &b) != 0 || (r & g & b) != 0xFF ||
+        SDL_GetTextureAlphaMod(texture, &alpha) != 0)
+        return Kind::None;
+    if (format == SDL_PIXELFORMAT_RGBA32 && alpha == 0xFF) return Kind::PixelAlpha;
+    if (format == SDL_PIXELFORMAT_XBGR8888 && alpha != 0xFF) return Kind::SurfaceAlpha;
+    return Kind::None;
+}
+
+} // namespace
+
+bool BlitOntoFrame(SDL_Renderer* renderer, SDL_Surface* frame, SDL_Texture* texture, const SDL_Rect* source,
+                   const SDL_FRect& target) {
+    if (!renderer || !frame || !texture || frame->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(frame) ||
+        SDL_GetRenderTarget(renderer) != nullptr)
+        return false;
+    float scaleX = 0, scaleY = 0;
+    int logicalWidth = 0, logicalHeight = 0;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
+    if (scaleX != 1.0f || scaleY != 1.0f || logicalWidth != 0 || logicalHeight != 0) return false;
+    Uint32 format = 0;
+    int access = 0, width = 0, height = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    Uint8 alpha = 0xFF;
+    const Kind kind = KindOf(texture, format, alpha);
+    if (kind == Kind::None) return false;
+
+    // SDL_RenderCopyF: the source within the texture, the target meeting the viewport.
+    SDL_Rect from{0, 0, width, height};
+    if (source && !SDL_IntersectRect(source, &from, &from)) return true;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    const SDL_FRect inView{0.0f, 0.0f, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    if (!SDL_HasIntersectionF(&target, &inView)) return true;
+    // The software renderer's copy: whole pixels, 1:1 or scaled (left to SDL).
+    SDL_Rect to{static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
+                static_cast<int>(target.h)};
+    if (to.w != from.w || to.h != from.h) return false;
+    to.x += viewport.x;
+    to.y += viewport.y;
+    // The surface's clip: the clip rectangle within the viewport, or the viewport, within the frame.
+    SDL_Rect clip = viewport;
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect set;
+        SDL_RenderGetClipRect(renderer, &set);
+        set.x += viewport.x;
+        set.y += viewport.y;
+        SDL_IntersectRect(&viewport, &set, &clip);
+    }
+    const SDL_Rect whole{0, 0, frame->w, frame->h};
+    if (!SDL_IntersectRect(&clip, &whole, &clip)) return true;
+    // SDL_UpperBlit's clipping against that.
+    int sx = from.x, sy = from.y, w = from.w, h = from.h;
+    if (const int dx = clip.x - to.x; dx > 0) w -= dx, to.x += dx, sx += dx;
+    if (const int dx = to.x + w - clip.x - clip.w; dx > 0) w -= dx;
+    if (const int dy = clip.y - to.y; dy > 0) h -= dy, to.y += dy, sy += dy;
+    if (const int dy = to.y + h - clip.y - clip.h; dy > 0) h -= dy;
+    if (w <= 0 || h <= 0) return true;
+
+    // What SDL still holds queued lands first.
+    SDL_RenderFlush(renderer);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(pixels) +
+                                                           static_cast<std::ptrdiff_t>(sy) * pitch) + sx;
+    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(frame->pixels) +
+                                                 static_cast<std::ptrdiff_t>(to.y) * frame->pitch) + to.x;
+    if (kind == Kind::PixelAlpha) Blend::PixelAlpha({in, pitch}, {out, frame->pitch}, w, h);
+    else Blend::SurfaceAlpha({in, pitch}, {out, frame->pitch}, w, h, alpha);
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
+} // namespace Engine
