@@ -1,7 +1,8 @@
-// The blends, each as SDL 2's x86 blitter computes it (BlitRGBtoRGBPixelAlphaMMX and
-// BlitRGBtoRGBSurfaceAlphaMMX with its half-alpha shortcut): the same products, shifts and
-// wrapping adds, so that a frame drawn here is the frame SDL would have drawn. Wider paths
-// run the same arithmetic on more pixels at once; the last few pixels of a row go one by one.
+// The blends, each as SDL 2's x86 blitter computes it (BlitRGBtoRGBPixelAlphaMMX,
+// BlitRGBtoRGBSurfaceAlphaMMX with its half-alpha shortcut, Blit4to4MaskAlpha): the same
+// products, shifts and wrapping adds, so that a frame drawn here is the frame SDL would have
+// drawn. Wider paths run the same arithmetic on more pixels at once; a row's last few pixels
+// go four at a time, then one by one.
 #include "engine/render/Blend.h"
 
 #include <cstddef>
@@ -128,11 +129,12 @@ int SurfaceAlphaSse2(const std::uint32_t* sp, std::uint32_t* dp, int width, std:
 
 // Two pixels' channels widened to 16 bits each (the lambdas of the SSE2 code cannot take
 // the AVX2 target, so the halves are functions of their own here).
-__attribute__((target("avx2"), always_inline)) inline __m256i PixelAlphaHalf(__m256i s16, __m256i d16, __m256i alphaLanes,
-                                                                             __m256i ones) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
-    const __m256i fromSource = _mm256_srli_epi16(_mm256_mullo_epi16(s16, _mm256_or_si256(a, alphaLanes)), 8);
-    const __m256i fromFrame = _mm256_srli_epi16(_mm256_mullo_epi16(d16, _mm256_xor_si256(a, ones)), 8);
+__attribute__((target("avx2"), always_inline)) inline __m256i PixelAlphaHalf(__m256i s16, __m256i d16, __m256i a,
+                                                                             __m256i alphaLanes, __m256i ones) {
+    // s16 and d16 hold each channel times 256, so the high half of the product is SDL's
+    // (channel * factor) >> 8.
+    const __m256i fromSource = _mm256_mulhi_epu16(s16, _mm256_or_si256(a, alphaLanes));
+    const __m256i fromFrame = _mm256_mulhi_epu16(d16, _mm256_xor_si256(a, ones));
     return _mm256_add_epi16(fromSource, fromFrame);
 }
 
@@ -146,6 +148,13 @@ __attribute__((target("avx2"))) int PixelAlphaAvx2(const std::uint32_t* sp, std:
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(kAlpha));
     const __m256i alphaLanes = _mm256_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
     const __m256i ones = _mm256_set1_epi16(0xFF);
+    // Byte 3 of pixels 0 and 1 (or 2 and 3) of each 128-bit half into the low bytes of
+    // their lanes; -128 leaves a zero.
+    const __m256i spreadLow = _mm256_setr_epi8(3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128, 3,
+                                               -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128);
+    const __m256i spreadHigh = _mm256_setr_epi8(11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15,
+                                                -128, 11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128,
+                                                15, -128);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + x));
@@ -159,9 +168,11 @@ __attribute__((target("avx2"))) int PixelAlphaAvx2(const std::uint32_t* sp, std:
         }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + x));
         // Unpacking and packing both work within each 128-bit half: the pixels keep their places.
-        const __m256i blended =
-            _mm256_packus_epi16(PixelAlphaHalf(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), alphaLanes, ones),
-                                PixelAlphaHalf(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), alphaLanes, ones));
+        // Each pixel's alpha in its channels' 16-bit lanes, for the two pixels of each half.
+        const __m256i aLow = _mm256_shuffle_epi8(s, spreadLow), aHigh = _mm256_shuffle_epi8(s, spreadHigh);
+        const __m256i blended = _mm256_packus_epi16(
+            PixelAlphaHalf(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), aLow, alphaLanes, ones),
+            PixelAlphaHalf(_mm256_unpackhi_epi8(zero, s), _mm256_unpackhi_epi8(zero, d), aHigh, alphaLanes, ones));
         const __m256i kept = _mm256_or_si256(_mm256_and_si256(solid, s), _mm256_and_si256(clear, d));
         const __m256i out = _mm256_or_si256(kept, _mm256_andnot_si256(_mm256_or_si256(solid, clear), blended));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + x), out);
@@ -234,7 +245,8 @@ void PixelAlpha(ConstRows source, Rows target, int width, int height, Path path)
         int done = 0;
 #ifdef MIMBLETON_BLEND_X86
         if (path == Path::Avx2) done = PixelAlphaAvx2(s, d, width);
-        else if (path == Path::Sse2) done = PixelAlphaSse2(s, d, width);
+        // The last four or more pixels (all of them without AVX2), four at a time.
+        if (path != Path::Scalar) done += PixelAlphaSse2(s + done, d + done, width - done);
 #endif
         PixelAlphaScalar(s, d, done, width);
     }
@@ -248,9 +260,17 @@ void SurfaceAlpha(ConstRows source, Rows target, int width, int height, std::uin
         int done = 0;
 #ifdef MIMBLETON_BLEND_X86
         if (path == Path::Avx2) done = SurfaceAlphaAvx2(s, d, width, alpha);
-        else if (path == Path::Sse2) done = SurfaceAlphaSse2(s, d, width, alpha);
+        if (path != Path::Scalar) done += SurfaceAlphaSse2(s + done, d + done, width - done, alpha);
 #endif
         SurfaceAlphaScalar(s, d, done, width, alpha);
+    }
+}
+
+void Opaque(ConstRows source, Rows target, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* s = RowOf(source, y);
+        std::uint32_t* d = RowOf(target, y);
+        for (int x = 0; x < width; ++x) d[x] = s[x] | kAlpha;
     }
 }
 

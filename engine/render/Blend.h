@@ -31,4 +31,7 @@ void PixelAlpha(ConstRows source, Rows target, int width, int height, Path path 
 // frame, which comes out opaque: SDL's blit of such a surface under an alpha modulation.
 void SurfaceAlpha(ConstRows source, Rows target, int width, int height, std::uint8_t alpha, Path path = Best());
 
+// The same opaque picture copied without blending: its colours, fully opaque.
+void Opaque(ConstRows source, Rows target, int width, int height);
+
 } // namespace Engine::Blend

@@ -12,16 +12,18 @@
 namespace Engine {
 namespace {
 
-enum class Kind { None, PixelAlpha, SurfaceAlpha };
+enum class Kind { None, PixelAlpha, SurfaceAlpha, Opaque };
 
 // Which blend SDL's blitter runs for the texture as it stands; None for any other.
 Kind KindOf(SDL_Texture* texture, Uint32 format, Uint8& alpha) {
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     Uint8 r = 0, g = 0, b = 0;
-    if (SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
-        SDL_GetTextureColorMod(texture, &r, &g, &b) != 0 || (r & g & b) != 0xFF ||
-        SDL_GetTextureAlphaMod(texture, &alpha) != 0)
+    if (SDL_GetTextureBlendMode(texture, &mode) != 0 || SDL_GetTextureColorMod(texture, &r, &g, &b) != 0 ||
+        (r & g & b) != 0xFF || SDL_GetTextureAlphaMod(texture, &alpha) != 0)
         return Kind::None;
+    if (mode == SDL_BLENDMODE_NONE)
+        return format == SDL_PIXELFORMAT_XBGR8888 && alpha == 0xFF ? Kind::Opaque : Kind::None;
+    if (mode != SDL_BLENDMODE_BLEND) return Kind::None;
     if (format == SDL_PIXELFORMAT_RGBA32 && alpha == 0xFF) return Kind::PixelAlpha;
     if (format == SDL_PIXELFORMAT_XBGR8888 && alpha != 0xFF) return Kind::SurfaceAlpha;
     return Kind::None;
@@ -89,7 +91,8 @@ bool BlitOntoFrame(SDL_Renderer* renderer, SDL_Surface* frame, SDL_Texture* text
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(frame->pixels) +
                                                  static_cast<std::ptrdiff_t>(to.y) * frame->pitch) + to.x;
     if (kind == Kind::PixelAlpha) Blend::PixelAlpha({in, pitch}, {out, frame->pitch}, w, h);
-    else Blend::SurfaceAlpha({in, pitch}, {out, frame->pitch}, w, h, alpha);
+    else if (kind == Kind::SurfaceAlpha) Blend::SurfaceAlpha({in, pitch}, {out, frame->pitch}, w, h, alpha);
+    else Blend::Opaque({in, pitch}, {out, frame->pitch}, w, h);
     SDL_UnlockTexture(texture);
     return true;
 }

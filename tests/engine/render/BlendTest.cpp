@@ -105,4 +105,16 @@ TEST(BlendTest, SurfaceAlphaIsSdlsBlit) {
             }
 }
 
+TEST(BlendTest, OpaqueIsSdlsBlit) {
+    std::mt19937 random(13);
+    const int width = 21, height = 3;
+    Surface source(width, height, SDL_PIXELFORMAT_XBGR8888), frame(width, height, SDL_PIXELFORMAT_RGBA32),
+        expected(width, height, SDL_PIXELFORMAT_RGBA32);
+    Fill(source, random, false);
+    SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
+    ASSERT_EQ(SDL_BlitSurface(source.surface, nullptr, expected.surface, nullptr), 0);
+    Blend::Opaque({source.row(0), source.surface->pitch}, {frame.row(0), frame.surface->pitch}, width, height);
+    EXPECT_EQ(Pixels(frame, width, height), Pixels(expected, width, height));
+}
+
 } // namespace
