@@ -28,6 +28,17 @@ const std::uint32_t* RowOf(ConstRows rows, int y) {
                                                   static_cast<std::ptrdiff_t>(y) * rows.pitch);
 }
 
+// Asks for the row two below, of the picture and the frame, while this one is blended: a
+// sprite's rows lie a frame's pitch apart, farther than the processor looks ahead by itself.
+void PrefetchRow(const std::uint32_t* source, const std::uint32_t* target, int width) {
+    const auto* s = reinterpret_cast<const char*>(source);
+    const auto* d = reinterpret_cast<const char*>(target);
+    for (int byte = 0; byte < width * 4; byte += 64) {
+        __builtin_prefetch(s + byte);
+        __builtin_prefetch(d + byte, 1);
+    }
+}
+
 std::uint32_t PixelAlphaOne(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t a = s >> 24;
     if (a == 0) return d;
@@ -242,6 +253,7 @@ void PixelAlpha(ConstRows source, Rows target, int width, int height, Path path)
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* s = RowOf(source, y);
         std::uint32_t* d = RowOf(target, y);
+        if (y + 2 < height) PrefetchRow(RowOf(source, y + 2), RowOf(target, y + 2), width);
         int done = 0;
 #ifdef MIMBLETON_BLEND_X86
         if (path == Path::Avx2) done = PixelAlphaAvx2(s, d, width);
@@ -257,6 +269,7 @@ void SurfaceAlpha(ConstRows source, Rows target, int width, int height, std::uin
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* s = RowOf(source, y);
         std::uint32_t* d = RowOf(target, y);
+        if (y + 2 < height) PrefetchRow(RowOf(source, y + 2), RowOf(target, y + 2), width);
         int done = 0;
 #ifdef MIMBLETON_BLEND_X86
         if (path == Path::Avx2) done = SurfaceAlphaAvx2(s, d, width, alpha);
