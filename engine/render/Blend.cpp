@@ -5,6 +5,7 @@
 // go four at a time, then one by one.
 #include "engine/render/Blend.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -248,19 +249,41 @@ const char* NameOf(Path path) {
     return "?";
 }
 
-void PixelAlpha(ConstRows source, Rows target, int width, int height, Path path) {
+void FindSpans(ConstRows picture, int width, int height, RowSpan* spans) {
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = RowOf(picture, y);
+        int begin = 0, end = width;
+        while (begin < width && (row[begin] & kAlpha) == 0) ++begin;
+        while (end > begin && (row[end - 1] & kAlpha) == 0) --end;
+        spans[y] = {begin, end};
+    }
+}
+
+void PixelAlpha(ConstRows source, Rows target, int width, int height, Path path, const RowSpan* spans) {
     if (!Runs(path)) path = Path::Scalar;
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* s = RowOf(source, y);
         std::uint32_t* d = RowOf(target, y);
-        if (y + 2 < height) PrefetchRow(RowOf(source, y + 2), RowOf(target, y + 2), width);
+        int first = 0, last = width;
+        if (spans) {
+            first = std::clamp(spans[y].begin, 0, width);
+            last = std::clamp(spans[y].end, first, width);
+            s += first;
+            d += first;
+        }
+        if (y + 2 < height) {
+            const int ahead = spans ? std::clamp(spans[y + 2].begin, 0, width) : 0;
+            const int aheadEnd = spans ? std::clamp(spans[y + 2].end, ahead, width) : width;
+            PrefetchRow(RowOf(source, y + 2) + ahead, RowOf(target, y + 2) + ahead, aheadEnd - ahead);
+        }
+        const int count = last - first;
         int done = 0;
 #ifdef MIMBLETON_BLEND_X86
-        if (path == Path::Avx2) done = PixelAlphaAvx2(s, d, width);
+        if (path == Path::Avx2) done = PixelAlphaAvx2(s, d, count);
         // The last four or more pixels (all of them without AVX2), four at a time.
-        if (path != Path::Scalar) done += PixelAlphaSse2(s + done, d + done, width - done);
+        if (path != Path::Scalar) done += PixelAlphaSse2(s + done, d + done, count - done);
 #endif
-        PixelAlphaScalar(s, d, done, width);
+        PixelAlphaScalar(s, d, done, count);
     }
 }
 
@@ -283,7 +306,14 @@ void Opaque(ConstRows source, Rows target, int width, int height) {
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* s = RowOf(source, y);
         std::uint32_t* d = RowOf(target, y);
-        for (int x = 0; x < width; ++x) d[x] = s[x] | kAlpha;
+        int x = 0;
+#ifdef MIMBLETON_BLEND_X86
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(kAlpha));
+        for (; x + 4 <= width; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), opaque));
+#endif
+        for (; x < width; ++x) d[x] = s[x] | kAlpha;
     }
 }
 

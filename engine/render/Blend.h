@@ -23,9 +23,20 @@ struct ConstRows {
     int pitch;
 };
 
+// Where a row of a picture is not fully clear: pixels [begin, end), begin == end for none.
+struct RowSpan {
+    int begin;
+    int end;
+};
+
 // A picture with its own alpha over the frame (SDL_BLENDMODE_BLEND, no colour or alpha
-// modulation), both RGBA32: what SDL_BlitSurface does for such a pair.
-void PixelAlpha(ConstRows source, Rows target, int width, int height, Path path = Best());
+// modulation), both RGBA32: what SDL_BlitSurface does for such a pair. With `spans` (one
+// per row, counted from the rows' first pixel), the fully clear pixels outside them, which
+// change nothing, are not even read.
+void PixelAlpha(ConstRows source, Rows target, int width, int height, Path path = Best(),
+                const RowSpan* spans = nullptr);
+// The spans of an RGBA32 picture's rows.
+void FindSpans(ConstRows picture, int width, int height, RowSpan* spans);
 
 // An opaque picture (XBGR8888, its fourth byte ignored) faded by `alpha` onto an RGBA32
 // frame, which comes out opaque: SDL's blit of such a surface under an alpha modulation.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -32,7 +33,7 @@ Kind KindOf(SDL_Texture* texture, Uint32 format, Uint8& alpha) {
 } // namespace
 
 bool BlitOntoFrame(SDL_Renderer* renderer, SDL_Surface* frame, SDL_Texture* texture, const SDL_Rect* source,
-                   const SDL_FRect& target) {
+                   const SDL_FRect& target, const Blend::RowSpan* spans) {
     if (!renderer || !frame || !texture || frame->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(frame) ||
         SDL_GetRenderTarget(renderer) != nullptr)
         return false;
@@ -90,7 +91,16 @@ bool BlitOntoFrame(SDL_Renderer* renderer, SDL_Surface* frame, SDL_Texture* text
                                                            static_cast<std::ptrdiff_t>(sy) * pitch) + sx;
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(frame->pixels) +
                                                  static_cast<std::ptrdiff_t>(to.y) * frame->pitch) + to.x;
-    if (kind == Kind::PixelAlpha) Blend::PixelAlpha({in, pitch}, {out, frame->pitch}, w, h);
+    const Blend::RowSpan* rowSpans = nullptr;
+    if (spans) {
+        // The texture's spans for the rows drawn, counted from the first pixel drawn.
+        static thread_local std::vector<Blend::RowSpan> drawn;
+        drawn.resize(static_cast<std::size_t>(h));
+        for (int row = 0; row < h; ++row)
+            drawn[static_cast<std::size_t>(row)] = {spans[sy + row].begin - sx, spans[sy + row].end - sx};
+        rowSpans = drawn.data();
+    }
+    if (kind == Kind::PixelAlpha) Blend::PixelAlpha({in, pitch}, {out, frame->pitch}, w, h, Blend::Best(), rowSpans);
     else if (kind == Kind::SurfaceAlpha) Blend::SurfaceAlpha({in, pitch}, {out, frame->pitch}, w, h, alpha);
     else Blend::Opaque({in, pitch}, {out, frame->pitch}, w, h);
     SDL_UnlockTexture(texture);

@@ -127,7 +127,8 @@ bool GeometryBatch::FillPlain(std::span<const SDL_Vertex> polygon, int pivot) {
 }
 
 int GeometryBatch::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target) {
-    if (BlitOntoFrame(renderer_, frame_, texture, source, target)) {
+    const Blend::RowSpan* spans = textures_ ? textures_->SpansOf(texture) : nullptr;
+    if (BlitOntoFrame(renderer_, frame_, texture, source, target, spans)) {
         ++ownBlends_;
         return 0;
     }

@@ -76,8 +76,11 @@ TEST(BlendTest, PixelAlphaIsSdlsBlit) {
                 SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_BLEND);
                 SDL_Rect from{0, 0, width, height}, to{0, 0, width, height};
                 ASSERT_EQ(SDL_BlitSurface(source.surface, &from, expected.surface, &to), 0);
+                // Told where the rows are clear (the runs have whole clear stretches), or not.
+                std::vector<Blend::RowSpan> spans(height);
+                Blend::FindSpans({source.row(0), source.surface->pitch}, width, height, spans.data());
                 Blend::PixelAlpha({source.row(0), source.surface->pitch}, {frame.row(0), frame.surface->pitch}, width,
-                                  height, path);
+                                  height, path, runs ? spans.data() : nullptr);
                 EXPECT_EQ(Pixels(frame, width + 5, height), Pixels(expected, width + 5, height));
             }
 }
