@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Engine {
 namespace {
 
-enum class Kind { None, PixelAlpha, SurfaceAlpha, Opaque };
+enum class Kind { None, PixelAlpha, SurfaceAlpha, Opaque, Copy };
 
 // Which blend SDL's blitter runs for the texture as it stands; None for any other.
 Kind KindOf(SDL_Texture* texture, Uint32 format, Uint8& alpha) {
@@ -22,8 +23,9 @@ Kind KindOf(SDL_Texture* texture, Uint32 format, Uint8& alpha) {
     if (SDL_GetTextureBlendMode(texture, &mode) != 0 || SDL_GetTextureColorMod(texture, &r, &g, &b) != 0 ||
         (r & g & b) != 0xFF || SDL_GetTextureAlphaMod(texture, &alpha) != 0)
         return Kind::None;
-    if (mode == SDL_BLENDMODE_NONE)
-        return format == SDL_PIXELFORMAT_XBGR8888 && alpha == 0xFF ? Kind::Opaque : Kind::None;
+    if (mode == SDL_BLENDMODE_NONE && alpha == 0xFF)
+        return format == SDL_PIXELFORMAT_XBGR8888 ? Kind::Opaque : format == SDL_PIXELFORMAT_RGBA32 ? Kind::Copy : Kind::None;
+    if (mode == SDL_BLENDMODE_NONE) return Kind::None;
     if (mode != SDL_BLENDMODE_BLEND) return Kind::None;
     if (format == SDL_PIXELFORMAT_RGBA32 && alpha == 0xFF) return Kind::PixelAlpha;
     if (format == SDL_PIXELFORMAT_XBGR8888 && alpha != 0xFF) return Kind::SurfaceAlpha;
@@ -102,7 +104,13 @@ bool BlitOntoFrame(SDL_Renderer* renderer, SDL_Surface* frame, SDL_Texture* text
     }
     if (kind == Kind::PixelAlpha) Blend::PixelAlpha({in, pitch}, {out, frame->pitch}, w, h, Blend::Best(), rowSpans);
     else if (kind == Kind::SurfaceAlpha) Blend::SurfaceAlpha({in, pitch}, {out, frame->pitch}, w, h, alpha);
-    else Blend::Opaque({in, pitch}, {out, frame->pitch}, w, h);
+    else if (kind == Kind::Opaque) Blend::Opaque({in, pitch}, {out, frame->pitch}, w, h);
+    else
+        // The same format, unblended: SDL copies the bytes.
+        for (int row = 0; row < h; ++row)
+            std::memcpy(reinterpret_cast<unsigned char*>(out) + static_cast<std::ptrdiff_t>(row) * frame->pitch,
+                        reinterpret_cast<const unsigned char*>(in) + static_cast<std::ptrdiff_t>(row) * pitch,
+                        static_cast<std::size_t>(w) * 4);
     SDL_UnlockTexture(texture);
     return true;
 }

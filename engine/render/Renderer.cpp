@@ -95,6 +95,7 @@ void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer
     }
     // The clear and the background layers, kept as one picture while none of it changes.
     auto& kept = backdrops_.try_emplace(&camera, display_.renderer()).first->second;
+    kept.cache.SetFrame(ownBlends_ ? display_.frameSurface() : nullptr);
     BackdropKey& key = kept.key;
     key.projection = camera.projectionMatrix();
     key.viewport = viewport;
