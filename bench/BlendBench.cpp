@@ -28,7 +28,7 @@ struct Frames {
             for (int x = 0; x < kWidth; ++x) {
                 // A third clear, a third solid, a third in between (edges and shadows).
                 const int run = (x / 40 + y / 40) % 3;
-                const Uint32 alpha = run == 0 ? 0 : run == 1 ? 255 : 1 + random() % 254;
+                const Uint32 alpha = run == 0 ? 0u : run == 1 ? 255u : 1u + static_cast<Uint32>(random() % 254);
                 in[x] = (static_cast<Uint32>(random()) & 0x00FFFFFFu) | (alpha << 24);
                 out[x] = static_cast<Uint32>(random()) | 0xFF000000u;
             }
