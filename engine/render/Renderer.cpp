@@ -3,6 +3,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Display.h"
+#include "engine/render/FrameBlit.h"
 #include "engine/render/ScreenCover.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
@@ -29,7 +30,10 @@ Renderer::Renderer(Display& display, World& world)
       texts_(display.renderer(), fonts_),
       batch_(display.renderer(), &textures_),
       sprites_(textures_, batch_) {
-    texts_.onMade = [this](SDL_Texture* texture) { textures_.Adopt(texture); };
+    texts_.onMade = [this](SDL_Texture* texture) {
+        StampTexture(texture);  // a text's texture is never written again
+        textures_.Adopt(texture);
+    };
     texts_.onDropped = [this](SDL_Texture* texture) { textures_.Forget(texture); };
 }
 
@@ -125,6 +129,7 @@ void Renderer::EndFrame() {
     batch_.Flush();
     stats_.drawCalls = batch_.drawCalls();
     stats_.ownBlends = batch_.ownBlends();
+    stats_.keptBands = batch_.keptBands();
     texts_.EndFrame();
     textures_.EndFrame();
     if (++frames_ % kSweepFrames == 0) textures_.Sweep();
@@ -134,6 +139,7 @@ void Renderer::Present() {
     if (!display_.renderer()) return;
     DrawCovers();
     stats_.ownBlends = batch_.ownBlends();
+    stats_.keptBands = batch_.keptBands();
     display_.Present();
 }
 

@@ -30,6 +30,7 @@ struct RenderStats {
     int uiElementsDrawn = 0; // last frame, by the overlay passes
     int drawCalls = 0;       // in all
     int ownBlends = 0;       // copies blended by the engine instead of SDL, in all
+    int keptBands = 0;       // opaque panels with what lies on them copied as kept, in all
 };
 
 class Renderer : public FrameSystem {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Console.h"
 #include "engine/platform/Display.h"
+#include "engine/render/FrameBlit.h"
 
 #include <cstdint>
 
@@ -153,6 +154,7 @@ SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key)
         DestroyCopy(made);
         return nullptr;
     }
+    StampTexture(made);  // never written again
     return made;
 }
 

@@ -1,6 +1,7 @@
 // The main scene's frames blended by the engine are SDL's own byte for byte: the fade-in
 // under its cover, the growth report's dialog over the herd, and a field of acorns, each
-// frame drawn once with the engine's blends and once with SDL's alone.
+// frame drawn once with the engine's blends and once with SDL's alone; the footer, kept as
+// a picture once it stays the same, included.
 #include "MainSceneFixture.h"
 
 #include "engine/render/Renderer.h"
@@ -45,16 +46,20 @@ TEST_F(BlendedFrameTest, FramesAreSdlsByteForByte) {
              harness.RunSeconds(0.5f);
          }},
     };
+    int keptInCompared = 0;
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         moment.reach();
         const std::string sdl = Drawn(false);
         const int before = harness.runtime().renderer().stats().ownBlends;
+        const int bandsBefore = harness.runtime().renderer().stats().keptBands;
         const std::string own = Drawn(true);
+        keptInCompared += harness.runtime().renderer().stats().keptBands - bandsBefore;
         ASSERT_FALSE(sdl.empty());
         EXPECT_GT(harness.runtime().renderer().stats().ownBlends, before) << "the engine blended nothing";
         EXPECT_TRUE(sdl == own) << "the frames differ";
     }
+    EXPECT_GT(keptInCompared, 0) << "no compared frame had a kept panel";
 }
 
 } // namespace
