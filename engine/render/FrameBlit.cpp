@@ -34,7 +34,7 @@ bool KindOf(SDL_Texture* texture, Uint32 format, Uint8& alpha, Kind& kind) {
         if (format == SDL_PIXELFORMAT_RGBA32) return is(Kind::Copy);
         return false;
     }
-    if (mode != SDL_BLENDMODE_BLEND) return false;
+    if (mode != SDL_BLENDMODE_BLEND || !SdlBlendsAsOurs()) return false;
     if (format == SDL_PIXELFORMAT_RGBA32 && alpha == 0xFF) return is(Kind::PixelAlpha);
     if (format == SDL_PIXELFORMAT_XBGR8888 && alpha != 0xFF) return is(Kind::SurfaceAlpha);
     return false;
@@ -142,6 +142,15 @@ bool BlitOntoFrame(SDL_Renderer* renderer, SDL_Surface* frame, SDL_Texture* text
     const FramePlan planned = PlanFrameCopy(renderer, frame, texture, source, target, spans, plan);
     if (planned == FramePlan::Planned) RunFrameCopy(renderer, frame, plan);
     return planned != FramePlan::Sdl;
+}
+
+bool SdlBlendsAsOurs() {
+#if defined(__x86_64__)
+    static const bool alike = SDL_HasMMX() == SDL_TRUE;
+    return alike;
+#else
+    return false;
+#endif
 }
 
 void StampTexture(SDL_Texture* texture) {

@@ -38,6 +38,11 @@ void RunFrameCopy(SDL_Renderer* renderer, SDL_Surface* frame, const FrameCopy& p
 bool BlitOntoFrame(SDL_Renderer* renderer, SDL_Surface* frame, SDL_Texture* texture, const SDL_Rect* source,
                    const SDL_FRect& target, const Blend::RowSpan* spans = nullptr);
 
+// Whether SDL blends here as Blend.h does: its x86-64 MMX blitter, which it takes when the
+// processor has MMX. Elsewhere (a page, another processor) SDL's plain C blend rounds
+// otherwise, and only the unblended copies are taken over.
+bool SdlBlendsAsOurs();
+
 // A texture whose pixels never change once made is stamped with a number of its own, for
 // kept pictures to tell it from any other (a texture made later where it lay included);
 // 0 for one never stamped.

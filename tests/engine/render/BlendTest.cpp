@@ -2,6 +2,7 @@
 // pictures and frames with the alphas that take SDL's special cases (none, full, half) and
 // rows of every length around the vector widths.
 #include "engine/render/Blend.h"
+#include "engine/render/FrameBlit.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ std::vector<Blend::Path> RunningPaths() {
 TEST(BlendTest, BestPathIsOneThatRuns) { EXPECT_TRUE(Blend::Runs(Blend::Best())); }
 
 TEST(BlendTest, PixelAlphaIsSdlsBlit) {
+    if (!SdlBlendsAsOurs()) GTEST_SKIP() << "SDL blends with its plain C code here";
     std::mt19937 random(7);
     // Widths below, at and past the vector widths; the source narrower than its surface.
     for (int width : {1, 3, 4, 7, 8, 9, 15, 16, 17, 33, 640})
@@ -86,6 +88,7 @@ TEST(BlendTest, PixelAlphaIsSdlsBlit) {
 }
 
 TEST(BlendTest, SurfaceAlphaIsSdlsBlit) {
+    if (!SdlBlendsAsOurs()) GTEST_SKIP() << "SDL blends with its plain C code here";
     std::mt19937 random(11);
     for (int alpha : {0, 1, 127, 128, 129, 200, 254})
         for (int width : {1, 5, 8, 13, 16, 31, 640})
