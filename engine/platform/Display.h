@@ -52,6 +52,9 @@ public:
     int height() const { return height_; }
     // The window, or nullptr when drawing headless.
     virtual SDL_Window* window() const { return nullptr; }
+    // The surface the renderer draws into while it has no target texture, when it is one
+    // that may be written straight (headless); nullptr otherwise.
+    virtual SDL_Surface* frameSurface() const { return nullptr; }
     virtual DisplayKind kind() const = 0;
     // Gives the window its icon (RGBA32); nothing for a back end without a window.
     virtual void SetIcon(SDL_Surface& /*icon*/) {}

@@ -14,6 +14,7 @@ public:
     ~HeadlessDisplay() override;
 
     DisplayKind kind() const override { return DisplayKind::Headless; }
+    SDL_Surface* frameSurface() const override { return renderer() ? surface_ : nullptr; }
     void Present() override { ++presented_; }
     int presentedFrames() const { return presented_; }
 

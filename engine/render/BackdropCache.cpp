@@ -2,6 +2,7 @@
 #include "engine/render/BackdropCache.h"
 
 #include "engine/core/Console.h"
+#include "engine/render/FrameBlit.h"
 #include "engine/render/Sprite.h"
 
 #include <cstring>
@@ -37,7 +38,10 @@ BackdropCache::~BackdropCache() { Clear(); }
 
 void BackdropCache::Clear() {
     if (picture_) SDL_DestroyTexture(picture_);
+    if (still_) SDL_DestroyTexture(still_);
     picture_ = nullptr;
+    still_ = nullptr;
+    stillValid_ = false;
     valid_ = false;
     hasPrevious_ = false;
 }
@@ -75,19 +79,39 @@ bool BackdropCache::Redraw(const SDL_Rect& viewport, const std::function<void()>
         SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
     }
     SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    stillValid_ = false;
     if (SDL_SetRenderTarget(renderer_, picture_) != 0) return false;
     SDL_RenderSetViewport(renderer_, nullptr);
     draw();
+    if (frame_) ReadBack(viewport);
     SDL_SetRenderTarget(renderer_, frame);
     SDL_RenderSetViewport(renderer_, &viewport);
     ++redraws_;
     return true;
 }
 
+void BackdropCache::ReadBack(const SDL_Rect& viewport) {
+    int width = 0, height = 0;
+    if (still_) SDL_QueryTexture(still_, nullptr, nullptr, &width, &height);
+    if (!still_ || width != viewport.w || height != viewport.h) {
+        if (still_) SDL_DestroyTexture(still_);
+        still_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, viewport.w, viewport.h);
+        if (!still_) return;
+        SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(still_, nullptr, &pixels, &pitch) != 0) return;
+    stillValid_ = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels, pitch) == 0;
+    SDL_UnlockTexture(still_);
+}
+
 void BackdropCache::Copy(const SDL_Rect& viewport) {
     const SDL_Rect whole{0, 0, viewport.w, viewport.h};
-    SDL_RenderCopy(renderer_, picture_, nullptr, &whole);
     ++copies_;
+    const SDL_FRect at{0.0f, 0.0f, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    if (stillValid_ && frame_ && BlitOntoFrame(renderer_, frame_, still_, nullptr, at)) return;
+    SDL_RenderCopy(renderer_, picture_, nullptr, &whole);
 }
 
 } // namespace Engine

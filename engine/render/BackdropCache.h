@@ -54,6 +54,10 @@ public:
     void Draw(const BackdropKey& key, const SDL_Rect& viewport, const std::function<void()>& draw);
     // Forgets the kept picture (the next Draw draws anew).
     void Clear();
+    // The surface the renderer draws into (Display::frameSurface), or nullptr: with one, the
+    // kept picture is also read back once, and copied onto the frame as plain rows, which
+    // SDL's copy of a target texture is slower at.
+    void SetFrame(SDL_Surface* frame) { frame_ = frame; }
 
     // Times the kept picture was drawn, and frames it was copied, in all.
     int redraws() const { return redraws_; }
@@ -63,8 +67,13 @@ private:
     bool Redraw(const SDL_Rect& viewport, const std::function<void()>& draw);
     void Copy(const SDL_Rect& viewport);
 
+    void ReadBack(const SDL_Rect& viewport);
+
     SDL_Renderer* renderer_;
+    SDL_Surface* frame_ = nullptr;
     SDL_Texture* picture_ = nullptr;
+    SDL_Texture* still_ = nullptr;  // picture_'s pixels read back, when stillValid_
+    bool stillValid_ = false;
     bool valid_ = false;
     BackdropKey drawn_;     // what picture_ shows
     BackdropKey previous_;  // last frame's key

@@ -2,10 +2,12 @@
 
 #include "engine/core/Console.h"
 #include "engine/render/FrameSignature.h"
+#include "engine/render/FrameBlit.h"
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace Engine {
@@ -82,13 +84,13 @@ bool GeometryBatch::CopyScaled(SDL_Texture* texture, std::span<const SDL_Vertex>
         copy = textures_->Scaled(texture, source, width, height, flipX, flipY, a.color);
     }
     if (!copy) return false;
-    Flush();
+    FlushGeometry();
     ++drawCalls_;
     if (from) {
         SDL_SetTextureColorMod(copy, 255, 255, 255);
         SDL_SetTextureAlphaMod(copy, 255);
     }
-    if (SDL_RenderCopyF(renderer_, copy, from, &target) != 0 && !reported_) {
+    if (Copy(copy, from, target) != 0 && !reported_) {
         reported_ = true;
         Console::Report(LogLevel::Error, "render", std::string("drawing failed: ") + SDL_GetError());
     }
@@ -115,17 +117,109 @@ bool GeometryBatch::FillPlain(std::span<const SDL_Vertex> polygon, int pivot) {
     SDL_Texture* copy = white ? textures_->Scaled(white, SDL_Rect{0, 0, 4, 4}, width, stripHeight, false, false, a.color)
                               : nullptr;
     if (!copy) return false;
-    Flush();
+    FlushGeometry();
+    CloseBand();
     ++drawCalls_;
     SDL_SetTextureAlphaMod(copy, a.color.a);
     SDL_SetTextureBlendMode(copy, a.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    // An opaque panel on a headless frame opens a band (see the header).
+    if (a.color.a == 255 && frame_) {
+        band_.open = band_.leading = true;
+        band_.draws.clear();
+    }
     const int left = static_cast<int>(target.x), top = static_cast<int>(target.y);
     for (int row = 0; row < height; row += stripHeight) {
         const SDL_Rect part{0, 0, width, std::min(stripHeight, height - row)};
         const SDL_Rect at{left, top + row, part.w, part.h};
-        SDL_RenderCopy(renderer_, copy, &part, &at);
+        Copy(copy, &part, SDL_FRect{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+                                    static_cast<float>(at.h)});
     }
+    band_.leading = false;
     return true;
+}
+
+int GeometryBatch::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target) {
+    const Blend::RowSpan* spans = textures_ ? textures_->SpansOf(texture) : nullptr;
+    FrameCopy copy;
+    const FramePlan planned = PlanFrameCopy(renderer_, frame_, texture, source, target, spans, copy);
+    if (band_.open) {
+        if (planned == FramePlan::Planned && BandTakes(copy, StampOf(texture))) {
+            ++ownBlends_;
+            return 0;
+        }
+        CloseBand();
+    }
+    if (planned == FramePlan::Sdl) return SDL_RenderCopyF(renderer_, texture, source, &target);
+    if (planned == FramePlan::Planned) RunFrameCopy(renderer_, frame_, copy);
+    ++ownBlends_;
+    return 0;
+}
+
+bool GeometryBatch::BandTakes(const FrameCopy& copy, std::uintptr_t stamp) {
+    if (stamp == 0) return false;  // a texture that may change
+    SDL_Rect& rect = band_.rect;
+    const SDL_Rect& to = copy.to;
+    if (band_.leading) {
+        // The panel's strips, each below the last and as wide: together they cover the band.
+        if (copy.kind != FrameCopy::Kind::Opaque) return false;
+        if (band_.draws.empty()) rect = to;
+        else if (to.x == rect.x && to.w == rect.w && to.y == rect.y + rect.h) rect.h += to.h;
+        else return false;
+    } else if (to.x < rect.x || to.y < rect.y || to.x + to.w > rect.x + rect.w || to.y + to.h > rect.y + rect.h) {
+        return false;
+    }
+    band_.draws.emplace_back(copy, stamp);
+    return true;
+}
+
+void GeometryBatch::CloseBand() {
+    if (!band_.open) return;
+    band_.open = band_.leading = false;
+    if (band_.draws.empty()) return;
+    const SDL_Rect rect = band_.rect;
+    std::vector<BandKey> keys;
+    keys.reserve(band_.draws.size());
+    for (const auto& [copy, stamp] : band_.draws)
+        keys.push_back({stamp, copy.kind, copy.sourceX, copy.sourceY, copy.to.x, copy.to.y, copy.to.w, copy.to.h, copy.alpha});
+    auto found = std::find_if(kept_.begin(), kept_.end(), [&](const KeptBand& band) {
+        return band.frame == frame_ && SDL_RectEquals(&band.rect, &rect);
+    });
+    if (found == kept_.end()) {
+        // A few panels at most; the one longest unused gives way.
+        constexpr std::size_t kBands = 4;
+        if (kept_.size() >= kBands)
+            kept_.erase(std::min_element(kept_.begin(), kept_.end(),
+                                         [](const KeptBand& a, const KeptBand& b) { return a.used < b.used; }));
+        kept_.push_back(KeptBand{frame_, rect, {}, {}, {}, false, 0});
+        found = kept_.end() - 1;
+    }
+    KeptBand& kept = *found;
+    kept.used = ++bands_;
+    const std::size_t rowBytes = static_cast<std::size_t>(rect.w) * 4;
+    auto row = [&](int y) {
+        return static_cast<unsigned char*>(frame_->pixels) + static_cast<std::ptrdiff_t>(rect.y + y) * frame_->pitch +
+               static_cast<std::ptrdiff_t>(rect.x) * 4;
+    };
+    if (kept.valid && kept.drawn == keys) {
+        SDL_RenderFlush(renderer_);
+        for (int y = 0; y < rect.h; ++y)
+            std::memcpy(row(y), kept.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.w), rowBytes);
+        ++keptBands_;
+        band_.draws.clear();
+        return;
+    }
+    for (const auto& [copy, stamp] : band_.draws) RunFrameCopy(renderer_, frame_, copy);
+    band_.draws.clear();
+    // Kept once drawn the same way twice running: a band that changes every frame costs no copy.
+    const bool settled = kept.last == keys;
+    kept.valid = false;
+    kept.last = keys;
+    if (!settled) return;
+    kept.pixels.resize(static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h));
+    for (int y = 0; y < rect.h; ++y)
+        std::memcpy(kept.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.w), row(y), rowBytes);
+    kept.drawn = std::move(keys);
+    kept.valid = true;
 }
 
 void GeometryBatch::AddPolygon(SDL_Texture* texture, std::span<const SDL_Vertex> polygon) {
@@ -139,7 +233,7 @@ void GeometryBatch::AddPolygon(SDL_Texture* texture, std::span<const SDL_Vertex>
     }
     if (polygon.size() == 4 && CopyScaled(texture, polygon, TopLeftMost(polygon))) return;
     if (texture != texture_) {
-        Flush();
+        FlushGeometry();
         texture_ = texture;
     }
     const int first = static_cast<int>(vertices_.size());
@@ -157,7 +251,13 @@ void GeometryBatch::AddPolygon(SDL_Texture* texture, std::span<const SDL_Vertex>
 }
 
 void GeometryBatch::Flush() {
+    FlushGeometry();
+    CloseBand();
+}
+
+void GeometryBatch::FlushGeometry() {
     if (indices_.empty()) return;
+    CloseBand();  // drawn before what follows it
     ++drawCalls_;
     // Untextured geometry blends by the renderer's draw mode, which clears leave at none.
     if (!texture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -4,6 +4,7 @@
 #include "engine/core/Screen.h"
 #include "engine/platform/Display.h"
 #include "engine/render/FrameSignature.h"
+#include "engine/render/FrameBlit.h"
 #include "engine/render/ScreenCover.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
@@ -31,7 +32,10 @@ Renderer::Renderer(Display& display, World& world)
       texts_(display.renderer(), fonts_),
       batch_(display.renderer(), &textures_),
       sprites_(textures_, batch_) {
-    texts_.onMade = [this](SDL_Texture* texture) { textures_.Adopt(texture); };
+    texts_.onMade = [this](SDL_Texture* texture) {
+        StampTexture(texture);  // a text's texture is never written again
+        textures_.Adopt(texture);
+    };
     texts_.onDropped = [this](SDL_Texture* texture) { textures_.Forget(texture); };
 }
 
@@ -100,6 +104,7 @@ void Renderer::BeginFrame() {
     SDL_Renderer* renderer = display_.renderer();
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
+    batch_.SetFrame(ownBlends_ ? display_.frameSurface() : nullptr);
     stats_.spritesDrawn = 0;
 }
 
@@ -139,6 +144,7 @@ void Renderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer
     }
     // The clear and the background layers, kept as one picture while none of it changes.
     auto& kept = backdrops_.try_emplace(&camera, display_.renderer()).first->second;
+    kept.cache.SetFrame(ownBlends_ ? display_.frameSurface() : nullptr);
     BackdropKey& key = kept.key;
     key.projection = camera.projectionMatrix();
     key.viewport = viewport;
@@ -167,6 +173,8 @@ void Renderer::ClearViewport(const Camera& camera) {
 void Renderer::EndFrame() {
     batch_.Flush();
     stats_.drawCalls = batch_.drawCalls();
+    stats_.ownBlends = batch_.ownBlends();
+    stats_.keptBands = batch_.keptBands();
     texts_.EndFrame();
     textures_.EndFrame();
     if (++frames_ % kSweepFrames == 0) textures_.Sweep();
@@ -180,6 +188,8 @@ void Renderer::Present() {
     // A description serves the frame it was taken in alone.
     described_.reset();
     if (!display_.renderer() || !std::exchange(presentPending_, false)) return;
+    stats_.ownBlends = batch_.ownBlends();
+    stats_.keptBands = batch_.keptBands();
     display_.Present();
 }
 
@@ -214,7 +224,6 @@ bool Renderer::CoverWithTexture(SDL_Color color) {
     // times faster.
     SDL_Texture* white = textures_.White();
     if (!white) return false;
-    SDL_Renderer* renderer = display_.renderer();
     const int width = display_.width(), stripHeight = std::min(kCoverStrip, display_.height());
     SDL_Texture* strip = textures_.Scaled(white, SDL_Rect{0, 0, 4, 4}, width, stripHeight, false, false, color);
     if (!strip) return false;
@@ -223,7 +232,9 @@ bool Renderer::CoverWithTexture(SDL_Color color) {
     for (int top = 0; top < display_.height(); top += stripHeight) {
         const SDL_Rect at{0, top, width, std::min(stripHeight, display_.height() - top)};
         const SDL_Rect part{0, 0, at.w, at.h};
-        if (SDL_RenderCopy(renderer, strip, &part, &at) != 0) return false;
+        const SDL_FRect to{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+                           static_cast<float>(at.h)};
+        if (batch_.Copy(strip, &part, to) != 0) return false;
     }
     return true;
 }

@@ -34,6 +34,8 @@ struct RenderStats {
     int spritesDrawn = 0;    // last frame, over all cameras
     int uiElementsDrawn = 0; // last frame, by the overlay passes
     int drawCalls = 0;       // in all
+    int ownBlends = 0;       // copies blended by the engine instead of SDL, in all
+    int keptBands = 0;       // opaque panels with what lies on them copied as kept, in all
 };
 
 class Renderer : public FrameSystem {
@@ -64,6 +66,9 @@ public:
     // Adds a pass drawn over the cameras' pictures every frame, after those added before.
     void AddOverlay(std::unique_ptr<OverlayPass> pass) { overlays_.push_back(std::move(pass)); }
     DrawTools drawTools() { return {textures_, texts_, batch_}; }
+    // Whether 1:1 copies onto a headless frame are blended by the engine (Blend.h), which
+    // gives SDL's pixels faster; off, SDL blends them all (to compare the two).
+    void SetOwnBlends(bool on) { ownBlends_ = on; }
     // The kept backdrop of a camera, or nullptr when it has none.
     const BackdropCache* backdrop(const Camera& camera) const {
         const auto found = backdrops_.find(&camera);
@@ -104,6 +109,7 @@ private:
     std::optional<std::uint64_t> drawn_;      // the description of the picture drawn last
     std::optional<std::uint64_t> described_;  // this frame's, once taken
     bool presentPending_ = false;             // drawn since last shown
+    bool ownBlends_ = true;
 };
 
 } // namespace Engine

@@ -2,6 +2,9 @@
 
 #include "engine/core/Console.h"
 #include "engine/platform/Display.h"
+#include "engine/render/FrameBlit.h"
+
+#include <cstdint>
 
 #include <algorithm>
 
@@ -98,7 +101,7 @@ SDL_Texture* TextureCache::Scaled(SDL_Texture* source, const SDL_Rect& rect, int
 }
 
 void TextureCache::DropTransient() {
-    for (SDL_Texture* texture : transient_) SDL_DestroyTexture(texture);
+    for (SDL_Texture* texture : transient_) DestroyCopy(texture);
     transient_.clear();
 }
 
@@ -135,16 +138,34 @@ SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key)
                                                       : SDL_SoftStretchLinear(in.get(), &rect, out.get(), nullptr) == 0;
                 if (done) Mirror(out.get(), key.flipX, key.flipY);
                 if (done) Tint(out.get(), SDL_Color{key.r, key.g, key.b, key.a});
+                if (done) {
+                    // Where its rows are not clear, for the frame's blend to skip the rest.
+                    std::vector<Blend::RowSpan> spans(static_cast<std::size_t>(key.height));
+                    Blend::FindSpans({static_cast<const std::uint32_t*>(out->pixels), out->pitch}, key.width, key.height,
+                                     spans.data());
+                    spans_[made] = std::move(spans);
+                }
             }
             SDL_UnlockTexture(made);
         }
         SDL_UnlockTexture(source);
     }
     if (!done) {
-        SDL_DestroyTexture(made);
+        DestroyCopy(made);
         return nullptr;
     }
+    StampTexture(made);  // never written again
     return made;
+}
+
+void TextureCache::DestroyCopy(SDL_Texture* copy) {
+    spans_.erase(copy);
+    SDL_DestroyTexture(copy);
+}
+
+const Blend::RowSpan* TextureCache::SpansOf(SDL_Texture* copy) const {
+    const auto found = spans_.find(copy);
+    return found == spans_.end() ? nullptr : found->second.data();
 }
 
 SDL_Texture* TextureCache::White() {
@@ -179,7 +200,7 @@ void TextureCache::DropScaled(SDL_Texture* source) {
             ++it;
             continue;
         }
-        SDL_DestroyTexture(it->second.texture);
+        DestroyCopy(it->second.texture);
         scaledBytes_ -= it->second.bytes;
         it = scaled_.erase(it);
     }
@@ -193,14 +214,14 @@ void TextureCache::EndFrame() {
     // Idle copies go; over the budget, the longest unused go first.
     std::erase_if(scaled_, [this](auto& item) {
         if (frame_ - item.second.lastUsed <= kScaledIdleFrames) return false;
-        SDL_DestroyTexture(item.second.texture);
+        DestroyCopy(item.second.texture);
         scaledBytes_ -= item.second.bytes;
         return true;
     });
     while (scaledBytes_ > kScaledBudgetBytes && !scaled_.empty()) {
         auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
                                        [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
-        SDL_DestroyTexture(oldest->second.texture);
+        DestroyCopy(oldest->second.texture);
         scaledBytes_ -= oldest->second.bytes;
         scaled_.erase(oldest);
     }

@@ -5,6 +5,7 @@
 // (SDL would otherwise scale it into a temporary surface at every draw).
 #pragma once
 
+#include "engine/render/Blend.h"
 #include "engine/render/Sprite.h"
 
 #include <SDL.h>
@@ -53,6 +54,9 @@ public:
     // not drawing ahead. Its copies are opaque, without an alpha channel: the caller sets
     // the tint's alpha as the copy's alpha modulation, which SDL blends fast for such.
     SDL_Texture* White();
+    // Where the rows of a drawn-size copy with its own alpha are not clear (one span per
+    // row), or nullptr for any other texture.
+    const Blend::RowSpan* SpansOf(SDL_Texture* copy) const;
     // Textures made elsewhere (RGBA32, streaming) that may have drawn-size copies too: the
     // owner adopts each when it makes it and forgets it before destroying it.
     void Adopt(SDL_Texture* texture);
@@ -98,6 +102,7 @@ private:
     void DropScaled(SDL_Texture* source);
     SDL_Texture* MakeScaled(SDL_Texture* source, const ScaledKey& key);
     void DropTransient();
+    void DestroyCopy(SDL_Texture* copy);
 
     SDL_Renderer* renderer_;
     std::unordered_map<const Texture*, Entry> entries_;
@@ -109,6 +114,7 @@ private:
     std::set<ScaledKey> askedNow_, askedBefore_;  // copies asked for but not kept, this frame and the last
     std::vector<SDL_Texture*> transient_;          // copies made for this frame alone
     std::size_t scaledBytes_ = 0;
+    std::unordered_map<SDL_Texture*, std::vector<Blend::RowSpan>> spans_;
     SDL_Texture* white_ = nullptr;
     long long frame_ = 0;
 };
