@@ -45,7 +45,7 @@ ensure_deb_src() {
   fi
   if [[ -s $tmp ]]; then "${root_cmd[@]}" cp "$tmp" "$list"; "${root_cmd[@]}" chmod 644 "$list"; fi
   rm -f "$tmp"
-  "${root_cmd[@]}" apt-get update -q >&2
+  "${root_cmd[@]}" apt-get update -q -o Acquire::Retries=3 >&2
 }
 
 version_of() { apt-cache showsrc --only-source "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1; }
@@ -77,7 +77,7 @@ run() { "$@" >>"$log" 2>&1 || { say "failed: $* (log: $log)"; tail -40 "$log" >&
 cd "$work"
 for p in "${packages[@]}"; do
   say "fetching the source of $p"
-  run apt-get source --only-source "$p"
+  run apt-get source -o Acquire::Retries=3 --only-source "$p"
 done
 srcdir() { find "$work" -maxdepth 1 -mindepth 1 -type d -name "$1" | head -1; }
 
