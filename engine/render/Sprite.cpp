@@ -172,8 +172,11 @@ std::size_t Texture::prefetched() {
 void Texture::Prefetch(const std::vector<std::string>& paths) {
 #ifndef __EMSCRIPTEN__
     if (std::thread::hardware_concurrency() <= 1) return;
-    // The decoder's first use sets SDL_image up, which is not safe to race: do it here.
+    // The decoder's first use sets SDL_image up, which is not safe to race: do it here. So
+    // is SDL's first look at the processor: it fills its feature word bit by bit, and a
+    // thread reading it half-filled picks its plain blitter, whose rounding differs, for good.
     IMG_Init(IMG_INIT_PNG);
+    SDL_HasMMX();
     auto& pending = Pending();
     auto& decoded = Decoded();
     for (const auto& path : paths) {
