@@ -75,6 +75,16 @@ void Texture::ReleasePixels() const {
     surface_ = nullptr;
 }
 
+void Texture::TakeBackPixels(SDL_Surface* pixels) const {
+    if (!pixels) return;
+    if (surface_ || !canReadAgain() || pixels->w != width_ || pixels->h != height_ ||
+        pixels->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_FreeSurface(pixels);
+        return;
+    }
+    surface_ = pixels;
+}
+
 namespace {
 
 // Pictures already decoded and still in use, by file and its modification time: every pet

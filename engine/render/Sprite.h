@@ -54,6 +54,10 @@ public:
     // Called by a drawing back end once it has its own copy: a picture read from a file and
     // never changed lets its pixels go.
     void ReleasePixels() const;
+    // Called by a back end letting its copy go: the pixels it held (RGBA32, owned from then
+    // on), so that a picture still in use is not read from its file again by the next one.
+    // Taken only while they are let go and unchanged since; freed otherwise.
+    void TakeBackPixels(SDL_Surface* pixels) const;
     const std::string& name() const { return name_; }
     // Changes each time the pixels change, so that back ends know to refresh their copy.
     unsigned version() const { return version_; }

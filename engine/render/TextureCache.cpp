@@ -5,6 +5,7 @@
 #include "engine/render/FrameBlit.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include <algorithm>
 
@@ -67,7 +68,29 @@ TextureCache::~TextureCache() {
     DropTransient();
     DropScaled(nullptr);
     if (white_) SDL_DestroyTexture(white_);
-    for (auto& [key, entry] : entries_) Release(entry);
+    for (auto& [key, entry] : entries_) {
+        GiveBack(entry);
+        Release(entry);
+    }
+}
+
+void TextureCache::GiveBack(const Entry& entry) {
+    const auto source = entry.source.lock();
+    if (!source || !entry.texture || entry.failed || source->holdsPixels() || !source->canReadAgain() ||
+        entry.version != source->version())
+        return;
+    // Only the software renderer's copies are streaming, and so can be read back.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!scalesAhead_ || SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) != 0) return;
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, entry.width, entry.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (copy)
+        for (int y = 0; y < entry.height; ++y)
+            std::memcpy(static_cast<Uint8*>(copy->pixels) + static_cast<std::ptrdiff_t>(y) * copy->pitch,
+                        static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                        static_cast<std::size_t>(entry.width) * 4);
+    SDL_UnlockTexture(entry.texture);
+    source->TakeBackPixels(copy);
 }
 
 SDL_Texture* TextureCache::Scaled(SDL_Texture* source, const SDL_Rect& rect, int width, int height, bool flipX,

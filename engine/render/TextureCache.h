@@ -98,6 +98,10 @@ private:
 
     bool Upload(Entry& entry, const Texture& texture);
     void Release(Entry& entry);
+    // Hands a picture that can be read again from its file the pixels of its copy, as the
+    // cache goes: the next renderer (a second headless run in one process) uploads them
+    // without decoding the file again. Pixels the renderer held, so no more memory in all.
+    void GiveBack(const Entry& entry);
     // Drops the drawn-size copies of one source texture (all with nullptr).
     void DropScaled(SDL_Texture* source);
     SDL_Texture* MakeScaled(SDL_Texture* source, const ScaledKey& key);

@@ -376,6 +376,29 @@ TEST(TextureFileTest, APictureIsDecodedOnceAcrossScenesAndHeldOnlyByTheRendererO
     EXPECT_TRUE(solid->holdsPixels()) << "pixels made in memory can't be read again: they stay";
 }
 
+TEST(TextureFileTest, APictureDrawnByOneRendererIsDrawnByTheNextWithoutDecodingItAgain) {
+    Testing::TempDir assets;
+    const auto file = assets / "kept.png";
+    SaveSolidPng(file, 120);
+    auto texture = Texture::FromFile(file.string());
+    ASSERT_NE(texture, nullptr);
+    {
+        HeadlessDisplay display(32, 32);
+        TextureCache textures(display.renderer());
+        ASSERT_NE(textures.Get(texture), nullptr);
+        ASSERT_FALSE(texture->holdsPixels());
+    }
+    EXPECT_TRUE(texture->holdsPixels()) << "the pixels came back as the renderer went";
+    const int decodes = Texture::decodes();
+    HeadlessDisplay display(32, 32);
+    TextureCache textures(display.renderer());
+    ASSERT_NE(textures.Get(texture), nullptr);
+    EXPECT_EQ(Texture::decodes(), decodes);
+    EXPECT_FALSE(texture->holdsPixels()) << "held once, by the new renderer";
+    ASSERT_NE(texture->surface(), nullptr);
+    EXPECT_EQ(static_cast<const Uint8*>(texture->surface()->pixels)[0], 120);
+}
+
 namespace {
 
 // A picture of `width` x `height` whose every pixel differs from its neighbours, with alpha
