@@ -283,8 +283,12 @@ void WindowDisplay::Present() {
         // pixel format) in the window.
         SDL_RenderFlush(drawer_);
         SDL_UnlockTexture(frame_);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        // The bars, where the window's proportions differ; a frame filling it covers all.
+        int across = 0, down = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &across, &down) != 0 || across != width() || down != height()) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
         // Locked again at once: the same pixels, readable and drawn into by the next frame.
