@@ -53,7 +53,8 @@ public:
     // The window, or nullptr when drawing headless.
     virtual SDL_Window* window() const { return nullptr; }
     // The surface the renderer draws into while it has no target texture, when it is one
-    // that may be written straight (headless); nullptr otherwise.
+    // that may be written straight (headless, or a window on SDL's software renderer);
+    // nullptr otherwise.
     virtual SDL_Surface* frameSurface() const { return nullptr; }
     virtual DisplayKind kind() const = 0;
     // Gives the window its icon (RGBA32); nothing for a back end without a window.

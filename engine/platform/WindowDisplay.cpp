@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -108,6 +109,9 @@ bool WindowDisplay::Open(const DisplayOptions& options) {
         }
         if (!CreateSoftwareRenderer()) return false;
     }
+#else
+    SDL_RendererInfo info;
+    ownFrame_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 #endif
     const SDL_Point frame = FrameSizeForWindow();
     SetFrame(renderer_, frame.x, frame.y);
@@ -125,6 +129,15 @@ void WindowDisplay::FollowWindowSize() {
     if (!frame_) return;  // drawn straight to the window: SDL scales it
     const SDL_Point size = FrameSizeForWindow();
     if (size.x == width() && size.y == height()) return;
+    if (ownFrame_) {
+        const SDL_Point was{width(), height()};
+        SetFrame(drawer_, size.x, size.y);
+        if (CreateOwnFrame()) return;
+        // Kept at its old size: SDL scales it into the window.
+        Report(LogLevel::Warning, std::string("no frame for the new window size (") + SDL_GetError() + ")");
+        SetFrame(drawer_, was.x, was.y);
+        return;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_DestroyTexture(frame_);
     frame_ = nullptr;
@@ -184,6 +197,12 @@ bool WindowDisplay::CreateSoftwareRenderer() {
 }
 
 void WindowDisplay::CreateFrameTexture() {
+    if (ownFrame_) {
+        if (CreateOwnFrame()) return;
+        ownFrame_ = false;
+        Report(LogLevel::Warning, std::string("the frame cannot be kept in memory (") + SDL_GetError() +
+                                      "): SDL blends it in a texture");
+    }
     if (SDL_RenderTargetSupported(renderer_))
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width(), height());
     if (!frame_) {
@@ -199,7 +218,52 @@ void WindowDisplay::CreateFrameTexture() {
     SDL_SetRenderTarget(renderer_, frame_);
 }
 
+bool WindowDisplay::CreateOwnFrame() {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width(), height());
+    if (!texture) return false;
+    SDL_Texture* const old = std::exchange(frame_, texture);
+    if (!PointFrameSurface()) {
+        frame_ = old;
+        SDL_DestroyTexture(texture);
+        return false;
+    }
+    if (old) SDL_DestroyTexture(old);
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    // As on the accelerated path: SDL puts the frame into the window with bars where the
+    // proportions differ, and maps the pointer back into frame pixels.
+    SDL_RenderSetLogicalSize(renderer_, width(), height());
+    SetFrame(drawer_, width(), height());
+    SDL_RenderSetViewport(drawer_, nullptr);
+    SDL_RenderSetClipRect(drawer_, nullptr);
+    return true;
+}
+
+bool WindowDisplay::PointFrameSurface() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return false;
+    if (!frameSurface_) {
+        frameSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width(), height(), 32, pitch, SDL_PIXELFORMAT_RGBA32);
+        drawer_ = frameSurface_ ? SDL_CreateSoftwareRenderer(frameSurface_) : nullptr;
+        if (drawer_) return true;
+        SDL_FreeSurface(std::exchange(frameSurface_, nullptr));
+        SDL_UnlockTexture(frame_);
+        return false;
+    }
+    // SDL's software renderer stays with the surface it was made for (and every texture with
+    // the renderer): the surface is handed the frame's pixels instead. Its pixels are not its
+    // own (SDL_PREALLOC), so nothing is freed behind the texture's back.
+    frameSurface_->pixels = pixels;
+    frameSurface_->w = width();
+    frameSurface_->h = height();
+    frameSurface_->pitch = pitch;
+    SDL_SetClipRect(frameSurface_, nullptr);
+    return true;
+}
+
 WindowDisplay::~WindowDisplay() {
+    if (drawer_) SDL_DestroyRenderer(drawer_);
+    if (frameSurface_) SDL_FreeSurface(frameSurface_);
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -210,10 +274,27 @@ void WindowDisplay::SetIcon(SDL_Surface& icon) { SDL_SetWindowIcon(window_, &ico
 
 void WindowDisplay::BeginFrame() {
     FollowWindowSize();
-    if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+    if (frame_ && !ownFrame_) SDL_SetRenderTarget(renderer_, frame_);
 }
 
 void WindowDisplay::Present() {
+    if (ownFrame_) {
+        // What SDL has queued lands in the frame, then the frame (converted to the window's
+        // pixel format) in the window.
+        SDL_RenderFlush(drawer_);
+        SDL_UnlockTexture(frame_);
+        // The bars, where the window's proportions differ; a frame filling it covers all.
+        int across = 0, down = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &across, &down) != 0 || across != width() || down != height()) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        // Locked again at once: the same pixels, readable and drawn into by the next frame.
+        if (!PointFrameSurface()) Report(LogLevel::Error, std::string("the frame was lost: ") + SDL_GetError());
+        return;
+    }
     if (!frame_) {
         SDL_RenderPresent(renderer_);
         return;

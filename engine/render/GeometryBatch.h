@@ -1,7 +1,7 @@
 // Collects textured (or plain) convex polygons and hands them to SDL_RenderGeometry in as
 // few calls as the draw order allows: consecutive polygons of one texture go together. On
 // the software renderer a scaled or mirrored picture on an upright rectangle is drawn as a
-// blit of a copy made at its drawn size (see TextureCache::Scaled). On a headless frame, an
+// blit of a copy made at its drawn size (see TextureCache::Scaled). On a frame in memory, an
 // opaque plain panel and the copies drawn wholly within it after it (a footer with its icons
 // and labels) are a band: its pixels depend on nothing beneath, so while its draws stay the
 // same it is kept as a picture and copied, not drawn.

@@ -66,8 +66,8 @@ public:
     // Adds a pass drawn over the cameras' pictures every frame, after those added before.
     void AddOverlay(std::unique_ptr<OverlayPass> pass) { overlays_.push_back(std::move(pass)); }
     DrawTools drawTools() { return {textures_, texts_, batch_}; }
-    // Whether 1:1 copies onto a headless frame are blended by the engine (Blend.h), which
-    // gives SDL's pixels faster; off, SDL blends them all (to compare the two).
+    // Whether 1:1 copies onto a frame in memory (Display::frameSurface) are blended by the
+    // engine (Blend.h), which gives SDL's pixels faster; off, SDL blends them all (to compare).
     void SetOwnBlends(bool on) { ownBlends_ = on; }
     // The kept backdrop of a camera, or nullptr when it has none.
     const BackdropCache* backdrop(const Camera& camera) const {

@@ -33,10 +33,10 @@ GameObject* FindInTree(GameObject& object, std::string_view end) {
 
 } // namespace
 
-RuntimeOptions Harness::Headless(const DisplayOptions& display, DrawPolicy drawing) {
+RuntimeOptions Harness::Options(const DisplayOptions& display, DrawPolicy drawing, DisplayKind kind) {
     RuntimeOptions options;
     options.drawing = drawing;
-    options.display = DisplayKind::Headless;
+    options.display = kind;
     options.displayOptions = display;
     options.audio = false;
     return options;
@@ -45,7 +45,8 @@ RuntimeOptions Harness::Headless(const DisplayOptions& display, DrawPolicy drawi
 Harness::Harness(const DisplayOptions& display, bool drawEveryFrame)
     : Harness(display, drawEveryFrame ? DrawPolicy::EveryFrame : DrawPolicy::OnRequest) {}
 
-Harness::Harness(const DisplayOptions& display, DrawPolicy drawing) : runtime_(Headless(display, drawing)) {}
+Harness::Harness(const DisplayOptions& display, DrawPolicy drawing, DisplayKind kind)
+    : runtime_(Options(display, drawing, kind)) {}
 
 void Harness::RunSeconds(float seconds) {
     RunFrames(static_cast<int>(std::ceil(seconds / kFrameTime - 1e-4f)));

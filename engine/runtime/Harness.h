@@ -38,8 +38,9 @@ public:
     // Every frame is drawn unless told otherwise, so that pixels read between frames show
     // the last frame as it was drawn; drawing on demand, a read draws the world as it is.
     explicit Harness(const DisplayOptions& display = {}, bool drawEveryFrame = true);
-    // Drawing as a window or a headless run would (see DrawPolicy).
-    Harness(const DisplayOptions& display, DrawPolicy drawing);
+    // Drawing as a window or a headless run would (see DrawPolicy); in a window when asked
+    // (off screen where there is no display).
+    Harness(const DisplayOptions& display, DrawPolicy drawing, DisplayKind kind = DisplayKind::Headless);
 
     Runtime& runtime() { return runtime_; }
     World& world() { return runtime_.world(); }
@@ -77,7 +78,7 @@ public:
     bool Capture(const std::filesystem::path& file) const { return runtime_.Capture(file); }
 
 private:
-    static RuntimeOptions Headless(const DisplayOptions& display, DrawPolicy drawing);
+    static RuntimeOptions Options(const DisplayOptions& display, DrawPolicy drawing, DisplayKind kind);
 
     Runtime runtime_;
     InputInjector injector_;

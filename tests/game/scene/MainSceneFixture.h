@@ -40,6 +40,12 @@ public:
         PlayerPrefsEx::Reset();
         harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
     }
+    // In a window, off screen (SDL's dummy driver) so that it opens wherever the tests run.
+    explicit MainSceneTest(Engine::DisplayKind kind)
+        : harness{OffScreen(SmallScreen()), Engine::DrawPolicy::EveryFrame, kind} {
+        PlayerPrefsEx::Reset();
+        harness.world().RegisterScene("MainScene", Client::Game::Scene::Build::BuildMainScene);
+    }
 
     // A pet in the store as a save `ago` seconds before now would leave it.
     static void StorePet(std::int32_t id, std::int32_t height, std::int32_t hungry, std::int64_t ago, std::int32_t bone = 0,
@@ -112,6 +118,11 @@ protected:
         Engine::DisplayOptions options;
         options.width = 320;
         options.height = 568;
+        return options;
+    }
+
+    static Engine::DisplayOptions OffScreen(Engine::DisplayOptions options) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         return options;
     }
 
