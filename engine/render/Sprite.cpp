@@ -197,7 +197,12 @@ void Texture::Prefetch(const std::vector<std::string>& paths) {
         if (error || pending.count(key)) continue;
         if (auto found = decoded.find(key); found != decoded.end() && !found->second.expired()) continue;
         try {
-            auto decoding = std::async(std::launch::async, DecodePixels, key.file);
+            auto decoding = std::async(std::launch::async, [file = key.file] {
+                DecodedPixels pixels = DecodePixels(file);
+                // SDL keeps an error's text per thread and frees it only for its own threads.
+                SDL_TLSCleanup();
+                return pixels;
+            });
             ++g_decodes;
             pending.emplace(std::move(key), std::move(decoding));
         } catch (const std::system_error&) {
