@@ -92,11 +92,14 @@ void AdMob::DeliverRecorded() {
 }
 
 void AdMob::Update() {
+    // The SDK's thread notes what it did before it moves the step on: the step read first,
+    // the lines of that step are all delivered in this frame.
+    const Step seen = step;
     DeliverRecorded();
     if (callInterstitialFunction.exchange(false)) {
         if (auto callback = std::exchange(onInterstitialClosed, nullptr)) callback(true);
     }
-    if (step == Step::Initialized) {
+    if (seen == Step::Initialized) {
         _RequestBanner();
         LoadAppOpenAd();
         _RequestInterstitial();
