@@ -152,14 +152,17 @@ private:
     std::string text_;
 };
 
+// The store as EatWrites and Prefill write to it.
+struct StoreWrites {
+    KeyValueStore& store;
+    void operator()(const std::string& key, const Value& value) { SetInStore(store, key, value); }
+    std::size_t size() const { return store.entries().size(); }
+};
+
 void BM_EatCommitSqlite(benchmark::State& state) {
     BenchDir dir;
     KeyValueStore store(dir / "prefs.db");
-    struct {
-        KeyValueStore& store;
-        void operator()(const std::string& key, const Value& value) { SetInStore(store, key, value); }
-        std::size_t size() const { return store.entries().size(); }
-    } set{store};
+    StoreWrites set{store};
     EatWrites(set, 0);
     Prefill(set, state.range(0));
     if (!store.Flush()) state.SkipWithError("prefill flush failed");
@@ -196,11 +199,7 @@ void BM_OpenStore(benchmark::State& state) {
     BenchDir dir;
     {
         KeyValueStore store(dir / "prefs.db");
-        struct {
-            KeyValueStore& store;
-            void operator()(const std::string& key, const Value& value) { SetInStore(store, key, value); }
-            std::size_t size() const { return store.entries().size(); }
-        } set{store};
+        StoreWrites set{store};
         Prefill(set, state.range(0));
         if (!store.Flush()) state.SkipWithError("prefill flush failed");
     }

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -153,21 +154,27 @@ TEST_F(StorageOnDisk, TypedEntriesSurviveReopen) {
     }
 }
 
-TEST(StorageInMemory, OnlyRealChangesArePending) {
-    struct Case {
-        const char* name;
-        std::function<void(KeyValueStore&)> act;
-        std::size_t pending;
-    };
-    const Case cases[] = {
+// Changes to a store holding i = 1, s = "x" and f = 0, and how many of them are pending after.
+struct PendingCase {
+    const char* name;
+    std::function<void(KeyValueStore&)> act;
+    std::size_t pending;
+};
+std::vector<PendingCase> PendingCases(PendingCase own) {
+    return {
         {"same int", [](KeyValueStore& s) { s.SetInt("i", 1); }, 0},
         {"same string", [](KeyValueStore& s) { s.SetString("s", "x"); }, 0},
         {"zero becomes negative zero", [](KeyValueStore& s) { s.SetFloat("f", -0.0f); }, 1},
         {"same number, other type", [](KeyValueStore& s) { s.SetFloat("i", 1.0f); }, 1},
         {"absent key deleted", [](KeyValueStore& s) { s.DeleteKey("none"); }, 0},
-        {"one key written twice", [](KeyValueStore& s) { s.SetInt("i", 2); s.SetInt("i", 3); }, 1},
         {"set and deleted", [](KeyValueStore& s) { s.SetInt("new", 2); s.DeleteKey("new"); }, 1},
+        std::move(own),
     };
+}
+
+TEST(StorageInMemory, OnlyRealChangesArePending) {
+    const auto cases =
+        PendingCases({"one key written twice", [](KeyValueStore& s) { s.SetInt("i", 2); s.SetInt("i", 3); }, 1});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KeyValueStore store;
@@ -190,20 +197,8 @@ TEST_F(StorageOnDisk, RowsReadWhenAskedForActAsIfAllWereRead) {
         store.SetString("s", "x");
         store.SetFloat("f", 0.0f);
     }
-    struct Case {
-        const char* name;
-        std::function<void(KeyValueStore&)> act;
-        std::size_t pending;
-    };
-    const Case cases[] = {
-        {"same int", [](KeyValueStore& s) { s.SetInt("i", 1); }, 0},
-        {"same string", [](KeyValueStore& s) { s.SetString("s", "x"); }, 0},
-        {"zero becomes negative zero", [](KeyValueStore& s) { s.SetFloat("f", -0.0f); }, 1},
-        {"same number, other type", [](KeyValueStore& s) { s.SetFloat("i", 1.0f); }, 1},
-        {"absent key deleted", [](KeyValueStore& s) { s.DeleteKey("none"); }, 0},
-        {"stored key deleted", [](KeyValueStore& s) { s.DeleteKey("key3"); s.DeleteKey("key3"); }, 1},
-        {"set and deleted", [](KeyValueStore& s) { s.SetInt("new", 2); s.DeleteKey("new"); }, 1},
-    };
+    const auto cases =
+        PendingCases({"stored key deleted", [](KeyValueStore& s) { s.DeleteKey("key3"); s.DeleteKey("key3"); }, 1});
     int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
