@@ -1,9 +1,13 @@
 #include "engine/platform/WindowDisplay.h"
 
 #include "engine/core/Console.h"
+#include "engine/platform/Swizzle.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -126,7 +130,7 @@ SDL_Point WindowDisplay::FrameSizeForWindow() const {
 }
 
 void WindowDisplay::FollowWindowSize() {
-    if (!frame_) return;  // drawn straight to the window: SDL scales it
+    if (!frame_ && !ownFrame_) return;  // drawn straight to the window: SDL scales it
     const SDL_Point size = FrameSizeForWindow();
     if (size.x == width() && size.y == height()) return;
     if (ownFrame_) {
@@ -219,51 +223,110 @@ void WindowDisplay::CreateFrameTexture() {
 }
 
 bool WindowDisplay::CreateOwnFrame() {
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width(), height());
-    if (!texture) return false;
-    SDL_Texture* const old = std::exchange(frame_, texture);
-    if (!PointFrameSurface()) {
-        frame_ = old;
-        SDL_DestroyTexture(texture);
+    const int across = width(), down = height();
+    std::unique_ptr<std::uint32_t[]> pixels(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(across) * down]());
+    if (!pixels) {
+        SDL_OutOfMemory();
         return false;
     }
-    if (old) SDL_DestroyTexture(old);
-    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-    // As on the accelerated path: SDL puts the frame into the window with bars where the
-    // proportions differ, and maps the pointer back into frame pixels.
-    SDL_RenderSetLogicalSize(renderer_, width(), height());
-    SetFrame(drawer_, width(), height());
+    if (!frameSurface_) {
+        frameSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), across, down, 32, across * 4, SDL_PIXELFORMAT_RGBA32);
+        drawer_ = frameSurface_ ? SDL_CreateSoftwareRenderer(frameSurface_) : nullptr;
+        if (!drawer_) {
+            if (frameSurface_) SDL_FreeSurface(std::exchange(frameSurface_, nullptr));
+            return false;
+        }
+    } else {
+        // SDL's software renderer stays with the surface it was made for (and every texture
+        // with the renderer): the surface is handed the new pixels instead. They are not its
+        // own (SDL_PREALLOC), so SDL frees nothing of them.
+        frameSurface_->pixels = pixels.get();
+        frameSurface_->w = across;
+        frameSurface_->h = down;
+        frameSurface_->pitch = across * 4;
+        SDL_SetClipRect(frameSurface_, nullptr);
+    }
+    pixels_ = std::move(pixels);
+    if (scaled_) SDL_DestroyTexture(std::exchange(scaled_, nullptr));
+    // As on the accelerated path, SDL maps the pointer back into frame pixels; the frame is
+    // put where this logical size has SDL put it (PresentIntoWindow).
+    SDL_RenderSetLogicalSize(renderer_, across, down);
+    SetFrame(drawer_, across, down);
     SDL_RenderSetViewport(drawer_, nullptr);
     SDL_RenderSetClipRect(drawer_, nullptr);
     return true;
 }
 
-bool WindowDisplay::PointFrameSurface() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return false;
-    if (!frameSurface_) {
-        frameSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width(), height(), 32, pitch, SDL_PIXELFORMAT_RGBA32);
-        drawer_ = frameSurface_ ? SDL_CreateSoftwareRenderer(frameSurface_) : nullptr;
-        if (drawer_) return true;
-        SDL_FreeSurface(std::exchange(frameSurface_, nullptr));
-        SDL_UnlockTexture(frame_);
-        return false;
+bool WindowDisplay::PresentIntoWindow() {
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1.0f || scaleY != 1.0f) return false;
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (!window) return false;
+    // At one pixel a pixel SDL's viewport (in logical units) is where the frame's pixels go.
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const SDL_Rect at{viewport.x, viewport.y, width(), height()};
+    if (at.x < 0 || at.y < 0 || at.x + at.w > window->w || at.y + at.h > window->h) return false;
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return false;
+    const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
+    const SDL_Rect bars[] = {{0, 0, window->w, at.y},
+                             {0, at.y + at.h, window->w, window->h - at.y - at.h},
+                             {0, at.y, at.x, at.h},
+                             {at.x + at.w, at.y, window->w - at.x - at.w, at.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
+    const auto* source = static_cast<const std::uint32_t*>(frameSurface_->pixels);
+    const int bytes = window->format->BytesPerPixel;
+    auto* target = static_cast<Uint8*>(window->pixels) + static_cast<std::ptrdiff_t>(at.y) * window->pitch + at.x * bytes;
+    bool copied = true;
+    // The frame is R, G, B, A in memory; the packed formats below name their bytes the other
+    // way round on a little-endian machine.
+    const Uint32 format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? window->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    switch (format) {
+    case SDL_PIXELFORMAT_RGB888:  // XRGB8888: B, G, R, X in memory, as most windows are
+    case SDL_PIXELFORMAT_ARGB8888:
+        Swizzle::SwapRedBlue(source, frameSurface_->pitch, reinterpret_cast<std::uint32_t*>(target), window->pitch,
+                             at.w, at.h);
+        break;
+    case SDL_PIXELFORMAT_ABGR8888:  // RGBA32 itself
+    case SDL_PIXELFORMAT_XBGR8888:
+        for (int y = 0; y < at.h; ++y)
+            std::memcpy(target + static_cast<std::ptrdiff_t>(y) * window->pitch,
+                        reinterpret_cast<const Uint8*>(source) + static_cast<std::ptrdiff_t>(y) * frameSurface_->pitch,
+                        static_cast<std::size_t>(at.w) * 4);
+        break;
+    default:
+        copied = SDL_ConvertPixels(at.w, at.h, SDL_PIXELFORMAT_RGBA32, source, frameSurface_->pitch,
+                                   window->format->format, target, window->pitch) == 0;
+        break;
     }
-    // SDL's software renderer stays with the surface it was made for (and every texture with
-    // the renderer): the surface is handed the frame's pixels instead. Its pixels are not its
-    // own (SDL_PREALLOC), so nothing is freed behind the texture's back.
-    frameSurface_->pixels = pixels;
-    frameSurface_->w = width();
-    frameSurface_->h = height();
-    frameSurface_->pitch = pitch;
-    SDL_SetClipRect(frameSurface_, nullptr);
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    if (!copied) return false;
+    // The window's software renderer presents by handing its surface to the window system.
+    SDL_RenderPresent(renderer_);
     return true;
+}
+
+void WindowDisplay::PresentScaled() {
+    if (!scaled_) {
+        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width(), height());
+        if (scaled_) SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const bool shown = scaled_ && SDL_UpdateTexture(scaled_, nullptr, frameSurface_->pixels, frameSurface_->pitch) == 0 &&
+                       SDL_RenderCopy(renderer_, scaled_, nullptr, nullptr) == 0;
+    // Said once: the next frames would only say it again.
+    if (!shown && !scaledFault_) Report(LogLevel::Error, std::string("the frame could not be shown: ") + SDL_GetError());
+    scaledFault_ = !shown;
+    SDL_RenderPresent(renderer_);
 }
 
 WindowDisplay::~WindowDisplay() {
     if (drawer_) SDL_DestroyRenderer(drawer_);
     if (frameSurface_) SDL_FreeSurface(frameSurface_);
+    if (scaled_) SDL_DestroyTexture(scaled_);
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -279,20 +342,9 @@ void WindowDisplay::BeginFrame() {
 
 void WindowDisplay::Present() {
     if (ownFrame_) {
-        // What SDL has queued lands in the frame, then the frame (converted to the window's
-        // pixel format) in the window.
+        // What SDL has queued lands in the frame, then the frame in the window.
         SDL_RenderFlush(drawer_);
-        SDL_UnlockTexture(frame_);
-        // The bars, where the window's proportions differ; a frame filling it covers all.
-        int across = 0, down = 0;
-        if (SDL_GetRendererOutputSize(renderer_, &across, &down) != 0 || across != width() || down != height()) {
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
-        }
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-        // Locked again at once: the same pixels, readable and drawn into by the next frame.
-        if (!PointFrameSurface()) Report(LogLevel::Error, std::string("the frame was lost: ") + SDL_GetError());
+        if (!PresentIntoWindow()) PresentScaled();
         return;
     }
     if (!frame_) {

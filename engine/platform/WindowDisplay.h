@@ -2,10 +2,13 @@
 // when there is none, when asked, or when the accelerated one draws on the CPU anyway).
 // Frames are drawn at the window's pixel size into a texture (accelerated), or into a surface
 // of the engine's own in memory (software), so that the last frame can still be read after it
-// was shown.
+// was shown. The software frame is shown by writing it straight into the window's pixels.
 #pragma once
 
 #include "engine/platform/Display.h"
+
+#include <cstdint>
+#include <memory>
 
 namespace Engine {
 
@@ -38,18 +41,26 @@ private:
     SDL_Point FrameSizeForWindow() const;
     void FollowWindowSize();
     void CreateFrameTexture();
-    // The software path: the frame is a streaming texture of the window's renderer whose
-    // pixels a renderer of their own draws into, so that the engine's blends reach them and
-    // showing it is one copy into the window. False when it cannot be had.
+    // The software path: the frame is an RGBA32 surface of the engine's own that a renderer
+    // of its own draws into, so that the engine's blends reach it and showing it is one copy
+    // into the window's pixels. False when it cannot be had.
     bool CreateOwnFrame();
-    bool PointFrameSurface();
+    // Converts the frame into the window's surface where SDL's logical size puts it (the
+    // place the pointer is mapped from), with black bars around it. False when the window is
+    // not drawn at one frame pixel a window pixel, or has no surface.
+    bool PresentIntoWindow();
+    // Otherwise SDL scales a texture copy of the frame into the window.
+    void PresentScaled();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;  // nullptr: the renderer has no render targets; draw straight
-    bool ownFrame_ = false;          // the software path: frame_ is streaming, drawn by drawer_
+    bool ownFrame_ = false;          // the software path: frameSurface_, drawn by drawer_
     SDL_Renderer* drawer_ = nullptr;
-    SDL_Surface* frameSurface_ = nullptr;  // frame_'s pixels
+    SDL_Surface* frameSurface_ = nullptr;  // over pixels_ (SDL_PREALLOC), so that they can be swapped
+    std::unique_ptr<std::uint32_t[]> pixels_;
+    SDL_Texture* scaled_ = nullptr;  // made when the software frame is first shown scaled
+    bool scaledFault_ = false;       // the scaled frame could not be shown (said once)
     bool ownsVideo_ = false;
     bool onScreen_ = true;
     int across_ = 640, down_ = 1136;  // the proportions the game was laid out for

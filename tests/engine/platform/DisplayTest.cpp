@@ -2,6 +2,7 @@
 // window without a display falls back after one line, and keeps its last frame readable
 // after showing it.
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/platform/HeadlessDisplay.h"
 #include "engine/platform/WindowDisplay.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <array>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -116,6 +118,81 @@ TEST(WindowDisplayTest, TheFrameFollowsTheWindowsPixelsAtTheGamesProportions) {
             ASSERT_NE(pixels, nullptr);
             EXPECT_EQ(pixels->w, c.frameWidth);
             EXPECT_EQ(RedAt(*display, c.frameWidth - 1, c.frameHeight - 1), 55);
+        }
+    }
+    SDL_Quit();
+}
+
+using Rgb = std::array<int, 3>;
+
+// A pixel of the window as the window system was handed it.
+Rgb WindowPixel(SDL_Window* window, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return {-1, -1, -1};
+    const SurfacePtr pixels(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!pixels) return {-1, -1, -1};
+    const Uint8* p = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+}
+
+// A window wider or taller than the game's proportions shows the frame where SDL maps the
+// pointer from, between black bars, and a press on a frame pixel lands on that pixel.
+TEST(WindowDisplayTest, AWindowOfOtherProportionsShowsTheFrameBetweenBarsWhereThePointerIsMapped) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Testing::ConsoleCapture console;
+    {
+        DisplayOptions options{"test", 64, 48};
+        options.renderer = RendererChoice::Software;
+        auto display = CreateDisplay(DisplayKind::Window, options);
+        if (display->kind() != DisplayKind::Window) GTEST_SKIP() << "no window under the dummy driver";
+        ASSERT_NE(display->frameSurface(), nullptr);
+        const Rgb ground{10, 20, 30}, spot{200, 100, 50}, black{0, 0, 0};
+        struct Case {
+            int windowWidth, windowHeight;
+            SDL_Point offset;  // where the 64x48 frame lies in the window
+        };
+        for (const Case& c : {Case{64, 48, {0, 0}}, Case{100, 48, {18, 0}}, Case{64, 101, {0, 26}}, Case{64, 48, {0, 0}}}) {
+            SCOPED_TRACE(testing::Message() << c.windowWidth << "x" << c.windowHeight);
+            SDL_SetWindowSize(display->window(), c.windowWidth, c.windowHeight);
+            Fill(*display, 10, 20, 30);
+            const SDL_Rect dot{5, 7, 1, 1};
+            SDL_SetRenderDrawColor(display->renderer(), 200, 100, 50, 255);
+            SDL_RenderFillRect(display->renderer(), &dot);
+            display->Present();
+            ASSERT_EQ(display->width(), 64);
+            ASSERT_EQ(display->height(), 48);
+            SDL_Window* window = display->window();
+            EXPECT_EQ(WindowPixel(window, c.offset.x + 5, c.offset.y + 7), spot);
+            EXPECT_EQ(WindowPixel(window, c.offset.x, c.offset.y), ground);
+            EXPECT_EQ(WindowPixel(window, c.offset.x + 63, c.offset.y + 47), ground);
+            if (c.offset.x > 0) {
+                EXPECT_EQ(WindowPixel(window, c.offset.x - 1, 20), black);
+                EXPECT_EQ(WindowPixel(window, c.offset.x + 64, 20), black);
+            }
+            if (c.offset.y > 0) {
+                EXPECT_EQ(WindowPixel(window, 20, c.offset.y - 1), black);
+                EXPECT_EQ(WindowPixel(window, 20, c.offset.y + 48), black);
+            }
+            // A press on the spot, as the window system reports it, reaches the game there.
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            SDL_Event press{};
+            press.button.type = SDL_MOUSEBUTTONDOWN;
+            press.button.windowID = SDL_GetWindowID(window);
+            press.button.button = SDL_BUTTON_LEFT;
+            press.button.state = SDL_PRESSED;
+            press.button.x = c.offset.x + 5;
+            press.button.y = c.offset.y + 7;
+            ASSERT_EQ(SDL_PushEvent(&press), 1);
+            SDL_Event event{};
+            while (SDL_PollEvent(&event) && event.type != SDL_MOUSEBUTTONDOWN) {}
+            ASSERT_EQ(event.type, SDL_MOUSEBUTTONDOWN);
+            Input input;
+            input.Queue(event);
+            input.BeginFrame();
+            EXPECT_TRUE(input.GetMouseButtonDown(Input::kLeftButton));
+            EXPECT_EQ(input.mousePosition().x, 5.0f);
+            EXPECT_EQ(input.mousePosition().y, 48.0f - 1.0f - 7.0f) << "rows count up from the bottom";
         }
     }
     SDL_Quit();
