@@ -21,23 +21,27 @@ int RowScalar(const std::uint32_t* s, std::uint32_t* d, int width, int x) {
 
 #ifdef MIMBLETON_SWIZZLE_X86
 
-__attribute__((target("sse2"))) int RowSse2(const std::uint32_t* s, std::uint32_t* d, int width) {
-    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
-    const __m128i low = _mm_set1_epi32(0xFF);
+// Each pixel's bytes 0 and 2 trade places (within each 128-bit lane).
+#define MIMBLETON_SWAP_ORDER 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15
+
+__attribute__((target("ssse3"))) int RowSsse3(const std::uint32_t* s, std::uint32_t* d, int width) {
+    const __m128i order = _mm_setr_epi8(MIMBLETON_SWAP_ORDER);
     int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_shuffle_epi8(a, order));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4), _mm_shuffle_epi8(b, order));
+    }
     for (; x + 4 <= width; x += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-        const __m128i red = _mm_slli_epi32(_mm_and_si128(p, low), 16);
-        const __m128i blue = _mm_and_si128(_mm_srli_epi32(p, 16), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_and_si128(p, keep), _mm_or_si128(red, blue)));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_shuffle_epi8(a, order));
     }
     return x;
 }
 
 __attribute__((target("avx2"))) int RowAvx2(const std::uint32_t* s, std::uint32_t* d, int width) {
-    // Each pixel's bytes 0 and 2 trade places, within each 128-bit lane.
-    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,
-                                           2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i order = _mm256_setr_epi8(MIMBLETON_SWAP_ORDER, MIMBLETON_SWAP_ORDER);
     int x = 0;
     for (; x + 16 <= width; x += 16) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
@@ -58,22 +62,22 @@ __attribute__((target("avx2"))) int RowAvx2(const std::uint32_t* s, std::uint32_
 
 bool Runs(Path path) {
 #ifdef MIMBLETON_SWIZZLE_X86
-    static const bool sse2 = __builtin_cpu_supports("sse2"), avx2 = __builtin_cpu_supports("avx2");
-    return path == Path::Scalar || (path == Path::Sse2 && sse2) || (path == Path::Avx2 && avx2);
+    static const bool ssse3 = __builtin_cpu_supports("ssse3"), avx2 = __builtin_cpu_supports("avx2");
+    return path == Path::Scalar || (path == Path::Ssse3 && ssse3) || (path == Path::Avx2 && avx2);
 #else
     return path == Path::Scalar;
 #endif
 }
 
 Path Best() {
-    static const Path best = Runs(Path::Avx2) ? Path::Avx2 : Runs(Path::Sse2) ? Path::Sse2 : Path::Scalar;
+    static const Path best = Runs(Path::Avx2) ? Path::Avx2 : Runs(Path::Ssse3) ? Path::Ssse3 : Path::Scalar;
     return best;
 }
 
 const char* NameOf(Path path) {
     switch (path) {
     case Path::Scalar: return "scalar";
-    case Path::Sse2: return "SSE2";
+    case Path::Ssse3: return "SSSE3";
     case Path::Avx2: return "AVX2";
     }
     return "?";
@@ -90,8 +94,8 @@ void SwapRedBlue(const std::uint32_t* source, int sourcePitch, std::uint32_t* ta
         int x = 0;
 #ifdef MIMBLETON_SWIZZLE_X86
         if (path == Path::Avx2) x = RowAvx2(s, d, width);
-        // The AVX2 row's last four to seven pixels too.
-        if (path != Path::Scalar) x += RowSse2(s + x, d + x, width - x);
+        // The AVX2 row's last four to seven pixels too (a processor with AVX2 has SSSE3).
+        if (path != Path::Scalar) x += RowSsse3(s + x, d + x, width - x);
 #endif
         RowScalar(s, d, width, x);
     }

@@ -1,5 +1,5 @@
 // Copies a frame of 32-bit pixels into a window's pixels with red and blue swapped (RGBA32 in
-// memory as R, G, B, A; the usual window formats as B, G, R, X), with SSE2 or AVX2 where the
+// memory as R, G, B, A; the usual window formats as B, G, R, X), with SSSE3 or AVX2 where the
 // processor has them: SDL's own conversion goes one byte at a time and costs more than the copy.
 #pragma once
 
@@ -8,7 +8,7 @@
 namespace Engine::Swizzle {
 
 // How the pixels are worked through; Best() is the widest the processor runs.
-enum class Path { Scalar, Sse2, Avx2 };
+enum class Path { Scalar, Ssse3, Avx2 };
 Path Best();
 bool Runs(Path path);
 const char* NameOf(Path path);

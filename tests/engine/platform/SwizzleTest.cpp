@@ -42,7 +42,7 @@ TEST(SwizzleTest, EveryPathSwapsRedAndBlueAsTheScalarOneDoes) {
                 }
                 ASSERT_TRUE(out[0] == in[2] && out[1] == in[1] && out[2] == in[0] && out[3] == in[3]) << x << "," << y;
             }
-        for (const Path path : {Path::Sse2, Path::Avx2}) {
+        for (const Path path : {Path::Ssse3, Path::Avx2}) {
             if (!Runs(path)) continue;
             std::vector<std::uint32_t> wide(scalar.size(), kPadding);
             SwapRedBlue(source.data(), c.sourcePitch * 4, wide.data(), c.targetPitch * 4, c.width, c.height, path);
