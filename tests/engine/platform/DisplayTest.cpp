@@ -1,6 +1,7 @@
 // The back ends: the headless frame needs no video subsystem and sets the screen size; a
-// window without a display falls back after one line, and keeps its last frame readable
-// after showing it.
+// window without a display falls back after one line, keeps its last frame readable after
+// showing it, and shows it between bars, where the pointer is mapped, in a window of other
+// proportions.
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/HeadlessDisplay.h"
