@@ -1,6 +1,6 @@
 # Installing the game: the programs in games/ (with their man pages in section 6), the game's
-# module and the engine's modules in lib/games/mimbleton, the assets in share/games/mimbleton/assets (the engine finds them
-# from the executable's folder; the player's saves are elsewhere, in $XDG_DATA_HOME/mimbleton),
+# module and the engine's (HTTP, sound) in lib/games/mimbleton, the assets in
+# share/games/mimbleton/assets (the engine finds them from the executable's folder; the player's saves are elsewhere, in $XDG_DATA_HOME/mimbleton),
 # the desktop entry, the hicolor icons rendered from the squirrel's drawing, the AppStream
 # metainfo and the bash completions. CPack makes a Debian package of the same tree (cpack -G
 # DEB in the build folder).
