@@ -1,6 +1,6 @@
 # Installing the game: the programs in games/ (with their man pages in section 6), the game's
-# module in lib/games/mimbleton, the assets in share/games/mimbleton/assets (the engine finds them
-# from the executable's folder; the player's saves are elsewhere, in $XDG_DATA_HOME/mimbleton),
+# module and the engine's (HTTP, sound) in lib/games/mimbleton, the assets in
+# share/games/mimbleton/assets (the engine finds them from the executable's folder; the player's saves are elsewhere, in $XDG_DATA_HOME/mimbleton),
 # the desktop entry, the hicolor icons rendered from the squirrel's drawing, the AppStream
 # metainfo and the bash completions. CPack makes a Debian package of the same tree (cpack -G
 # DEB in the build folder).
@@ -24,11 +24,16 @@ install(TARGETS ${MIMBLETON_PROGRAMS} RUNTIME DESTINATION ${MIMBLETON_INSTALL_GA
 # from the program in the build and in the installed tree, wherever that moves.
 file(RELATIVE_PATH _mimbleton_module_from_bin ${CMAKE_INSTALL_PREFIX}/${MIMBLETON_INSTALL_GAMESDIR}
      ${CMAKE_INSTALL_PREFIX}/${MIMBLETON_INSTALL_GAMELIBDIR})
-set_target_properties(mimbleton-game PROPERTIES
+# The engine's own modules (HTTP, sound) lie beside it and are loaded the first time they are
+# needed, by the game and the tools alike.
+set(MIMBLETON_MODULES mimbleton-game mimbleton-net mimbleton-audio)
+set_target_properties(${MIMBLETON_MODULES} PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${_mimbleton_module_from_bin})
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/mimbleton/main.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/app
              APPEND PROPERTY COMPILE_DEFINITIONS MIMBLETON_GAME_MODULE="${_mimbleton_module_from_bin}/mimbleton-game.so")
-install(TARGETS mimbleton-game LIBRARY DESTINATION ${MIMBLETON_INSTALL_GAMELIBDIR})
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/engine/core/Module.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/engine
+             APPEND PROPERTY COMPILE_DEFINITIONS MIMBLETON_MODULE_FOLDER="${_mimbleton_module_from_bin}")
+install(TARGETS ${MIMBLETON_MODULES} LIBRARY DESTINATION ${MIMBLETON_INSTALL_GAMELIBDIR})
 
 # The build's own assets folder, as the game reads it (rendered pictures, music, tables);
 # the notes on how they are made stay with the sources.

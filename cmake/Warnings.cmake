@@ -6,8 +6,8 @@ function(mimbleton_warnings target)
     -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual $<$<BOOL:${MIMBLETON_WERROR}>:-Werror>)
   if(EMSCRIPTEN)
     # The web compiler's notes on what the web build spells on purpose: std:: names for its
-    # experimental coroutines (web/include), EM_ASM's $0, and the curl fields of WebRequest.
+    # experimental coroutines (web/include) and EM_ASM's $0.
     target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine
-      -Wno-dollar-in-identifier-extension -Wno-unused-private-field)
+      -Wno-dollar-in-identifier-extension)
   endif()
 endfunction()

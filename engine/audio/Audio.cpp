@@ -1,10 +1,17 @@
+// Sound: what the game asked for (the music, the mute) is kept here; the device and the
+// decoding are the sound module's. On the desktop the module is loaded when a window first
+// opens sound, so a headless run never loads SDL_mixer; the page links it in.
 #include "engine/audio/Audio.h"
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Console.h"
 #include "engine/resource/Resources.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
+#include "engine/core/Module.h"
+#else
+extern "C" Engine::AudioMixer* MimbletonAudioMixer(int version);
+#endif
 
 namespace Engine {
 namespace {
@@ -12,8 +19,9 @@ namespace {
 struct State {
     bool open = false;
     bool mute = false;
-    Mix_Music* music = nullptr;
     std::string musicName;
+    std::unique_ptr<AudioMixer> mixer;
+    bool mixerSought = false;
 };
 
 State& TheState() {
@@ -21,11 +29,29 @@ State& TheState() {
     return state;
 }
 
+// The sound module's mixer, loaded the first time; none (after one report) without it.
+AudioMixer* Mixer() {
+    State& state = TheState();
+    if (state.mixerSought) return state.mixer.get();
+    state.mixerSought = true;
+#ifdef __EMSCRIPTEN__
+    state.mixer.reset(MimbletonAudioMixer(kAudioMixerVersion));
+#else
+    constexpr const char* kAudioModule = "mimbleton-audio.so";
+    const Module::Entry entry = Module::Load(kAudioModule, kAudioMixerEntry);
+    std::string why = entry.error;
+    if (entry.address != nullptr) {
+        state.mixer.reset(reinterpret_cast<AudioMixerEntry>(entry.address)(kAudioMixerVersion));
+        if (!state.mixer) why = std::string(kAudioModule) + " was built for another version of the game";
+    }
+    if (!state.mixer) Console::Report(LogLevel::Error, "audio", "the sound module can't be loaded, running silent: " + why);
+#endif
+    return state.mixer.get();
+}
+
 void ApplyVolume() {
     State& state = TheState();
-    if (!state.open) return;
-    Mix_VolumeMusic(state.mute ? 0 : MIX_MAX_VOLUME);
-    Mix_Volume(-1, state.mute ? 0 : MIX_MAX_VOLUME);
+    if (state.open) state.mixer->SetVolume(state.mute);
 }
 
 } // namespace
@@ -45,9 +71,10 @@ std::optional<std::vector<std::shared_ptr<AudioClip>>> AudioClip::LoadAll(std::s
 bool Audio::Open() {
     State& state = TheState();
     if (state.open) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        Console::Report(LogLevel::Warning, "audio", std::string("no audio device, running silent: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    AudioMixer* mixer = Mixer();
+    if (mixer == nullptr) return false;
+    if (std::optional<std::string> why = mixer->Open()) {
+        Console::Report(LogLevel::Warning, "audio", "no audio device, running silent: " + *why);
         return false;
     }
     state.open = true;
@@ -59,8 +86,7 @@ void Audio::Close() {
     State& state = TheState();
     if (!state.open) return;
     StopMusic();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    state.mixer->Close();
     state.open = false;
 }
 
@@ -71,27 +97,19 @@ void Audio::PlayMusic(const AudioClip& clip, bool loop) {
     StopMusic();
     state.musicName = clip.name();
     if (!state.open) return;
-    state.music = Mix_LoadMUS(clip.file().c_str());
-    if (!state.music) {
-        Console::Report(LogLevel::Error, "audio", clip.file().string() + ": " + Mix_GetError());
-        return;
-    }
-    if (Mix_PlayMusic(state.music, loop ? -1 : 1) != 0)
-        Console::Report(LogLevel::Error, "audio", clip.file().string() + ": " + Mix_GetError());
+    if (std::optional<std::string> why = state.mixer->PlayMusic(clip.file().string(), loop))
+        Console::Report(LogLevel::Error, "audio", clip.file().string() + ": " + *why);
 }
 
 void Audio::StopMusic() {
     State& state = TheState();
     state.musicName.clear();
-    if (!state.music) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(state.music);
-    state.music = nullptr;
+    if (state.open) state.mixer->StopMusic();
 }
 
 bool Audio::musicPlaying() {
     State& state = TheState();
-    return state.open ? Mix_PlayingMusic() != 0 : !state.musicName.empty();
+    return state.open ? state.mixer->musicPlaying() : !state.musicName.empty();
 }
 
 const std::string& Audio::currentMusic() { return TheState().musicName; }

@@ -1,6 +1,7 @@
-// The engine's web request: an HTTP or HTTPS GET, or a form-encoded POST, run by libcurl's
-// multi interface without threads of its own. Requests advance only when polled, once a
-// frame on the main thread; each is cut off by its own time limit and body size limit.
+// The engine's web request: an HTTP or HTTPS GET, or a form-encoded POST, run on the desktop
+// by libcurl's multi interface in the game's HTTP module (loaded by the first request), in the
+// page by the browser's fetch. Requests advance only when polled, once a frame on the main
+// thread; each is cut off by its own time limit and body size limit.
 // Every request names the game and its version as its User-Agent and accepts gzip.
 #pragma once
 
@@ -62,7 +63,7 @@ public:
     // The HTTP status, 0 until a response has come.
     long responseCode() const { return responseCode_; }
     // A header of the last response (after redirects), by name in any case; the first one
-    // when it came more than once. None until the headers have come, or when it is absent.
+    // when it came more than once. None until the request is done, or when it is absent.
     std::optional<std::string> header(std::string_view name) const;
 
     WebRequest(const WebRequest&) = delete;
@@ -74,18 +75,14 @@ private:
     WebRequest() = default;
 
     std::string url_;
-    std::string body_;      // what has arrived so far
-    std::string postData_;  // kept alive for the transfer
+    std::string postData_;  // kept alive for the browser's transfer
     std::size_t maxBodyBytes_ = 0;
-    bool overLimit_ = false;
     bool done_ = false;
     std::optional<std::string> error_;
     std::string text_;
     long responseCode_ = 0;
     std::vector<std::pair<std::string, std::string>> headers_;  // names in lower case
-    void* easy_ = nullptr;
-    void* headerList_ = nullptr;  // the request headers, kept alive for the transfer
-    char errorBuffer_[256] = {};
+    void* easy_ = nullptr;  // the browser's transfer while it runs
 };
 
 } // namespace Engine

@@ -5,8 +5,13 @@
 #include "engine/resource/Resources.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <nlohmann/json.hpp>
+
+#ifdef __EMSCRIPTEN__
+#include <SDL_image.h>
+#else
+#include "engine/render/PngFile.h"
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -137,6 +142,10 @@ struct DecodedPixels {
 
 DecodedPixels DecodePixels(const std::string& file) {
     DecodedPixels result;
+#ifndef __EMSCRIPTEN__
+    result.surface.reset(PngFile::Read(file, result.error));
+    return result;
+#else
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
         result.error = IMG_GetError();
@@ -149,6 +158,7 @@ DecodedPixels DecodePixels(const std::string& file) {
     if (!rgba) result.error = SDL_GetError();
     result.surface.reset(rgba);
     return result;
+#endif
 }
 
 std::shared_ptr<Texture> Adopt(DecodedPixels pixels, const std::string& file) {
@@ -182,10 +192,9 @@ std::size_t Texture::prefetched() {
 void Texture::Prefetch(const std::vector<std::string>& paths) {
 #ifndef __EMSCRIPTEN__
     if (std::thread::hardware_concurrency() <= 1) return;
-    // The decoder's first use sets SDL_image up, which is not safe to race: do it here. So
-    // is SDL's first look at the processor: it fills its feature word bit by bit, and a
-    // thread reading it half-filled picks its plain blitter, whose rounding differs, for good.
-    IMG_Init(IMG_INIT_PNG);
+    // SDL's first look at the processor is not safe to race: it fills its feature word bit by
+    // bit, and a thread reading it half-filled picks its plain blitter, whose rounding
+    // differs, for good. Do it here.
     SDL_HasMMX();
     auto& pending = Pending();
     auto& decoded = Decoded();

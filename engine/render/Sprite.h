@@ -26,7 +26,7 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Loads a PNG (or any format SDL_image reads) and converts it to RGBA32. A file loaded
+    // Loads a PNG (libpng on the desktop, SDL_image in the page) as RGBA32. A file loaded
     // before gives the same texture, unless it changed on disk since: pictures in use, and
     // the ones used last within kKeptBytes, are kept across scene loads.
     static std::shared_ptr<Texture> FromFile(const std::string& file);

@@ -19,7 +19,9 @@ for program in "${programs[@]}"; do
   [[ -f $prefix/share/man/man6/$program.6.gz ]] || fail "the man page share/man/man6/$program.6.gz is missing"
   [[ -f $prefix/share/bash-completion/completions/$program ]] || fail "the bash completion of $program is missing"
 done
-[[ -n $(find "$prefix" -path '*/lib*/mimbleton/mimbleton-game.so') ]] || fail "the game's module is not installed"
+for module in mimbleton-game mimbleton-net mimbleton-audio; do
+  [[ -n $(find "$prefix" -path "*/lib*/mimbleton/$module.so") ]] || fail "the module $module.so is not installed"
+done
 assets=$prefix/share/games/mimbleton/assets
 for file in Sprites/Squirrel.png Sprites/Squirrel.sheet.json Audio/BGM.ogg Masters/TextModel.json \
             Animations/TapEffect/Tap.anim.json; do

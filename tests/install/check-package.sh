@@ -16,8 +16,9 @@ deb=${debs[0]}
 [[ $(dpkg-deb -f "$deb" Package) == mimbleton ]] || fail "the package is not named mimbleton"
 [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "the package names no maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)
-# The font by name, the libraries as dpkg-shlibdeps found them in the programs.
-for wanted in fonts-ipafont-gothic libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libc6; do
+# The font by name, the libraries as dpkg-shlibdeps found them in the programs and modules
+# (libcurl and SDL_mixer only in the HTTP and sound modules).
+for wanted in fonts-ipafont-gothic libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libcurl4 libsdl2-mixer-2.0-0 libc6; do
   pattern="(^|[ ,])$wanted([ ,(]|\$)"
   [[ $depends =~ $pattern ]] || fail "Depends lacks $wanted: $depends"
 done
@@ -39,7 +40,9 @@ for file in usr/games/mimbleton usr/games/mimbleton-prefs usr/games/mimbleton-ma
             usr/share/icons/hicolor/48x48/apps/$app_id.png usr/share/icons/hicolor/512x512/apps/$app_id.png; do
   grep -qx "\./$file" "$work/contents" || fail "the package lacks /$file"
 done
-grep -q "^\./usr/lib/.*mimbleton/mimbleton-game\.so$" "$work/contents" || fail "the package lacks the game's module"
+for module in mimbleton-game mimbleton-net mimbleton-audio; do
+  grep -q "^\./usr/lib/.*mimbleton/$module\.so$" "$work/contents" || fail "the package lacks the module $module.so"
+done
 if grep -q "test_\|bench_" "$work/contents"; then fail "the package holds test or benchmark programs"; fi
 
 # Debian's hardening: read-only relocations bound at load, and the stack protector.
@@ -50,6 +53,11 @@ for program in mimbleton mimbleton-prefs mimbleton-master; do
   [[ $dynamic =~ BIND_NOW|FLAGS.*NOW ]] || fail "$program is not bound at load (no -z now)"
   [[ $segments == *GNU_RELRO* ]] || fail "$program has no read-only relocations (no -z relro)"
   [[ $symbols == *__stack_chk_fail* ]] || fail "$program has no stack protector"
+done
+for module in "$work"/unpacked/usr/lib/games/mimbleton/*.so; do
+  dynamic=$(readelf -d "$module") segments=$(readelf -lW "$module")
+  [[ $dynamic =~ BIND_NOW|FLAGS.*NOW ]] || fail "$(basename "$module") is not bound at load (no -z now)"
+  [[ $segments == *GNU_RELRO* ]] || fail "$(basename "$module") has no read-only relocations (no -z relro)"
 done
 
 # Pedantic and experimental tags are a packager's choice; errors and warnings are faults.

@@ -13,6 +13,7 @@
 #include "engine/tween/TweenManager.h"
 #include "framework/boot/Boot.h"
 
+#include <link.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,22 @@
 #include <stdexcept>
 
 namespace Testing {
+
+bool LibraryLoaded(std::string_view name) {
+    struct Search {
+        std::string_view name;
+        bool found = false;
+    } search{name};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto& wanted = *static_cast<Search*>(data);
+            if (info->dlpi_name != nullptr && std::string_view(info->dlpi_name).find(wanted.name) != std::string_view::npos)
+                wanted.found = true;
+            return wanted.found ? 1 : 0;
+        },
+        &search);
+    return search.found;
+}
 
 HoldingChild::HoldingChild(const std::function<char()>& hold) {
     int ready[2];

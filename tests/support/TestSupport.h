@@ -1,5 +1,5 @@
-// Test support shared by every test folder: temporary folders, console capture and a
-// child process that holds something while the test looks on.
+// Test support shared by every test folder: temporary folders, console capture, a child
+// process that holds something while the test looks on, and the libraries the process loaded.
 #pragma once
 
 #include "engine/core/Console.h"
@@ -13,11 +13,15 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace Testing {
+
+// Whether a library whose path holds `name` is loaded in this process.
+bool LibraryLoaded(std::string_view name);
 
 // A fresh, empty folder removed (with its contents) when the object goes.
 class TempDir {
