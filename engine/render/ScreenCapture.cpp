@@ -3,9 +3,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/platform/Display.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/Sprite.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 #include <cmath>
 
@@ -16,8 +17,9 @@ const Display* g_screen = nullptr;
 std::function<void()> g_drawOnDemand;
 
 bool SavePNG(SDL_Surface* surface, const std::filesystem::path& file) {
-    if (IMG_SavePNG(surface, file.c_str()) != 0) {
-        Console::Report(LogLevel::Error, "capture", file.string() + ": " + IMG_GetError());
+    std::string error;
+    if (!PngWriter::Save(surface, file, error)) {
+        Console::Report(LogLevel::Error, "capture", file.string() + ": " + error);
         return false;
     }
     return true;

@@ -1,0 +1,334 @@
+// The engine's PNG writer: rows filtered by libpng's own choice (the least sum of absolute
+// differences), deflated in bands pigz's way (each band primed with the 32 KiB before it and
+// ended on a byte boundary, the checksums combined), so that bands compress side by side and
+// still make one zlib stream.
+#include "engine/render/PngWriter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#ifndef __EMSCRIPTEN__
+#include <zlib.h>
+
+#include <atomic>
+#include <system_error>
+#include <thread>
+#endif
+
+namespace Engine {
+namespace {
+
+#ifndef __EMSCRIPTEN__
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Runs job(0) .. job(count - 1) on up to `threads` threads, this one included; what has no
+// thread to be had runs here.
+template <typename Job>
+void ForEach(std::size_t count, unsigned threads, const Job& job) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) job(i);
+    };
+    std::vector<std::thread> workers;
+    const std::size_t extra = std::min<std::size_t>(count, threads) - (count ? 1 : 0);
+    try {
+        for (std::size_t i = 0; i < extra; ++i) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    work();
+    for (auto& worker : workers) worker.join();
+}
+
+// libpng's measure of a filtered row: the bytes read as signed, their magnitudes summed.
+std::uint32_t Weight(const std::uint8_t* row, std::size_t bytes) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < bytes; ++i) sum += row[i] < 128 ? row[i] : 256u - row[i];
+    return sum;
+}
+
+int Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// Filters one row into out (its filter type, then the row): each of the five filters is
+// tried and the lightest wins, the earlier one on a tie, as libpng does. `prior` is the row
+// above, all zeros for the first. `trial` holds four rows of scratch.
+void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes, std::size_t bpp,
+               std::uint8_t* trial, std::uint8_t* out) {
+    std::uint8_t* sub = trial;
+    std::uint8_t* up = trial + bytes;
+    std::uint8_t* average = trial + 2 * bytes;
+    std::uint8_t* paeth = trial + 3 * bytes;
+    for (std::size_t i = 0; i < bpp; ++i) {
+        sub[i] = row[i];
+        up[i] = static_cast<std::uint8_t>(row[i] - prior[i]);
+        average[i] = static_cast<std::uint8_t>(row[i] - prior[i] / 2);
+        paeth[i] = static_cast<std::uint8_t>(row[i] - prior[i]);
+    }
+    for (std::size_t i = bpp; i < bytes; ++i) {
+        sub[i] = static_cast<std::uint8_t>(row[i] - row[i - bpp]);
+        up[i] = static_cast<std::uint8_t>(row[i] - prior[i]);
+        average[i] = static_cast<std::uint8_t>(row[i] - ((row[i - bpp] + prior[i]) >> 1));
+        paeth[i] = static_cast<std::uint8_t>(row[i] - Paeth(row[i - bpp], prior[i], prior[i - bpp]));
+    }
+    const std::array<const std::uint8_t*, 5> rows{row, sub, up, average, paeth};
+    std::size_t best = 0;
+    std::uint32_t lightest = Weight(row, bytes);
+    for (std::size_t type = 1; type < rows.size(); ++type)
+        if (const std::uint32_t weight = Weight(rows[type], bytes); weight < lightest) {
+            lightest = weight;
+            best = type;
+        }
+    out[0] = static_cast<std::uint8_t>(best);
+    std::memcpy(out + 1, rows[best], bytes);
+}
+
+// One band of the filtered rows as raw deflate, primed with what precedes it; every band but
+// the last ends with a sync flush, so the next one's blocks follow on a byte boundary.
+bool DeflateBand(const std::uint8_t* data, std::size_t begin, std::size_t end, bool last, Bytes& out) {
+    z_stream stream{};
+    // libpng's defaults: level 6, the whole window, filtered data.
+    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return false;
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&stream, deflateEnd);
+    const std::size_t primed = std::min<std::size_t>(begin, 32768);
+    if (primed && deflateSetDictionary(&stream, data + begin - primed, static_cast<uInt>(primed)) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(data + begin);
+    stream.avail_in = static_cast<uInt>(end - begin);
+    out.resize(deflateBound(&stream, static_cast<uLong>(end - begin)) + 16);
+    for (;;) {
+        stream.next_out = out.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (result == Z_STREAM_END || (!last && result == Z_OK && stream.avail_out > 0)) break;
+        if (result != Z_OK && result != Z_BUF_ERROR) return false;
+        out.resize(out.size() * 2);
+    }
+    out.resize(stream.total_out);
+    return true;
+}
+
+void PutBig(std::string& png, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void PutChunk(std::string& png, const char* type, const std::uint8_t* data, std::size_t size,
+              const std::uint8_t* tail = nullptr, std::size_t tailSize = 0,
+              const std::uint8_t* head = nullptr, std::size_t headSize = 0) {
+    PutBig(png, static_cast<std::uint32_t>(headSize + size + tailSize));
+    const std::size_t start = png.size();
+    png.append(type, 4);
+    if (headSize) png.append(reinterpret_cast<const char*>(head), headSize);
+    if (size) png.append(reinterpret_cast<const char*>(data), size);
+    if (tailSize) png.append(reinterpret_cast<const char*>(tail), tailSize);
+    const auto* typed = reinterpret_cast<const Bytef*>(png.data() + start);
+    PutBig(png, static_cast<std::uint32_t>(crc32(0L, typed, static_cast<uInt>(png.size() - start))));
+}
+
+#endif
+
+// The surface in the byte order the file's rows have, converted when it isn't; null, after
+// setting the error, when it can't be. SDL_image turns a surface without alpha into RGB24
+// and any other into RGBA32.
+struct Rows {
+    SDL_Surface* surface = nullptr;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> converted{nullptr, SDL_FreeSurface};
+    bool locked = false;
+    ~Rows() {
+        if (locked) SDL_UnlockSurface(surface);
+    }
+};
+
+bool Open(SDL_Surface* source, bool alpha, Rows& rows, std::string& error) {
+    const Uint32 wanted = alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    rows.surface = source;
+    if (source->format->format != wanted) {
+        rows.converted.reset(SDL_ConvertSurfaceFormat(source, wanted, 0));
+        if (!rows.converted) {
+            error = SDL_GetError();
+            return false;
+        }
+        rows.surface = rows.converted.get();
+    }
+    if (SDL_MUSTLOCK(rows.surface)) {
+        if (SDL_LockSurface(rows.surface) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        rows.locked = true;
+    }
+    return true;
+}
+
+// Writes the bytes to a temporary file beside the target, flushes it and renames it over the
+// target; nothing stays behind on an error. `write` fills the open temporary file.
+template <typename Write>
+bool WriteBeside(const std::filesystem::path& file, std::string& error, const Write& write) {
+    std::string part = file.string() + ".capture-XXXXXX";
+    const int fd = ::mkstemp(part.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // A file written over keeps who may read it; a new one gets the usual mode.
+    struct stat old {};
+    if (::stat(file.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, (0666 & ~mask) | 0600);
+    }
+    bool written = write(fd, part);
+    if (written && ::fsync(fd) != 0) {
+        error = std::strerror(errno);
+        written = false;
+    }
+    if (::close(fd) != 0 && written) {
+        error = std::strerror(errno);
+        written = false;
+    }
+    if (written && ::rename(part.c_str(), file.c_str()) != 0) {
+        error = std::strerror(errno);
+        written = false;
+    }
+    if (!written) ::unlink(part.c_str());
+    return written;
+}
+
+} // namespace
+
+bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& error, unsigned threads) {
+#ifdef __EMSCRIPTEN__
+    (void)surface, (void)png, (void)threads;
+    error = "no PNG encoder in this build";
+    return false;
+#else
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        error = "an empty picture";
+        return false;
+    }
+    if (surface->format->palette) {
+        error = "a picture with a palette";
+        return false;
+    }
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format);
+    Rows rows;
+    if (!Open(surface, alpha, rows, error)) return false;
+
+    const std::size_t bpp = alpha ? 4 : 3;
+    const std::size_t width = static_cast<std::size_t>(rows.surface->w);
+    const std::size_t height = static_cast<std::size_t>(rows.surface->h);
+    const std::size_t rowBytes = width * bpp;
+    const std::size_t stride = rowBytes + 1;
+    const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / stride);
+    const std::size_t bands = (height + bandRows - 1) / bandRows;
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+
+    const auto* pixels = static_cast<const std::uint8_t*>(rows.surface->pixels);
+    const std::size_t pitch = static_cast<std::size_t>(rows.surface->pitch);
+    Bytes filtered(stride * height);
+    const Bytes zeros(rowBytes, 0);
+    ForEach(bands, threads, [&](std::size_t band) {
+        Bytes trial(4 * rowBytes);
+        const std::size_t last = std::min(height, (band + 1) * bandRows);
+        for (std::size_t y = band * bandRows; y < last; ++y)
+            FilterRow(pixels + y * pitch, y ? pixels + (y - 1) * pitch : zeros.data(), rowBytes, bpp, trial.data(),
+                      filtered.data() + y * stride);
+    });
+
+    std::vector<Bytes> deflated(bands);
+    std::vector<uLong> checksums(bands);
+    std::atomic<bool> failed{false};
+    ForEach(bands, threads, [&](std::size_t band) {
+        const std::size_t begin = band * bandRows * stride;
+        const std::size_t end = std::min(height, (band + 1) * bandRows) * stride;
+        checksums[band] = adler32(1L, filtered.data() + begin, static_cast<uInt>(end - begin));
+        if (!DeflateBand(filtered.data(), begin, end, band + 1 == bands, deflated[band])) failed = true;
+    });
+    if (failed) {
+        error = "the compressor failed";
+        return false;
+    }
+
+    png.clear();
+    png.append("\x89PNG\r\n\x1a\n", 8);
+    std::uint8_t header[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        header[4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    header[8] = 8;                 // bits per channel
+    header[9] = alpha ? 6 : 2;     // RGBA or RGB; compression, filter and interlace methods 0
+    PutChunk(png, "IHDR", header, sizeof header);
+    // The zlib stream's header (deflate, 32 KiB window, the default level), then one IDAT a
+    // band, the last one ending with the whole stream's checksum.
+    const std::uint8_t streamHead[2] = {0x78, 0x9C};
+    uLong checksum = checksums[0];
+    for (std::size_t band = 1; band < bands; ++band) {
+        const std::size_t begin = band * bandRows * stride;
+        const std::size_t end = std::min(height, (band + 1) * bandRows) * stride;
+        checksum = adler32_combine(checksum, checksums[band], static_cast<z_off_t>(end - begin));
+    }
+    std::uint8_t streamTail[4];
+    for (int i = 0; i < 4; ++i) streamTail[i] = static_cast<std::uint8_t>(checksum >> (24 - 8 * i));
+    for (std::size_t band = 0; band < bands; ++band) {
+        const bool lastBand = band + 1 == bands;
+        PutChunk(png, "IDAT", deflated[band].data(), deflated[band].size(), lastBand ? streamTail : nullptr,
+                 lastBand ? sizeof streamTail : 0, band == 0 ? streamHead : nullptr, band == 0 ? sizeof streamHead : 0);
+    }
+    PutChunk(png, "IEND", nullptr, 0);
+    return true;
+#endif
+}
+
+bool PngWriter::Save(SDL_Surface* surface, const std::filesystem::path& file, std::string& error, unsigned threads) {
+    std::string png;
+    bool encoded = false;
+#ifndef __EMSCRIPTEN__
+    if (surface && !surface->format->palette) {
+        if (!Encode(surface, png, error, threads)) return false;
+        encoded = true;
+    }
+#else
+    (void)threads;
+#endif
+    return WriteBeside(file, error, [&](int fd, const std::string& part) {
+        if (!encoded) {
+            // A palette picture (and every picture where there is no encoder of ours) is
+            // SDL_image's to write, into the temporary file all the same.
+            if (!surface || IMG_SavePNG(surface, part.c_str()) != 0) {
+                error = surface ? IMG_GetError() : "no picture";
+                return false;
+            }
+            return true;
+        }
+        for (std::size_t done = 0; done < png.size();) {
+            const ssize_t wrote = ::write(fd, png.data() + done, png.size() - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) {
+                error = wrote < 0 ? std::strerror(errno) : "nothing written";
+                return false;
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        return true;
+    });
+}
+
+} // namespace Engine
