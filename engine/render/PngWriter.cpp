@@ -53,51 +53,74 @@ void ForEach(std::size_t count, unsigned threads, const Job& job) {
     for (auto& worker : workers) worker.join();
 }
 
-// libpng's measure of a filtered row: the bytes read as signed, their magnitudes summed.
-std::uint32_t Weight(const std::uint8_t* row, std::size_t bytes) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < bytes; ++i) sum += row[i] < 128 ? row[i] : 256u - row[i];
-    return sum;
+// libpng's measure of a filtered byte: read as signed, its magnitude.
+inline std::uint32_t Weight(std::uint8_t filtered) {
+    return static_cast<std::uint32_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(filtered))));
 }
 
-int Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
+// The Paeth predictor, without branches so that the loops over a row vectorise.
+inline int Paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int takeB = pb <= pc, takeA = (pa <= pb) & (pa <= pc);
+    const int bOrC = c + takeB * (b - c);
+    return bOrC + takeA * (a - bOrC);
+}
+
+enum Filter : std::uint8_t { kNone, kSub, kUp, kAverage, kPaeth };
+
+// The byte that filter makes of x, with a to its left, b above and c above left.
+inline std::uint8_t Filtered(Filter filter, int x, int a, int b, int c) {
+    switch (filter) {
+    case kNone: return static_cast<std::uint8_t>(x);
+    case kSub: return static_cast<std::uint8_t>(x - a);
+    case kUp: return static_cast<std::uint8_t>(x - b);
+    case kAverage: return static_cast<std::uint8_t>(x - ((a + b) >> 1));
+    case kPaeth: break;
+    }
+    return static_cast<std::uint8_t>(x - Paeth(a, b, c));
+}
+
+template <std::size_t bpp, Filter filter>
+void WriteFiltered(const std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes, std::uint8_t* out) {
+    for (std::size_t i = 0; i < bpp; ++i) out[i] = Filtered(filter, row[i], 0, prior[i], 0);
+    for (std::size_t i = bpp; i < bytes; ++i)
+        out[i] = Filtered(filter, row[i], row[i - bpp], prior[i], prior[i - bpp]);
 }
 
 // Filters one row into out (its filter type, then the row): each of the five filters is
-// tried and the lightest wins, the earlier one on a tie, as libpng does. `prior` is the row
-// above, all zeros for the first. `trial` holds four rows of scratch.
-void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes, std::size_t bpp,
-               std::uint8_t* trial, std::uint8_t* out) {
-    std::uint8_t* sub = trial;
-    std::uint8_t* up = trial + bytes;
-    std::uint8_t* average = trial + 2 * bytes;
-    std::uint8_t* paeth = trial + 3 * bytes;
+// weighed and the lightest wins, the earlier one on a tie, as libpng chooses. `prior` is the
+// row above, all zeros for the first.
+template <std::size_t bpp>
+void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes, std::uint8_t* out) {
+    std::uint32_t none = 0, sub = 0, up = 0, average = 0, paeth = 0;
     for (std::size_t i = 0; i < bpp; ++i) {
-        sub[i] = row[i];
-        up[i] = static_cast<std::uint8_t>(row[i] - prior[i]);
-        average[i] = static_cast<std::uint8_t>(row[i] - prior[i] / 2);
-        paeth[i] = static_cast<std::uint8_t>(row[i] - prior[i]);
+        const int x = row[i], b = prior[i];
+        none += Weight(static_cast<std::uint8_t>(x));
+        sub += Weight(static_cast<std::uint8_t>(x));
+        up += Weight(static_cast<std::uint8_t>(x - b));
+        average += Weight(static_cast<std::uint8_t>(x - (b >> 1)));
+        paeth += Weight(static_cast<std::uint8_t>(x - b));
     }
     for (std::size_t i = bpp; i < bytes; ++i) {
-        sub[i] = static_cast<std::uint8_t>(row[i] - row[i - bpp]);
-        up[i] = static_cast<std::uint8_t>(row[i] - prior[i]);
-        average[i] = static_cast<std::uint8_t>(row[i] - ((row[i - bpp] + prior[i]) >> 1));
-        paeth[i] = static_cast<std::uint8_t>(row[i] - Paeth(row[i - bpp], prior[i], prior[i - bpp]));
+        const int x = row[i], a = row[i - bpp], b = prior[i], c = prior[i - bpp];
+        none += Weight(static_cast<std::uint8_t>(x));
+        sub += Weight(static_cast<std::uint8_t>(x - a));
+        up += Weight(static_cast<std::uint8_t>(x - b));
+        average += Weight(static_cast<std::uint8_t>(x - ((a + b) >> 1)));
+        paeth += Weight(static_cast<std::uint8_t>(x - Paeth(a, b, c)));
     }
-    const std::array<const std::uint8_t*, 5> rows{row, sub, up, average, paeth};
-    std::size_t best = 0;
-    std::uint32_t lightest = Weight(row, bytes);
-    for (std::size_t type = 1; type < rows.size(); ++type)
-        if (const std::uint32_t weight = Weight(rows[type], bytes); weight < lightest) {
-            lightest = weight;
-            best = type;
-        }
-    out[0] = static_cast<std::uint8_t>(best);
-    std::memcpy(out + 1, rows[best], bytes);
+    const std::array<std::uint32_t, 5> weights{none, sub, up, average, paeth};
+    Filter best = kNone;
+    for (std::uint8_t filter = kSub; filter <= kPaeth; ++filter)
+        if (weights[filter] < weights[best]) best = static_cast<Filter>(filter);
+    out[0] = best;
+    switch (best) {
+    case kNone: std::memcpy(out + 1, row, bytes); break;
+    case kSub: WriteFiltered<bpp, kSub>(row, prior, bytes, out + 1); break;
+    case kUp: WriteFiltered<bpp, kUp>(row, prior, bytes, out + 1); break;
+    case kAverage: WriteFiltered<bpp, kAverage>(row, prior, bytes, out + 1); break;
+    case kPaeth: WriteFiltered<bpp, kPaeth>(row, prior, bytes, out + 1); break;
+    }
 }
 
 // One band of the filtered rows as raw deflate, primed with what precedes it; every band but
@@ -244,14 +267,17 @@ bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& erro
     const std::size_t pitch = static_cast<std::size_t>(rows.surface->pitch);
     Bytes filtered(stride * height);
     const Bytes zeros(rowBytes, 0);
+    // All bands are filtered first: a band's dictionary is the filtered end of the one before.
     ForEach(bands, threads, [&](std::size_t band) {
-        Bytes trial(4 * rowBytes);
         const std::size_t last = std::min(height, (band + 1) * bandRows);
-        for (std::size_t y = band * bandRows; y < last; ++y)
-            FilterRow(pixels + y * pitch, y ? pixels + (y - 1) * pitch : zeros.data(), rowBytes, bpp, trial.data(),
-                      filtered.data() + y * stride);
+        for (std::size_t y = band * bandRows; y < last; ++y) {
+            const std::uint8_t* row = pixels + y * pitch;
+            const std::uint8_t* prior = y ? row - pitch : zeros.data();
+            std::uint8_t* out = filtered.data() + y * stride;
+            if (alpha) FilterRow<4>(row, prior, rowBytes, out);
+            else FilterRow<3>(row, prior, rowBytes, out);
+        }
     });
-
     std::vector<Bytes> deflated(bands);
     std::vector<uLong> checksums(bands);
     std::atomic<bool> failed{false};
