@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     Bench::KeepingReporter reporter;
     if (!Bench::RunKeeping(argc, argv, reporter)) return 1;
     const double sdl = reporter.Micros("BM_SdlImage/");
-    if (sdl <= 0 || !reporter.ForPeople()) return 0;
+    if (sdl <= 0) return 0;
     std::printf("\nThe game's frame as a PNG file, against SDL_image's libpng (%.2f ms, %ju bytes)\n", sdl / 1000,
                 g_sizes[0]);
     const struct {

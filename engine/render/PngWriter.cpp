@@ -164,11 +164,9 @@ void PutChunk(std::string& png, const char* type, const std::uint8_t* data, std:
     PutBig(png, static_cast<std::uint32_t>(crc32(0L, typed, static_cast<uInt>(png.size() - start))));
 }
 
-#endif
-
-// The surface in the byte order the file's rows have, converted when it isn't; null, after
-// setting the error, when it can't be. SDL_image turns a surface without alpha into RGB24
-// and any other into RGBA32.
+// The surface in the byte order the file's rows have, converted when it isn't (false, with
+// why, when it can't be), and locked while it is read. SDL_image turns a surface without
+// alpha into RGB24 and any other into RGBA32; so does this.
 struct Rows {
     SDL_Surface* surface = nullptr;
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> converted{nullptr, SDL_FreeSurface};
@@ -198,6 +196,8 @@ bool Open(SDL_Surface* source, bool alpha, Rows& rows, std::string& error) {
     }
     return true;
 }
+
+#endif
 
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over the
 // target; nothing stays behind on an error. `write` fills the open temporary file.
@@ -265,7 +265,8 @@ bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& erro
 
     const auto* pixels = static_cast<const std::uint8_t*>(rows.surface->pixels);
     const std::size_t pitch = static_cast<std::size_t>(rows.surface->pitch);
-    Bytes filtered(stride * height);
+    // Left unset here: every byte is filtered into it, by the workers, page by page.
+    const std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[stride * height]);
     const Bytes zeros(rowBytes, 0);
     // All bands are filtered first: a band's dictionary is the filtered end of the one before.
     ForEach(bands, threads, [&](std::size_t band) {
@@ -273,7 +274,7 @@ bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& erro
         for (std::size_t y = band * bandRows; y < last; ++y) {
             const std::uint8_t* row = pixels + y * pitch;
             const std::uint8_t* prior = y ? row - pitch : zeros.data();
-            std::uint8_t* out = filtered.data() + y * stride;
+            std::uint8_t* out = filtered.get() + y * stride;
             if (alpha) FilterRow<4>(row, prior, rowBytes, out);
             else FilterRow<3>(row, prior, rowBytes, out);
         }
@@ -284,8 +285,8 @@ bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& erro
     ForEach(bands, threads, [&](std::size_t band) {
         const std::size_t begin = band * bandRows * stride;
         const std::size_t end = std::min(height, (band + 1) * bandRows) * stride;
-        checksums[band] = adler32(1L, filtered.data() + begin, static_cast<uInt>(end - begin));
-        if (!DeflateBand(filtered.data(), begin, end, band + 1 == bands, deflated[band])) failed = true;
+        checksums[band] = adler32(1L, filtered.get() + begin, static_cast<uInt>(end - begin));
+        if (!DeflateBand(filtered.get(), begin, end, band + 1 == bands, deflated[band])) failed = true;
     });
     if (failed) {
         error = "the compressor failed";
