@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #ifndef __EMSCRIPTEN__
@@ -36,21 +37,28 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Runs job(0) .. job(count - 1) on up to `threads` threads, this one included; what has no
-// thread to be had runs here.
+// thread to be had runs here. False when a job threw (out of memory): the rest still run.
 template <typename Job>
-void ForEach(std::size_t count, unsigned threads, const Job& job) {
+bool ForEach(std::size_t count, unsigned threads, const Job& job) {
     std::atomic<std::size_t> next{0};
+    std::atomic<bool> threw{false};
     const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < count;) job(i);
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) try {
+                job(i);
+            } catch (const std::exception&) {
+                threw = true;
+            }
     };
     std::vector<std::thread> workers;
     const std::size_t extra = std::min<std::size_t>(count, threads) - (count ? 1 : 0);
     try {
+        workers.reserve(extra);
         for (std::size_t i = 0; i < extra; ++i) workers.emplace_back(work);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
     }
     work();
     for (auto& worker : workers) worker.join();
+    return !threw;
 }
 
 // libpng's measure of a filtered byte: read as signed, its magnitude.
@@ -236,7 +244,9 @@ bool WriteBeside(const std::filesystem::path& file, std::string& error, const Wr
 
 } // namespace
 
-bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& error, unsigned threads) {
+namespace {
+
+bool EncodeInto(SDL_Surface* surface, std::string& png, std::string& error, unsigned threads) {
 #ifdef __EMSCRIPTEN__
     (void)surface, (void)png, (void)threads;
     error = "no PNG encoder in this build";
@@ -259,7 +269,7 @@ bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& erro
     const std::size_t height = static_cast<std::size_t>(rows.surface->h);
     const std::size_t rowBytes = width * bpp;
     const std::size_t stride = rowBytes + 1;
-    const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / stride);
+    const std::size_t bandRows = std::max<std::size_t>(1, PngWriter::kBandBytes / stride);
     const std::size_t bands = (height + bandRows - 1) / bandRows;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
 
@@ -269,7 +279,7 @@ bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& erro
     const std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[stride * height]);
     const Bytes zeros(rowBytes, 0);
     // All bands are filtered first: a band's dictionary is the filtered end of the one before.
-    ForEach(bands, threads, [&](std::size_t band) {
+    ForEach(bands, threads, [&](std::size_t band) {  // filtering allocates nothing
         const std::size_t last = std::min(height, (band + 1) * bandRows);
         for (std::size_t y = band * bandRows; y < last; ++y) {
             const std::uint8_t* row = pixels + y * pitch;
@@ -282,14 +292,14 @@ bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& erro
     std::vector<Bytes> deflated(bands);
     std::vector<uLong> checksums(bands);
     std::atomic<bool> failed{false};
-    ForEach(bands, threads, [&](std::size_t band) {
+    const bool ran = ForEach(bands, threads, [&](std::size_t band) {
         const std::size_t begin = band * bandRows * stride;
         const std::size_t end = std::min(height, (band + 1) * bandRows) * stride;
         checksums[band] = adler32(1L, filtered.get() + begin, static_cast<uInt>(end - begin));
         if (!DeflateBand(filtered.get(), begin, end, band + 1 == bands, deflated[band])) failed = true;
     });
-    if (failed) {
-        error = "the compressor failed";
+    if (failed || !ran) {
+        error = ran ? "the compressor failed" : "out of memory";
         return false;
     }
 
@@ -322,6 +332,17 @@ bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& erro
     PutChunk(png, "IEND", nullptr, 0);
     return true;
 #endif
+}
+
+} // namespace
+
+bool PngWriter::Encode(SDL_Surface* surface, std::string& png, std::string& error, unsigned threads) {
+    try {
+        return EncodeInto(surface, png, error, threads);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return false;
+    }
 }
 
 bool PngWriter::Save(SDL_Surface* surface, const std::filesystem::path& file, std::string& error, unsigned threads) {
