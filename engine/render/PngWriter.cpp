@@ -242,10 +242,6 @@ bool WriteBeside(const std::filesystem::path& file, std::string& error, const Wr
     return written;
 }
 
-} // namespace
-
-namespace {
-
 bool EncodeInto(SDL_Surface* surface, std::string& png, std::string& error, unsigned threads) {
 #ifdef __EMSCRIPTEN__
     (void)surface, (void)png, (void)threads;
@@ -303,15 +299,18 @@ bool EncodeInto(SDL_Surface* surface, std::string& png, std::string& error, unsi
         return false;
     }
 
+    std::size_t size = 8 + 25 + 12;  // signature, IHDR, IEND
+    for (const auto& band : deflated) size += band.size() + 12;
     png.clear();
+    png.reserve(size + 6);  // the stream's head and checksum
     png.append("\x89PNG\r\n\x1a\n", 8);
     std::uint8_t header[13] = {};
     for (int i = 0; i < 4; ++i) {
         header[i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
         header[4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
     }
-    header[8] = 8;                 // bits per channel
-    header[9] = alpha ? 6 : 2;     // RGBA or RGB; compression, filter and interlace methods 0
+    header[8] = 8;  // bits per channel
+    header[9] = alpha ? 6 : 2;  // RGBA or RGB; compression, filter and interlace methods 0
     PutChunk(png, "IHDR", header, sizeof header);
     // The zlib stream's header (deflate, 32 KiB window, the default level), then one IDAT a
     // band, the last one ending with the whole stream's checksum.
