@@ -24,7 +24,10 @@ constexpr std::int64_t kNow = 1'800'000'000;
 using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
 std::filesystem::path Shot(const char* name) {
-    return std::filesystem::temp_directory_path() / (std::string("mimbleton-png-bench-") + name + ".png");
+    std::string file = "mimbleton-png-bench-";
+    file += name;
+    file += ".png";
+    return std::filesystem::temp_directory_path() / file;
 }
 
 // The main scene with its herd a few seconds in, as the closing screenshot of a run sees it.
