@@ -84,49 +84,4 @@ SDL_Surface* Read(const std::filesystem::path& file, std::string& error) {
     return surface;
 }
 
-bool Write(SDL_Surface* source, const std::filesystem::path& file, std::string& error) {
-    if (source == nullptr || source->format->palette != nullptr) {
-        error = "Can't write a picture with a palette";
-        return false;
-    }
-    const bool alpha = source->format->Amask != 0;
-    using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
-    SurfacePtr pixels(SDL_ConvertSurfaceFormat(source, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24, 0), SDL_FreeSurface);
-    if (!pixels) {
-        error = SDL_GetError();
-        return false;
-    }
-    FilePtr out(std::fopen(file.c_str(), "wb"));
-    if (!out) {
-        error = "Couldn't open " + file.string() + " for writing";
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, &OnError, &OnWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        error = "Out of memory";
-        return false;
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(pixels->h));
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, out.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(pixels->w), static_cast<png_uint_32>(pixels->h), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < pixels->h; ++y) rows[static_cast<std::size_t>(y)] = static_cast<png_bytep>(pixels->pixels) + std::size_t(y) * pixels->pitch;
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fflush(out.get()) != 0) {
-        error = "Couldn't write " + file.string();
-        return false;
-    }
-    return true;
-}
-
 } // namespace Engine::PngFile

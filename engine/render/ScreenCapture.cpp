@@ -3,13 +3,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/platform/Display.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/Sprite.h"
 
-#ifdef __EMSCRIPTEN__
-#include <SDL_image.h>
-#else
-#include "engine/render/PngFile.h"
-#endif
+#include <SDL.h>
 
 #include <cmath>
 
@@ -20,17 +17,11 @@ const Display* g_screen = nullptr;
 std::function<void()> g_drawOnDemand;
 
 bool SavePNG(SDL_Surface* surface, const std::filesystem::path& file) {
-#ifdef __EMSCRIPTEN__
-    if (IMG_SavePNG(surface, file.c_str()) != 0) {
-        Console::Report(LogLevel::Error, "capture", file.string() + ": " + IMG_GetError());
+    std::string error;
+    if (!PngWriter::Save(surface, file, error)) {
+        Console::Report(LogLevel::Error, "capture", file.string() + ": " + error);
         return false;
     }
-#else
-    if (std::string why; !PngFile::Write(surface, file, why)) {
-        Console::Report(LogLevel::Error, "capture", file.string() + ": " + why);
-        return false;
-    }
-#endif
     return true;
 }
 

@@ -19,11 +19,6 @@ namespace {
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
-std::string Bytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The pixels as the game had them: SDL_image's surface converted to RGBA32.
 std::string ThroughSdlImage(const std::filesystem::path& file) {
     SurfacePtr loaded(IMG_Load(file.c_str()), SDL_FreeSurface);
@@ -97,22 +92,6 @@ TEST_F(PngFileTest, EveryPackagedPictureAndEachOtherKindDecodesAsSdlImageDecoded
     EXPECT_EQ(error, "Unsupported image format");
     EXPECT_EQ(Engine::PngFile::Read(dir / "none.png", error), nullptr);
     EXPECT_NE(error.find("none.png"), std::string::npos) << error;
-}
-
-TEST_F(PngFileTest, AFrameIsWrittenToTheBytesSdlImageWrote) {
-    for (const SDL_PixelFormatEnum format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
-        SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, format), SDL_FreeSurface);
-        auto* pixels = static_cast<Uint8*>(frame->pixels);
-        for (int i = 0; i < frame->pitch * frame->h; ++i) pixels[i] = static_cast<Uint8>((i * 37) ^ (i >> 7));
-        ASSERT_EQ(IMG_SavePNG(frame.get(), (dir / "sdl.png").c_str()), 0) << IMG_GetError();
-        std::string error;
-        ASSERT_TRUE(Engine::PngFile::Write(frame.get(), dir / "own.png", error)) << error;
-        EXPECT_EQ(Bytes(dir / "own.png"), Bytes(dir / "sdl.png")) << SDL_GetPixelFormatName(format);
-    }
-    std::string error;
-    SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
-    EXPECT_FALSE(Engine::PngFile::Write(frame.get(), dir / "no-folder" / "own.png", error));
-    EXPECT_NE(error.find("no-folder"), std::string::npos) << error;
 }
 
 } // namespace
