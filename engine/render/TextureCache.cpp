@@ -65,7 +65,6 @@ void Tint(SDL_Surface* surface, SDL_Color tint) {
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer), scalesAhead_(IsSoftware(renderer)) {}
 
 TextureCache::~TextureCache() {
-    DropTransient();
     DropScaled(nullptr);
     if (white_) SDL_DestroyTexture(white_);
     for (auto& [key, entry] : entries_) {
@@ -102,20 +101,23 @@ SDL_Texture* TextureCache::Scaled(SDL_Texture* source, const SDL_Rect& rect, int
     if (auto found = scaled_.find(key); found != scaled_.end()) {
         found->second.lastUsed = frame_;
         copy = found->second.texture;
+    } else if (auto before = madeBefore_.find(key); before != madeBefore_.end()) {
+        // Asked for two frames running: kept, the copy made in the last one serving on. Its
+        // pixels are what a copy made now would hold (new pixels of the source drop it).
+        copy = before->second;
+        madeBefore_.erase(before);
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        scaled_.emplace(key, ScaledEntry{copy, bytes, frame_});
+        scaledBytes_ += bytes;
+    } else if (auto now = madeNow_.find(key); now != madeNow_.end()) {
+        copy = now->second;
     } else {
+        // Asked for the first time: made for this frame, and gone after the next unless
+        // asked for again there. Every picture is drawn the same way, so that what a frame
+        // shows does not depend on which frames were drawn before it.
         copy = MakeScaled(source, key);
         if (!copy) return nullptr;
-        if (askedBefore_.contains(key)) {
-            const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-            scaled_.emplace(key, ScaledEntry{copy, bytes, frame_});
-            scaledBytes_ += bytes;
-        } else {
-            // Asked for the first time: used for this frame only, unless asked for again
-            // in the next. Every picture is drawn the same way, so that what a frame shows
-            // does not depend on which frames were drawn before it.
-            askedNow_.insert(key);
-            transient_.push_back(copy);
-        }
+        madeNow_.emplace(key, copy);
     }
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(source, &mode);
@@ -123,9 +125,10 @@ SDL_Texture* TextureCache::Scaled(SDL_Texture* source, const SDL_Rect& rect, int
     return copy;
 }
 
-void TextureCache::DropTransient() {
-    for (SDL_Texture* texture : transient_) DestroyCopy(texture);
-    transient_.clear();
+void TextureCache::AgeMade() {
+    for (auto& [key, texture] : madeBefore_) DestroyCopy(texture);
+    madeBefore_ = std::move(madeNow_);
+    madeNow_.clear();
 }
 
 SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key) {
@@ -216,8 +219,12 @@ void TextureCache::Forget(SDL_Texture* texture) {
 }
 
 void TextureCache::DropScaled(SDL_Texture* source) {
-    std::erase_if(askedNow_, [source](const ScaledKey& key) { return !source || key.source == source; });
-    std::erase_if(askedBefore_, [source](const ScaledKey& key) { return !source || key.source == source; });
+    for (auto* made : {&madeNow_, &madeBefore_})
+        std::erase_if(*made, [this, source](const auto& item) {
+            if (source && item.first.source != source) return false;
+            DestroyCopy(item.second);
+            return true;
+        });
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (source && it->first.source != source) {
             ++it;
@@ -231,9 +238,7 @@ void TextureCache::DropScaled(SDL_Texture* source) {
 
 void TextureCache::EndFrame() {
     ++frame_;
-    DropTransient();
-    askedBefore_ = std::move(askedNow_);
-    askedNow_.clear();
+    AgeMade();
     // Idle copies go; over the budget, the longest unused go first.
     std::erase_if(scaled_, [this](auto& item) {
         if (frame_ - item.second.lastUsed <= kScaledIdleFrames) return false;
