@@ -2,7 +2,7 @@
 // BlitRGBtoRGBSurfaceAlphaMMX with its half-alpha shortcut, Blit4to4MaskAlpha): the same
 // products, shifts and wrapping adds, so that a frame drawn here is the frame SDL would have
 // drawn. Wider paths run the same arithmetic on more pixels at once; a row's last few pixels
-// go four at a time, the last one to three padded to four.
+// go four at a time, then one by one (padded to a vector they cost no less).
 #include "engine/render/Blend.h"
 
 #include <algorithm>
@@ -75,20 +75,6 @@ void SurfaceAlphaScalar(const std::uint32_t* s, std::uint32_t* d, int from, int 
 }
 
 #ifdef MIMBLETON_BLEND_X86
-
-// A row's last one to three pixels copied into a vector's width, for the vector code to take
-// them too (pixel by pixel they cost as much as a whole row's worth of vectors); the padding
-// is a clear source over a zero frame, and only the real pixels go back.
-struct Tail {
-    Tail(const std::uint32_t* s, const std::uint32_t* d, int from, int to) {
-        for (int x = from; x < to; ++x) source[x - from] = s[x], target[x - from] = d[x];
-    }
-    void Store(std::uint32_t* d, int from, int to) const {
-        for (int x = from; x < to; ++x) d[x] = target[x - from];
-    }
-    alignas(16) std::uint32_t source[4] = {};
-    alignas(16) std::uint32_t target[4] = {};
-};
 
 int PixelAlphaSse2(const std::uint32_t* sp, std::uint32_t* dp, int width) {
     const __m128i zero = _mm_setzero_si128();
@@ -306,13 +292,6 @@ void PixelAlpha(ConstRows source, Rows target, int width, int height, Path path,
         if (path == Path::Avx2) done = PixelAlphaAvx2(s, d, count);
         // The last four or more pixels (all of them without AVX2), four at a time.
         if (path != Path::Scalar) done += PixelAlphaSse2(s + done, d + done, count - done);
-        if (path != Path::Scalar && done < count) {
-            // The last one to three, padded with clear pixels, which leave the frame as it is.
-            Tail tail(s, d, done, count);
-            PixelAlphaSse2(tail.source, tail.target, 4);
-            tail.Store(d, done, count);
-            done = count;
-        }
 #endif
         PixelAlphaScalar(s, d, done, count);
     }
@@ -328,12 +307,6 @@ void SurfaceAlpha(ConstRows source, Rows target, int width, int height, std::uin
 #ifdef MIMBLETON_BLEND_X86
         if (path == Path::Avx2) done = SurfaceAlphaAvx2(s, d, width, alpha);
         if (path != Path::Scalar) done += SurfaceAlphaSse2(s + done, d + done, width - done, alpha);
-        if (path != Path::Scalar && done < width) {
-            Tail tail(s, d, done, width);
-            SurfaceAlphaSse2(tail.source, tail.target, 4, alpha);
-            tail.Store(d, done, width);
-            done = width;
-        }
 #endif
         SurfaceAlphaScalar(s, d, done, width, alpha);
     }
