@@ -3,6 +3,7 @@
 #include "engine/core/Console.h"
 #include "engine/platform/Display.h"
 #include "engine/render/FrameBlit.h"
+#include "engine/render/Stretch.h"
 
 #include <cstdint>
 #include <cstring>
@@ -58,6 +59,19 @@ void Tint(SDL_Surface* surface, SDL_Color tint) {
         Uint8* pixel = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
         for (int x = 0; x < surface->w * 4; ++x) pixel[x] = static_cast<Uint8>(pixel[x] * by[x & 3] / 255);
     }
+}
+
+// SDL's linear stretch of `rect` onto all of `out`: its pixels by our own loop, which skips
+// the empty parts of a sprite's cell, or by SDL's where that can't give them.
+bool StretchLinear(SDL_Surface* in, const SDL_Rect& rect, SDL_Surface* out) {
+    SDL_Rect whole{0, 0, in->w, in->h}, inside;
+    if (SDL_IntersectRect(&rect, &whole, &inside) && SDL_RectEquals(&inside, &rect) &&
+        Stretch::Linear({reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(in->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(rect.y) * in->pitch) + rect.x,
+                         in->pitch},
+                        rect.w, rect.h, {static_cast<std::uint32_t*>(out->pixels), out->pitch}, out->w, out->h))
+        return true;
+    return SDL_SoftStretchLinear(in, &rect, out, nullptr) == 0;
 }
 
 } // namespace
@@ -161,7 +175,7 @@ SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key)
                 done = (key.w == key.width && key.h == key.height)
                            ? SDL_BlitSurface(in.get(), &rect, out.get(), nullptr) == 0
                        : mode == SDL_ScaleModeNearest ? SDL_SoftStretch(in.get(), &rect, out.get(), nullptr) == 0
-                                                      : SDL_SoftStretchLinear(in.get(), &rect, out.get(), nullptr) == 0;
+                                                      : StretchLinear(in.get(), rect, out.get());
                 if (done) Mirror(out.get(), key.flipX, key.flipY);
                 if (done) Tint(out.get(), SDL_Color{key.r, key.g, key.b, key.a});
                 if (done) {
