@@ -58,7 +58,7 @@ std::uint32_t* RowOf(Blend::Rows rows, int y) {
 }
 
 // The texels of a row from the first to past the last that is not zero (begin == end: none).
-Blend::RowSpan NotZero(const std::uint32_t* row, int width) {
+Blend::RowSpan NotZeroRow(const std::uint32_t* row, int width) {
     int begin = 0, end = width;
     const __m128i zero = _mm_setzero_si128();
     auto allZero = [&](int x) {
@@ -75,14 +75,35 @@ Blend::RowSpan NotZero(const std::uint32_t* row, int width) {
 } // namespace
 #endif
 
-bool Linear(Blend::ConstRows source, int width, int height, Blend::Rows target, int targetWidth, int targetHeight) {
+void NotZero(Blend::ConstRows picture, int width, int height, Blend::RowSpan* spans) {
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(
+            reinterpret_cast<const unsigned char*>(picture.pixels) + static_cast<std::ptrdiff_t>(y) * picture.pitch);
+#ifdef MIMBLETON_STRETCH_SSE2
+        spans[y] = NotZeroRow(row, width);
+#else
+        int begin = 0, end = width;
+        while (begin < end && row[begin] == 0) ++begin;
+        while (end > begin && row[end - 1] == 0) --end;
+        spans[y] = {begin, end};
+#endif
+    }
+}
+
+bool Linear(Blend::ConstRows source, int width, int height, Blend::Rows target, int targetWidth, int targetHeight,
+            const Blend::RowSpan* given) {
 #ifdef MIMBLETON_STRETCH_SSE2
     if (width < 2 || height < 2 || targetWidth < 1 || targetHeight < 1 || width > kLargest || height > kLargest ||
         targetWidth > kLargest || targetHeight > kLargest || SDL_HasSSE2() != SDL_TRUE)
         return false;
     const Axis across = AxisOf(width, targetWidth), down = AxisOf(height, targetHeight);
-    std::vector<Blend::RowSpan> spans(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) spans[static_cast<std::size_t>(y)] = NotZero(RowOf(source, y), width);
+    static thread_local std::vector<Blend::RowSpan> found;
+    const Blend::RowSpan* spans = given;
+    if (!spans) {
+        found.resize(static_cast<std::size_t>(height));
+        NotZero(source, width, height, found.data());
+        spans = found.data();
+    }
     // One row of texels weighted between its two source rows: four 16-bit channels a texel,
     // with room for the texel past the last read beside it.
     static thread_local std::vector<std::uint16_t> weighted;
@@ -117,7 +138,7 @@ bool Linear(Blend::ConstRows source, int width, int height, Blend::Rows target, 
         const std::uint32_t* r0 = RowOf(source, top);
         const std::uint32_t* r1 = RowOf(source, bottom);
         std::uint32_t* out = RowOf(target, y);
-        const Blend::RowSpan a = spans[static_cast<std::size_t>(top)], b = spans[static_cast<std::size_t>(bottom)];
+        const Blend::RowSpan a = spans[top], b = spans[bottom];
         int begin = a.begin < a.end ? a.begin : width, end = a.begin < a.end ? a.end : 0;
         if (b.begin < b.end) begin = std::min(begin, b.begin), end = std::max(end, b.end);
         if (begin >= end) {
@@ -164,7 +185,7 @@ bool Linear(Blend::ConstRows source, int width, int height, Blend::Rows target, 
     }
     return true;
 #else
-    (void)source, (void)width, (void)height, (void)target, (void)targetWidth, (void)targetHeight;
+    (void)source, (void)width, (void)height, (void)target, (void)targetWidth, (void)targetHeight, (void)given;
     return false;
 #endif
 }

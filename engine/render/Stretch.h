@@ -12,6 +12,11 @@ namespace Engine::Stretch {
 // the pixel is zero, written without interpolating. False, with nothing written, where SDL
 // computes otherwise and must stretch itself: a picture under two texels wide or high, a
 // target past what SDL's fixed point covers, or a processor on which SDL takes another loop.
-bool Linear(Blend::ConstRows source, int width, int height, Blend::Rows target, int targetWidth, int targetHeight);
+// `spans`, when given, are the source rows' from NotZero (a picture stretched again and again
+// is scanned once).
+bool Linear(Blend::ConstRows source, int width, int height, Blend::Rows target, int targetWidth, int targetHeight,
+            const Blend::RowSpan* spans = nullptr);
+// Where each of the rows is not zero: from its first texel that is not to past its last.
+void NotZero(Blend::ConstRows picture, int width, int height, Blend::RowSpan* spans);
 
 } // namespace Engine::Stretch

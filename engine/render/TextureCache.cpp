@@ -62,15 +62,23 @@ void Tint(SDL_Surface* surface, SDL_Color tint) {
 }
 
 // SDL's linear stretch of `rect` onto all of `out`: its pixels by our own loop, which skips
-// the empty parts of a sprite's cell, or by SDL's where that can't give them.
-bool StretchLinear(SDL_Surface* in, const SDL_Rect& rect, SDL_Surface* out) {
+// the empty parts of a sprite's cell (`spans`: where its rows are not zero, found once), or
+// by SDL's where that can't give them.
+bool StretchLinear(SDL_Surface* in, const SDL_Rect& rect, SDL_Surface* out, std::vector<Blend::RowSpan>& spans) {
     SDL_Rect whole{0, 0, in->w, in->h}, inside;
-    if (SDL_IntersectRect(&rect, &whole, &inside) && SDL_RectEquals(&inside, &rect) &&
-        Stretch::Linear({reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(in->pixels) +
-                                                                 static_cast<std::ptrdiff_t>(rect.y) * in->pitch) + rect.x,
-                         in->pitch},
-                        rect.w, rect.h, {static_cast<std::uint32_t*>(out->pixels), out->pitch}, out->w, out->h))
-        return true;
+    if (SDL_IntersectRect(&rect, &whole, &inside) && SDL_RectEquals(&inside, &rect)) {
+        const Blend::ConstRows cell{reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(in->pixels) +
+                                                                            static_cast<std::ptrdiff_t>(rect.y) * in->pitch) +
+                                        rect.x,
+                                    in->pitch};
+        if (spans.size() != static_cast<std::size_t>(rect.h)) {
+            spans.resize(static_cast<std::size_t>(rect.h));
+            Stretch::NotZero(cell, rect.w, rect.h, spans.data());
+        }
+        if (Stretch::Linear(cell, rect.w, rect.h, {static_cast<std::uint32_t*>(out->pixels), out->pitch}, out->w, out->h,
+                            spans.data()))
+            return true;
+    }
     return SDL_SoftStretchLinear(in, &rect, out, nullptr) == 0;
 }
 
@@ -175,7 +183,8 @@ SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key)
                 done = (key.w == key.width && key.h == key.height)
                            ? SDL_BlitSurface(in.get(), &rect, out.get(), nullptr) == 0
                        : mode == SDL_ScaleModeNearest ? SDL_SoftStretch(in.get(), &rect, out.get(), nullptr) == 0
-                                                      : StretchLinear(in.get(), rect, out.get());
+                                                      : StretchLinear(in.get(), rect, out.get(),
+                                                                      sourceSpans_[{source, {rect.x, rect.y, rect.w, rect.h}}]);
                 if (done) Mirror(out.get(), key.flipX, key.flipY);
                 if (done) Tint(out.get(), SDL_Color{key.r, key.g, key.b, key.a});
                 if (done) {
@@ -233,6 +242,7 @@ void TextureCache::Forget(SDL_Texture* texture) {
 }
 
 void TextureCache::DropScaled(SDL_Texture* source) {
+    std::erase_if(sourceSpans_, [source](const auto& item) { return !source || item.first.first == source; });
     for (auto* made : {&madeNow_, &madeBefore_})
         std::erase_if(*made, [this, source](const auto& item) {
             if (source && item.first.source != source) return false;

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -120,6 +121,9 @@ private:
     std::map<ScaledKey, SDL_Texture*> madeNow_, madeBefore_;
     std::size_t scaledBytes_ = 0;
     std::unordered_map<SDL_Texture*, std::vector<Blend::RowSpan>> spans_;
+    // Where the rows of a rectangle of a source are not zero, for its stretches; dropped with
+    // the source's copies.
+    std::map<std::pair<SDL_Texture*, std::array<int, 4>>, std::vector<Blend::RowSpan>> sourceSpans_;
     SDL_Texture* white_ = nullptr;
     long long frame_ = 0;
 };
