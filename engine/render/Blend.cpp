@@ -302,7 +302,8 @@ void SurfaceAlpha(ConstRows source, Rows target, int width, int height, std::uin
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* s = RowOf(source, y);
         std::uint32_t* d = RowOf(target, y);
-        if (y + 2 < height) PrefetchRow(RowOf(source, y + 2), RowOf(target, y + 2), width);
+        // No prefetch: a faded panel's rows run the frame's width, which the processor follows by
+        // itself, and asking costs it a tenth more.
         int done = 0;
 #ifdef MIMBLETON_BLEND_X86
         if (path == Path::Avx2) done = SurfaceAlphaAvx2(s, d, width, alpha);
