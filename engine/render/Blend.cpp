@@ -2,7 +2,7 @@
 // BlitRGBtoRGBSurfaceAlphaMMX with its half-alpha shortcut, Blit4to4MaskAlpha): the same
 // products, shifts and wrapping adds, so that a frame drawn here is the frame SDL would have
 // drawn. Wider paths run the same arithmetic on more pixels at once; a row's last few pixels
-// go four at a time, then one by one.
+// go four at a time, then one by one (padded to a vector they cost no less).
 #include "engine/render/Blend.h"
 
 #include <algorithm>
@@ -253,7 +253,17 @@ void FindSpans(ConstRows picture, int width, int height, RowSpan* spans) {
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* row = RowOf(picture, y);
         int begin = 0, end = width;
-        while (begin < width && (row[begin] & kAlpha) == 0) ++begin;
+#ifdef MIMBLETON_BLEND_X86
+        // Four pixels at a time while all four are clear, from either end.
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(kAlpha)), zero = _mm_setzero_si128();
+        auto clear = [&](int x) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, alphaMask), zero)) == 0xFFFF;
+        };
+        while (begin + 4 <= width && clear(begin)) begin += 4;
+        while (end - 4 >= begin && clear(end - 4)) end -= 4;
+#endif
+        while (begin < end && (row[begin] & kAlpha) == 0) ++begin;
         while (end > begin && (row[end - 1] & kAlpha) == 0) --end;
         spans[y] = {begin, end};
     }
@@ -292,7 +302,8 @@ void SurfaceAlpha(ConstRows source, Rows target, int width, int height, std::uin
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* s = RowOf(source, y);
         std::uint32_t* d = RowOf(target, y);
-        if (y + 2 < height) PrefetchRow(RowOf(source, y + 2), RowOf(target, y + 2), width);
+        // No prefetch: a faded panel's rows run the frame's width, which the processor follows by
+        // itself, and asking costs it a tenth more.
         int done = 0;
 #ifdef MIMBLETON_BLEND_X86
         if (path == Path::Avx2) done = SurfaceAlphaAvx2(s, d, width, alpha);

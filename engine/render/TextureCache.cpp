@@ -3,6 +3,7 @@
 #include "engine/core/Console.h"
 #include "engine/platform/Display.h"
 #include "engine/render/FrameBlit.h"
+#include "engine/render/Stretch.h"
 
 #include <cstdint>
 #include <cstring>
@@ -60,12 +61,32 @@ void Tint(SDL_Surface* surface, SDL_Color tint) {
     }
 }
 
+// SDL's linear stretch of `rect` onto all of `out`: its pixels by our own loop, which skips
+// the empty parts of a sprite's cell (`spans`: where its rows are not zero, found once), or
+// by SDL's where that can't give them.
+bool StretchLinear(SDL_Surface* in, const SDL_Rect& rect, SDL_Surface* out, std::vector<Blend::RowSpan>& spans) {
+    SDL_Rect whole{0, 0, in->w, in->h}, inside;
+    if (SDL_IntersectRect(&rect, &whole, &inside) && SDL_RectEquals(&inside, &rect)) {
+        const Blend::ConstRows cell{reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(in->pixels) +
+                                                                            static_cast<std::ptrdiff_t>(rect.y) * in->pitch) +
+                                        rect.x,
+                                    in->pitch};
+        if (spans.size() != static_cast<std::size_t>(rect.h)) {
+            spans.resize(static_cast<std::size_t>(rect.h));
+            Stretch::NotZero(cell, rect.w, rect.h, spans.data());
+        }
+        if (Stretch::Linear(cell, rect.w, rect.h, {static_cast<std::uint32_t*>(out->pixels), out->pitch}, out->w, out->h,
+                            spans.data()))
+            return true;
+    }
+    return SDL_SoftStretchLinear(in, &rect, out, nullptr) == 0;
+}
+
 } // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer), scalesAhead_(IsSoftware(renderer)) {}
 
 TextureCache::~TextureCache() {
-    DropTransient();
     DropScaled(nullptr);
     if (white_) SDL_DestroyTexture(white_);
     for (auto& [key, entry] : entries_) {
@@ -102,20 +123,23 @@ SDL_Texture* TextureCache::Scaled(SDL_Texture* source, const SDL_Rect& rect, int
     if (auto found = scaled_.find(key); found != scaled_.end()) {
         found->second.lastUsed = frame_;
         copy = found->second.texture;
+    } else if (auto before = madeBefore_.find(key); before != madeBefore_.end()) {
+        // Asked for two frames running: kept, the copy made in the last one serving on. Its
+        // pixels are what a copy made now would hold (new pixels of the source drop it).
+        copy = before->second;
+        madeBefore_.erase(before);
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        scaled_.emplace(key, ScaledEntry{copy, bytes, frame_});
+        scaledBytes_ += bytes;
+    } else if (auto now = madeNow_.find(key); now != madeNow_.end()) {
+        copy = now->second;
     } else {
+        // Asked for the first time: made for this frame, and gone after the next unless
+        // asked for again there. Every picture is drawn the same way, so that what a frame
+        // shows does not depend on which frames were drawn before it.
         copy = MakeScaled(source, key);
         if (!copy) return nullptr;
-        if (askedBefore_.contains(key)) {
-            const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-            scaled_.emplace(key, ScaledEntry{copy, bytes, frame_});
-            scaledBytes_ += bytes;
-        } else {
-            // Asked for the first time: used for this frame only, unless asked for again
-            // in the next. Every picture is drawn the same way, so that what a frame shows
-            // does not depend on which frames were drawn before it.
-            askedNow_.insert(key);
-            transient_.push_back(copy);
-        }
+        madeNow_.emplace(key, copy);
     }
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(source, &mode);
@@ -123,9 +147,10 @@ SDL_Texture* TextureCache::Scaled(SDL_Texture* source, const SDL_Rect& rect, int
     return copy;
 }
 
-void TextureCache::DropTransient() {
-    for (SDL_Texture* texture : transient_) DestroyCopy(texture);
-    transient_.clear();
+void TextureCache::AgeMade() {
+    for (auto& [key, texture] : madeBefore_) DestroyCopy(texture);
+    madeBefore_ = std::move(madeNow_);
+    madeNow_.clear();
 }
 
 SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key) {
@@ -158,7 +183,8 @@ SDL_Texture* TextureCache::MakeScaled(SDL_Texture* source, const ScaledKey& key)
                 done = (key.w == key.width && key.h == key.height)
                            ? SDL_BlitSurface(in.get(), &rect, out.get(), nullptr) == 0
                        : mode == SDL_ScaleModeNearest ? SDL_SoftStretch(in.get(), &rect, out.get(), nullptr) == 0
-                                                      : SDL_SoftStretchLinear(in.get(), &rect, out.get(), nullptr) == 0;
+                                                      : StretchLinear(in.get(), rect, out.get(),
+                                                                      sourceSpans_[{source, {rect.x, rect.y, rect.w, rect.h}}]);
                 if (done) Mirror(out.get(), key.flipX, key.flipY);
                 if (done) Tint(out.get(), SDL_Color{key.r, key.g, key.b, key.a});
                 if (done) {
@@ -216,8 +242,13 @@ void TextureCache::Forget(SDL_Texture* texture) {
 }
 
 void TextureCache::DropScaled(SDL_Texture* source) {
-    std::erase_if(askedNow_, [source](const ScaledKey& key) { return !source || key.source == source; });
-    std::erase_if(askedBefore_, [source](const ScaledKey& key) { return !source || key.source == source; });
+    std::erase_if(sourceSpans_, [source](const auto& item) { return !source || item.first.first == source; });
+    for (auto* made : {&madeNow_, &madeBefore_})
+        std::erase_if(*made, [this, source](const auto& item) {
+            if (source && item.first.source != source) return false;
+            DestroyCopy(item.second);
+            return true;
+        });
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (source && it->first.source != source) {
             ++it;
@@ -231,9 +262,7 @@ void TextureCache::DropScaled(SDL_Texture* source) {
 
 void TextureCache::EndFrame() {
     ++frame_;
-    DropTransient();
-    askedBefore_ = std::move(askedNow_);
-    askedNow_.clear();
+    AgeMade();
     // Idle copies go; over the budget, the longest unused go first.
     std::erase_if(scaled_, [this](auto& item) {
         if (frame_ - item.second.lastUsed <= kScaledIdleFrames) return false;

@@ -10,9 +10,9 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <map>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -44,9 +44,9 @@ public:
     // width x height with its scaling filter, mirrored as asked and tinted by `tint` (as
     // SDL's colour and alpha modulation would, which its blitter does many times slower);
     // nullptr when `source` is not one of the cache's or no copy can be made. A copy is kept
-    // only when it was asked for in the frame before too: a picture in a tween or moving in
-    // depth changes size every frame, and its copy serves that frame alone. It blends when
-    // the source does or the tint fades it.
+    // only when it is asked for in two frames running (the copy made in the first serving
+    // on): a picture in a tween or moving in depth changes size every frame or two, and its
+    // copy serves those alone. It blends when the source does or the tint fades it.
     SDL_Texture* Scaled(SDL_Texture* source, const SDL_Rect& rect, int width, int height, bool flipX, bool flipY,
                         SDL_Color tint);
     // A small white texture of the cache's own, for plain rectangles to be drawn as
@@ -105,7 +105,8 @@ private:
     // Drops the drawn-size copies of one source texture (all with nullptr).
     void DropScaled(SDL_Texture* source);
     SDL_Texture* MakeScaled(SDL_Texture* source, const ScaledKey& key);
-    void DropTransient();
+    // Copies first made a frame ago and not asked for since go; this frame's wait a frame.
+    void AgeMade();
     void DestroyCopy(SDL_Texture* copy);
 
     SDL_Renderer* renderer_;
@@ -115,10 +116,14 @@ private:
     bool scalesAhead_ = false;
     std::unordered_map<SDL_Texture*, const Texture*> sources_;  // the cache's SDL textures and adopted ones
     std::map<ScaledKey, ScaledEntry> scaled_;
-    std::set<ScaledKey> askedNow_, askedBefore_;  // copies asked for but not kept, this frame and the last
-    std::vector<SDL_Texture*> transient_;          // copies made for this frame alone
+    // Copies asked for the first time, this frame and the last: one asked again in the next
+    // frame is kept, not made again.
+    std::map<ScaledKey, SDL_Texture*> madeNow_, madeBefore_;
     std::size_t scaledBytes_ = 0;
     std::unordered_map<SDL_Texture*, std::vector<Blend::RowSpan>> spans_;
+    // Where the rows of a rectangle of a source are not zero, for its stretches; dropped with
+    // the source's copies.
+    std::map<std::pair<SDL_Texture*, std::array<int, 4>>, std::vector<Blend::RowSpan>> sourceSpans_;
     SDL_Texture* white_ = nullptr;
     long long frame_ = 0;
 };

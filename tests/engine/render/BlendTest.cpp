@@ -111,6 +111,29 @@ TEST(BlendTest, SurfaceAlphaIsSdlsBlit) {
             }
 }
 
+// Rows drawn as text, '.' clear and 'x' not: the span runs from the first x to past the last.
+TEST(BlendTest, SpansRunFromTheFirstToTheLastPixelNotClear) {
+    const struct {
+        const char* row;
+        int begin, end;
+    } cases[] = {
+        {"x", 0, 1},          {".", 0, 0},           {"..........", 0, 0},
+        {"....x....", 4, 5},  {"...x", 3, 4},        {"x........", 0, 1},
+        {"........x", 8, 9},  {"..x.....x..", 2, 9}, {".......x.x......", 7, 10},
+        {"xxxxxxxxxxxxx", 0, 13},
+    };
+    for (const auto& [row, begin, end] : cases) {
+        SCOPED_TRACE(row);
+        const int width = static_cast<int>(std::strlen(row));
+        std::vector<Uint32> pixels;
+        for (int x = 0; x < width; ++x) pixels.push_back(row[x] == 'x' ? 0x01FFFFFFu : 0x00FFFFFFu);
+        Blend::RowSpan span{-1, -1};
+        Blend::FindSpans({pixels.data(), width * 4}, width, 1, &span);
+        if (begin == end) EXPECT_EQ(span.begin, span.end) << "an empty span";
+        else EXPECT_EQ((std::pair{span.begin, span.end}), (std::pair{begin, end}));
+    }
+}
+
 TEST(BlendTest, OpaqueIsSdlsBlit) {
     std::mt19937 random(13);
     const int width = 21, height = 3;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -317,6 +318,55 @@ TEST_F(RenderTest, APictureDrawnScaledMirroredAndTintedIsCopiedAtThatSizeOnceAnd
     pet.SetColor(Color::White());
     DrawFrames(2);
     EXPECT_EQ(Frame().At(x, y), kGreen) << "no copy of the old pixels is drawn";
+}
+
+// A pet drawn scaled and mirrored from copies that were made a frame before, kept, or made
+// anew, shows what a renderer drawing it for the first time shows with SDL's own blits.
+TEST_F(RenderTest, AScaledPictureShowsTheSamePixelsHoweverLongItsCopyWasKept) {
+    AddCamera(false);
+    auto& pet = AddSprite("pet", Color::White(), {0, 0, 0}, 3.0f);
+    pet.SetFlipX(true);
+    auto& texture = *pet.sprite()->texture();
+    // Clear at the sides, see-through between, as a pet's picture is.
+    auto paint = [&texture](int seed) {
+        SDL_Surface* pixels = texture.surface();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int alpha = x < 3 || x > 12 ? 0 : (x * 37 + y * 11 + seed) % 256;
+                const Uint32 colour = SDL_MapRGBA(pixels->format, static_cast<Uint8>(x * 16), static_cast<Uint8>(y * 16),
+                                                  static_cast<Uint8>(seed), static_cast<Uint8>(alpha));
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch)[x] = colour;
+            }
+        texture.MarkModified();
+    };
+    paint(0);
+    Transform& place = pet.gameObject().transform();
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"first drawn", [] {}},
+        {"drawn again", [] {}},
+        {"drawn a third time", [] {}},
+        {"moved", [&] { place.SetLocalPosition({0.7f, 0.3f, 0}); }},
+        {"resized", [&] { place.SetLocalScale({1.1f, 1.1f, 1}); }},
+        {"its picture replaced the frame after", [&] { paint(90); }},
+        {"drawn again after that", [] {}},
+        {"back to its size", [&] { place.SetLocalScale({1, 1, 1}); }},
+    };
+    for (const auto& [name, change] : steps) {
+        SCOPED_TRACE(name);
+        change();
+        const int blended = renderer.stats().ownBlends;
+        renderer.Draw();
+        renderer.Present();
+        EXPECT_GT(renderer.stats().ownBlends, blended);
+        HeadlessDisplay fresh(320, 240);
+        Renderer reference(fresh, World::Current());
+        reference.SetOwnBlends(false);
+        reference.Draw();
+        reference.Present();
+        const auto drawn = display.ReadPixels(), expected = fresh.ReadPixels();
+        ASSERT_TRUE(drawn && expected);
+        EXPECT_EQ(std::memcmp(drawn->pixels, expected->pixels, static_cast<std::size_t>(drawn->pitch) * drawn->h), 0);
+    }
 }
 
 } // namespace
