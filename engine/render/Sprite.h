@@ -85,6 +85,10 @@ public:
     // Every sprite of a sheet: "PATH.png" cut by "PATH.sheet.json"; without a description
     // the whole image is one sprite. Nothing when there is no image at the path.
     static std::optional<std::vector<std::shared_ptr<Sprite>>> LoadAll(std::string_view path);
+    // A description is read once for as long as its file keeps its modification time and
+    // size; the kKeptSheets used last are kept. How many were read in all:
+    static constexpr std::size_t kKeptSheets = 64;
+    static int sheetReads();
 
     const std::string& name() const { return name_; }
     const std::shared_ptr<Texture>& texture() const { return texture_; }
