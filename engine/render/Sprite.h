@@ -63,6 +63,15 @@ public:
     unsigned version() const { return version_; }
     // Call after writing into surface(): drawing back ends upload the pixels again.
     void MarkModified() { ++version_; }
+    // Whether every pixel is opaque, as a back end found it for this version of the pixels
+    // (a picture drawn by one renderer after another is looked through once).
+    std::optional<bool> knownOpaque() const {
+        return opaqueVersion_ == version_ ? std::optional<bool>(opaque_) : std::nullopt;
+    }
+    void RememberOpaque(bool opaque) const {
+        opaque_ = opaque;
+        opaqueVersion_ = version_;
+    }
 
 private:
     static std::shared_ptr<Texture> Decode(const std::string& file);
@@ -73,6 +82,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     unsigned version_ = 1;
+    mutable unsigned opaqueVersion_ = 0;
+    mutable bool opaque_ = false;
 };
 
 class Sprite {

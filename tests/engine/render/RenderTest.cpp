@@ -246,6 +246,11 @@ TEST_F(RenderTest, TexturesAreMadeOnceForASteadySceneAndAgainOnlyWhenChanged) {
     EXPECT_EQ(renderer.textures().uploads(), 3);
     const Vector3 at = camera.WorldToScreenPoint({-2, 0, 0});
     EXPECT_EQ(Frame().At(static_cast<int>(at.x), 240 - static_cast<int>(at.y)), kRed);
+
+    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 255, 0, 0, 0));
+    a.sprite()->texture()->MarkModified();
+    DrawFrames(1);
+    EXPECT_EQ(Frame().At(static_cast<int>(at.x), 240 - static_cast<int>(at.y)), kBlue) << "clear now: blended";
 }
 
 TEST_F(RenderTest, ScreenCoversLieOverTheWholeFrameBlendedByTheirAlpha) {
