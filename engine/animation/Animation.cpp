@@ -97,7 +97,8 @@ void Animation::Step(float deltaTime) {
     const auto clip = cursor_.clip();
     std::vector<CrossedEvent> crossed;
     const bool reachedEnd = cursor_.Advance(deltaTime, crossed);
-    PoseNow(deltaTime).Apply(gameObject());
+    if (fade_) PoseNow(deltaTime).Apply(gameObject());
+    else AnimationPose::ApplySample(*cursor_.clip(), cursor_.localTime(), gameObject());
     // Stopped before the events go out, so that an end receiver sees it stopped and may
     // start the next clip.
     if (reachedEnd && clip->wrapMode() == WrapMode::Once) playing_ = false;

@@ -50,20 +50,25 @@ bool CaptureChannel(const GameObject& target, AnimationPose::Channel& channel) {
     return false;
 }
 
-void ApplyChannel(GameObject& target, const AnimationPose::Channel& channel) {
+void ApplyValue(GameObject& target, AnimatedProperty property, const AnimationCurve::Value& value,
+                const std::shared_ptr<Sprite>& sprite) {
     Transform& transform = target.transform();
-    switch (channel.property) {
-    case AnimatedProperty::LocalPosition: transform.SetLocalPosition(AsVector(channel.value)); break;
-    case AnimatedProperty::LocalEulerAngles: transform.SetLocalEulerAngles(AsVector(channel.value)); break;
-    case AnimatedProperty::LocalScale: transform.SetLocalScale(AsVector(channel.value)); break;
+    switch (property) {
+    case AnimatedProperty::LocalPosition: transform.SetLocalPosition(AsVector(value)); break;
+    case AnimatedProperty::LocalEulerAngles: transform.SetLocalEulerAngles(AsVector(value)); break;
+    case AnimatedProperty::LocalScale: transform.SetLocalScale(AsVector(value)); break;
     case AnimatedProperty::Color:
-        ForEachOf<IColorTarget>(target, [&](IColorTarget& colored) { colored.SetColor(AsColor(channel.value)); });
+        ForEachOf<IColorTarget>(target, [&](IColorTarget& colored) { colored.SetColor(AsColor(value)); });
         break;
     case AnimatedProperty::Sprite:
-        if (!channel.sprite) break;
-        ForEachOf<ISpriteTarget>(target, [&](ISpriteTarget& drawn) { drawn.SetSprite(channel.sprite); });
+        if (!sprite) break;
+        ForEachOf<ISpriteTarget>(target, [&](ISpriteTarget& drawn) { drawn.SetSprite(sprite); });
         break;
     }
+}
+
+void ApplyChannel(GameObject& target, const AnimationPose::Channel& channel) {
+    ApplyValue(target, channel.property, channel.value, channel.sprite);
 }
 
 AnimationCurve::Value Mix(const AnimationPose::Channel& from, const AnimationPose::Channel& to, float weight) {
@@ -90,6 +95,17 @@ AnimationPose AnimationPose::Sample(const AnimationClip& clip, float time) {
         pose.channels_.push_back(std::move(channel));
     }
     return pose;
+}
+
+void AnimationPose::ApplySample(const AnimationClip& clip, float time, GameObject& root) {
+    static const std::shared_ptr<Sprite> none;
+    for (const auto& curve : clip.curves()) {
+        if (curve.empty()) continue;
+        GameObject* target = root.Find(curve.path());
+        if (!target) continue;
+        if (curve.property() == AnimatedProperty::Sprite) ApplyValue(*target, curve.property(), {}, curve.SpriteAt(time));
+        else ApplyValue(*target, curve.property(), curve.Evaluate(time), none);
+    }
 }
 
 AnimationPose AnimationPose::Capture(const AnimationClip& clip, const GameObject& root) {

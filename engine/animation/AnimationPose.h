@@ -25,6 +25,9 @@ public:
 
     // The clip's values at a time within it.
     static AnimationPose Sample(const AnimationClip& clip, float time);
+    // Sample(clip, time).Apply(root), without making the pose: what a playing clip does
+    // every frame.
+    static void ApplySample(const AnimationClip& clip, float time, GameObject& root);
     // What the objects the clip animates show now, for the properties it animates.
     static AnimationPose Capture(const AnimationClip& clip, const GameObject& root);
     // Between two poses: weight 0 is `from`, 1 is `to`. Channels only one side has keep

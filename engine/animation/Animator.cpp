@@ -88,7 +88,7 @@ void Animator::Step(float deltaTime) {
     const auto clip = cursor_.clip();
     std::vector<CrossedEvent> crossed;
     const bool reachedEnd = cursor_.Advance(static_cast<double>(deltaTime) * state()->speed, crossed);
-    AnimationPose::Sample(*clip, cursor_.localTime()).Apply(gameObject());
+    AnimationPose::ApplySample(*clip, cursor_.localTime(), gameObject());
     const SendResult sent = SendEvents(crossed, playback);
     if (sent.outcome == Outcome::Replaced) return;
     if (sent.outcome == Outcome::Interrupted) {

@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace Engine {
@@ -25,17 +26,42 @@ float Camera::aspect() const {
     return pixels.height > 0 ? pixels.width / pixels.height : 1.0f;
 }
 
+namespace {
+
+template <std::size_t N>
+bool SameBits(const std::array<float, N>& a, const std::array<float, N>& b) {
+    return std::memcmp(a.data(), b.data(), sizeof(float) * N) == 0;
+}
+
+} // namespace
+
 Matrix4x4 Camera::worldToCameraMatrix() const {
     // Placement without scale: a scaled camera object does not zoom.
     const Transform& transform = gameObject().transform();
-    return Matrix4x4::TRS(transform.position(), transform.rotation(), Vector3::One()).Inverse();
+    const Vector3 position = transform.position();
+    const Quaternion rotation = transform.rotation();
+    const ViewKey key{position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w};
+    if (viewKept_ && SameBits(key, viewKey_)) return view_;
+    view_ = Matrix4x4::TRS(position, rotation, Vector3::One()).Inverse();
+    viewKey_ = key;
+    viewKept_ = true;
+    return view_;
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
-    if (!orthographic) return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
-    const float halfWidth = orthographicSize * aspect();
-    return Matrix4x4::Orthographic(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClipPlane,
-                                   farClipPlane);
+    const float ratio = aspect();
+    const ProjectionKey key{orthographic ? 1.0f : 0.0f, fieldOfView, orthographicSize, nearClipPlane, farClipPlane, ratio};
+    if (projectionKept_ && SameBits(key, projectionKey_)) return projection_;
+    if (!orthographic) {
+        projection_ = Matrix4x4::Perspective(fieldOfView, ratio, nearClipPlane, farClipPlane);
+    } else {
+        const float halfWidth = orthographicSize * ratio;
+        projection_ = Matrix4x4::Orthographic(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClipPlane,
+                                              farClipPlane);
+    }
+    projectionKey_ = key;
+    projectionKept_ = true;
+    return projection_;
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

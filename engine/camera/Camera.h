@@ -6,6 +6,8 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/scene/Component.h"
 
+#include <array>
+
 namespace Engine {
 
 struct Ray {
@@ -45,6 +47,18 @@ public:
 private:
     // The point at normalised device coordinates (x, y) and view depth z.
     Vector3 ViewportDepthToWorld(float ndcX, float ndcY, float viewDepth) const;
+
+    // Both matrices are asked for many times a frame (every label follows a pet through
+    // them) and change rarely: each is kept with the values it was made from, compared
+    // bit for bit, so that a kept one is exactly the one that would be made.
+    using ViewKey = std::array<float, 7>;        // position, rotation
+    using ProjectionKey = std::array<float, 6>;  // orthographic, field of view, size, near, far, aspect
+    mutable ViewKey viewKey_{};
+    mutable Matrix4x4 view_;
+    mutable bool viewKept_ = false;
+    mutable ProjectionKey projectionKey_{};
+    mutable Matrix4x4 projection_;
+    mutable bool projectionKept_ = false;
 };
 
 } // namespace Engine

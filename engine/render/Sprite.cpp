@@ -14,6 +14,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -30,33 +31,124 @@ namespace {
 
 // A sheet description: {"pixelsPerUnit": 1, "sprites": [{"name": "a", "x": 0, "y": 0,
 // "width": 16, "height": 16, "pivot": [0.5, 0.5]}, ...]}. Rectangles must lie inside the image.
-std::optional<std::vector<std::shared_ptr<Sprite>>> CutSheet(const std::shared_ptr<Texture>& texture,
-                                                             const std::string& description,
-                                                             const std::string& origin) {
+// Read once per version of its file: each entry as read, with the fault that skips it, so
+// that cutting it again reports the same faults in the same order.
+struct SheetEntry {
+    std::string name;
+    Rect rect;
+    Vector2 pivot{0.5f, 0.5f};
+    std::string rectFault;   // the rectangle could not be read (reported before its bounds are checked)
+    std::string laterFault;  // the pivot or the name could not be read
+};
+
+struct SheetDescription {
+    bool valid = false;
+    float pixelsPerUnit = 1.0f;
+    std::vector<SheetEntry> entries;
+};
+
+SheetDescription ReadSheet(const std::string& description) {
     auto json = JsonReader::Parse(description).value;
-    if (!json.is_object() || !json.contains("sprites") || !json["sprites"].is_array()) {
+    SheetDescription sheet;
+    if (!json.is_object() || !json.contains("sprites") || !json["sprites"].is_array()) return sheet;
+    sheet.valid = true;
+    sheet.pixelsPerUnit = json.value("pixelsPerUnit", 1.0f);
+    for (const auto& item : json["sprites"]) {
+        SheetEntry& entry = sheet.entries.emplace_back();
+        try {
+            entry.rect = {item.at("x").get<float>(), item.at("y").get<float>(), item.at("width").get<float>(),
+                          item.at("height").get<float>()};
+        } catch (const std::exception& e) {
+            entry.rectFault = e.what();
+            continue;
+        }
+        try {
+            if (item.contains("pivot")) entry.pivot = {item["pivot"].at(0).get<float>(), item["pivot"].at(1).get<float>()};
+            entry.name = item.at("name").get<std::string>();
+        } catch (const std::exception& e) {
+            entry.laterFault = e.what();
+        }
+    }
+    return sheet;
+}
+
+std::optional<std::vector<std::shared_ptr<Sprite>>> CutSheet(const std::shared_ptr<Texture>& texture,
+                                                             const SheetDescription& sheet,
+                                                             const std::string& origin) {
+    if (!sheet.valid) {
         Console::Report(LogLevel::Error, "resources", origin + ": not a sprite sheet description");
         return std::nullopt;
     }
-    const float ppu = json.value("pixelsPerUnit", 1.0f);
+    const float ppu = sheet.pixelsPerUnit;
     std::vector<std::shared_ptr<Sprite>> sprites;
-    for (const auto& entry : json["sprites"]) {
-        try {
-            Rect rect{entry.at("x").get<float>(), entry.at("y").get<float>(), entry.at("width").get<float>(),
-                      entry.at("height").get<float>()};
-            if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 ||
-                rect.x + rect.width > static_cast<float>(texture->width()) ||
-                rect.y + rect.height > static_cast<float>(texture->height()))
-                throw std::out_of_range("rectangle outside the image");
-            Vector2 pivot{0.5f, 0.5f};
-            if (entry.contains("pivot")) pivot = {entry["pivot"].at(0).get<float>(), entry["pivot"].at(1).get<float>()};
-            sprites.push_back(std::make_shared<Sprite>(entry.at("name").get<std::string>(), texture, rect, pivot,
-                                                       ppu > 0 ? ppu : 1.0f));
-        } catch (const std::exception& e) {
-            Console::Report(LogLevel::Error, "resources", origin + ": sprite skipped: " + e.what());
+    sprites.reserve(sheet.entries.size());
+    for (const SheetEntry& entry : sheet.entries) {
+        const Rect& rect = entry.rect;
+        std::string fault = entry.rectFault;
+        if (fault.empty() && (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 ||
+                              rect.x + rect.width > static_cast<float>(texture->width()) ||
+                              rect.y + rect.height > static_cast<float>(texture->height())))
+            fault = "rectangle outside the image";
+        if (fault.empty()) fault = entry.laterFault;
+        if (!fault.empty()) {
+            Console::Report(LogLevel::Error, "resources", origin + ": sprite skipped: " + fault);
+            continue;
         }
+        sprites.push_back(std::make_shared<Sprite>(entry.name, texture, rect, entry.pivot, ppu > 0 ? ppu : 1.0f));
     }
     return sprites;
+}
+
+// Sheet descriptions read, by file, with the modification time and size they were read at:
+// a scene asks for a sheet once per sprite it shows, and every new scene asks again.
+struct SheetStamp {
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size = 0;
+    bool operator==(const SheetStamp&) const = default;
+};
+
+struct ReadSheetFile {
+    SheetStamp stamp;
+    std::shared_ptr<const SheetDescription> sheet;
+    std::uint64_t lastUsed = 0;
+};
+
+std::map<std::string, ReadSheetFile>& ReadSheets() {
+    static std::map<std::string, ReadSheetFile> read;
+    return read;
+}
+
+std::uint64_t g_sheetUses = 0;
+int g_sheetReads = 0;
+
+// The description of a sheet file, read again only when the file changed; nothing when
+// it cannot be read.
+std::shared_ptr<const SheetDescription> SheetOf(const std::filesystem::path& file) {
+    std::error_code timeError, sizeError;
+    const SheetStamp stamp{std::filesystem::last_write_time(file, timeError), std::filesystem::file_size(file, sizeError)};
+    const bool stamped = !timeError && !sizeError;
+    auto& read = ReadSheets();
+    const std::string key = file.string();
+    if (auto found = read.find(key); found != read.end()) {
+        if (stamped && found->second.stamp == stamp) {
+            found->second.lastUsed = ++g_sheetUses;
+            return found->second.sheet;
+        }
+        read.erase(found);
+    }
+    auto text = Resources::ReadFile(file);
+    if (!text) return nullptr;
+    ++g_sheetReads;
+    auto sheet = std::make_shared<const SheetDescription>(ReadSheet(*text));
+    if (!stamped) return sheet;
+    if (read.size() >= Sprite::kKeptSheets) {
+        auto oldest = std::min_element(read.begin(), read.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        read.erase(oldest);
+    }
+    read[key] = {stamp, sheet, ++g_sheetUses};
+    return sheet;
 }
 
 } // namespace
@@ -296,9 +388,11 @@ std::optional<std::vector<std::shared_ptr<Sprite>>> Sprite::LoadAll(std::string_
         Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
         return std::vector<std::shared_ptr<Sprite>>{std::make_shared<Sprite>(texture->name(), texture, whole)};
     }
-    auto text = Resources::ReadFile(*description);
-    if (!text) return std::nullopt;
-    return CutSheet(texture, *text, description->string());
+    auto sheet = SheetOf(*description);
+    if (!sheet) return std::nullopt;
+    return CutSheet(texture, *sheet, description->string());
 }
+
+int Sprite::sheetReads() { return g_sheetReads; }
 
 } // namespace Engine

@@ -63,6 +63,15 @@ public:
     unsigned version() const { return version_; }
     // Call after writing into surface(): drawing back ends upload the pixels again.
     void MarkModified() { ++version_; }
+    // Whether every pixel is opaque, as a back end found it for this version of the pixels
+    // (a picture drawn by one renderer after another is looked through once).
+    std::optional<bool> knownOpaque() const {
+        return opaqueVersion_ == version_ ? std::optional<bool>(opaque_) : std::nullopt;
+    }
+    void RememberOpaque(bool opaque) const {
+        opaque_ = opaque;
+        opaqueVersion_ = version_;
+    }
 
 private:
     static std::shared_ptr<Texture> Decode(const std::string& file);
@@ -73,6 +82,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     unsigned version_ = 1;
+    mutable unsigned opaqueVersion_ = 0;
+    mutable bool opaque_ = false;
 };
 
 class Sprite {
@@ -85,6 +96,10 @@ public:
     // Every sprite of a sheet: "PATH.png" cut by "PATH.sheet.json"; without a description
     // the whole image is one sprite. Nothing when there is no image at the path.
     static std::optional<std::vector<std::shared_ptr<Sprite>>> LoadAll(std::string_view path);
+    // A description is read once for as long as its file keeps its modification time and
+    // size; the kKeptSheets used last are kept. How many were read in all:
+    static constexpr std::size_t kKeptSheets = 64;
+    static int sheetReads();
 
     const std::string& name() const { return name_; }
     const std::shared_ptr<Texture>& texture() const { return texture_; }

@@ -323,8 +323,12 @@ bool TextureCache::Upload(Entry& entry, const Texture& texture) {
     }
     // Blending costs the software renderer most of its time; a picture without any
     // transparency is drawn without it (the batch blends it again when a tint fades it).
-    if (surface && entry.texture)
-        SDL_SetTextureBlendMode(entry.texture, Opaque(surface) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (surface && entry.texture) {
+        const std::optional<bool> known = texture.knownOpaque();
+        const bool opaque = known ? *known : Opaque(surface);
+        if (!known) texture.RememberOpaque(opaque);
+        SDL_SetTextureBlendMode(entry.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
     if (!surface || !entry.texture) {
         Console::Report(LogLevel::Error, "render", "texture '" + texture.name() + "' can't be drawn: " + SDL_GetError());
         return false;

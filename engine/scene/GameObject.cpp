@@ -35,6 +35,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     auto self = DetachFromOwner();
     if (!self) return;
     parent_ = parent;
+    transform_.ParentChanged();
     Scene* scene = parent ? parent->scene_ : scene_;
     if (parent) parent->children_.push_back(self);
     else if (scene) scene->AddRoot(self);
@@ -87,6 +88,7 @@ std::shared_ptr<GameObject> GameObject::DetachFromOwner() {
         auto self = std::move(*it);
         siblings.erase(it);
         parent_ = nullptr;
+        transform_.ParentChanged();
         return self;
     }
     return scene_ ? scene_->RemoveRoot(*this) : nullptr;

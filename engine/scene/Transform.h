@@ -21,15 +21,25 @@ public:
     Transform* parent() const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    void SetLocalPosition(Vector3 position) {
+        localPosition_ = position;
+        Moved();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& rotation) { localRotation_ = rotation; }
+    void SetLocalRotation(const Quaternion& rotation) {
+        localRotation_ = rotation;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale) {
+        localScale_ = scale;
+        Moved();
+    }
 
-    // World placement, computed from the chain of parents on each call.
+    // World placement, from the chain of parents. The world matrix and rotation are kept
+    // until this transform or one above it changes, or the object changes parent.
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
     Vector3 position() const;
@@ -49,11 +59,26 @@ public:
     Vector3 up() const { return rotation() * Vector3{0, 1, 0}; }
     Vector3 right() const { return rotation() * Vector3{1, 0, 0}; }
 
+    // Called by the object when its parent changes.
+    void ParentChanged() { Moved(); }
+
 private:
+    // Drops the kept world values here and below. A transform whose values are both gone
+    // has none kept below it either (they are computed from the parent's), so the walk
+    // stops there.
+    void Moved() {
+        if (matrixKept_ || rotationKept_) Forget();
+    }
+    void Forget();
+
     GameObject& owner_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    mutable Matrix4x4 world_;
+    mutable Quaternion worldRotation_;
+    mutable bool matrixKept_ = false;
+    mutable bool rotationKept_ = false;
 };
 
 } // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -94,6 +96,9 @@ private:
         void* (*cast)(Component&);
         std::uint64_t bit = 0;
         std::vector<std::pair<Component*, void*>> live;
+        // For an interface: where it lies in each component type met, from the component
+        // (fixed for a type), so that only a type's first cast is a dynamic_cast.
+        std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> across;
     };
     template <class T>
     static void* CastTo(Component& component) {
@@ -176,12 +181,22 @@ std::vector<T*> World::FindObjectsOfType() const {
 
 template <class T>
 T* World::As(Component& component) const {
-    const TypeList& list = ListOf<T>();
+    TypeList& list = ListOf<T>();
     // A component of this world carries the bits of the lists it is on.
     if (list.bit && component.owner_ && &component.owner_->world_ == this) {
         if ((component.kinds_ & list.bit) == 0) return nullptr;
         // An interface is cast across, from a component known to have it.
-        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(&component);
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(&component);
+        } else {
+            auto* at = reinterpret_cast<char*>(&component);
+            const std::type_info* type = &typeid(component);
+            for (const auto& [seen, offset] : list.across)
+                if (seen == type) return reinterpret_cast<T*>(at + offset);
+            T* typed = dynamic_cast<T*>(&component);
+            if (typed) list.across.emplace_back(type, reinterpret_cast<char*>(typed) - at);
+            return typed;
+        }
     }
     return dynamic_cast<T*>(&component);
 }

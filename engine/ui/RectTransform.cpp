@@ -47,7 +47,10 @@ Rect RectTransform::screenRect() const { return FrameOf(gameObject()).ToScreen()
 
 void RectTransform::SetPivotScreenPosition(Vector2 screen) {
     const GameObject* parent = gameObject().parent();
-    const RectFrame frame = parent ? FrameOf(*parent) : RectFrame::Screen();
+    SetPivotScreenPosition(screen, parent ? FrameOf(*parent) : RectFrame::Screen());
+}
+
+void RectTransform::SetPivotScreenPosition(Vector2 screen, const RectFrame& frame) {
     const auto safe = [](float v) { return v == 0.0f ? 1.0f : v; };
     const Vector2 local{(screen.x - frame.origin.x) / safe(frame.scale.x), (screen.y - frame.origin.y) / safe(frame.scale.y)};
     const Vector2 parentMin{frame.rect.x, frame.rect.y}, parentSize{frame.rect.width, frame.rect.height};
@@ -61,6 +64,12 @@ RectFrame RectTransform::FrameOf(const GameObject& object) {
     const RectFrame parent = object.parent() ? FrameOf(*object.parent()) : RectFrame::Screen();
     const auto* own = object.GetComponent<RectTransform>();
     return own ? own->PlaceIn(parent) : parent;
+}
+
+RectFrame RectTransform::FrameIn(const GameObject& object, const RectFrame& parentFrame) {
+    if (const auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) return canvas->rootFrame();
+    const auto* own = object.GetComponent<RectTransform>();
+    return own ? own->PlaceIn(parentFrame) : parentFrame;
 }
 
 } // namespace Engine

@@ -51,12 +51,17 @@ public:
     // Moves the element so that its pivot is at a screen point (pixels, origin
     // bottom-left): how a label follows something in the world.
     void SetPivotScreenPosition(Vector2 screen);
+    // The same, given the frame of the parent (FrameOf the parent, or RectFrame::Screen()
+    // for a root), for a caller that places many children of one parent.
+    void SetPivotScreenPosition(Vector2 screen, const RectFrame& parentFrame);
 
     // The element's frame within its parent's (the renderer walks the tree with it).
     RectFrame PlaceIn(const RectFrame& parent) const;
     // The frame an object's content is laid out in: a root canvas's, else its own
     // RectTransform's within its parent's, else its parent's.
     static RectFrame FrameOf(const GameObject& object);
+    // FrameOf an object whose parent's frame is known (RectFrame::Screen() for a root).
+    static RectFrame FrameIn(const GameObject& object, const RectFrame& parentFrame);
 
 private:
     Rect LocalRect(const Rect& parent) const;

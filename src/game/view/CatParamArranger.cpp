@@ -15,14 +15,16 @@ void CatParamArranger::Update() {
     std::vector<PanelLayout::Panel>& panels = panels_;
     entries.clear();
     panels.clear();
+    // Every panel is laid out in this frame: it is made once for all of them.
+    const Engine::RectFrame frame = Engine::RectTransform::FrameOf(gameObject());
     for (const auto& child : gameObject().children()) {
         if (!child->activeInHierarchy()) continue;
         auto* view = child->GetComponent<CatParamView>();
         if (!view) continue;
-        auto wanted = view->Wanted();
+        auto wanted = view->Wanted(frame);
         if (!wanted) continue;  // no camera or anchor: the panel stays where it is
         if (wanted->shown.width <= 0 || wanted->shown.height <= 0) {
-            view->PlaceAt(wanted->pivot);  // nothing shows: nothing to keep apart
+            view->PlaceAt(wanted->pivot, frame);  // nothing shows: nothing to keep apart
             continue;
         }
         entries.push_back({child.get(), view, *wanted});
@@ -36,12 +38,12 @@ void CatParamArranger::Update() {
         return;
     }
 
-    const Engine::RectFrame frame = Engine::RectTransform::FrameOf(gameObject());
     layout_.gap = Gap * std::abs(frame.scale.x);
     const std::vector<Engine::Rect> placed = layout_.Step(panels, frame.ToScreen(), Engine::Time::Main().deltaTime());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Engine::Rect& wanted = entries[i].wanted.shown;
-        entries[i].view->PlaceAt(entries[i].wanted.pivot + Engine::Vector2{placed[i].x - wanted.x, placed[i].y - wanted.y});
+        entries[i].view->PlaceAt(entries[i].wanted.pivot + Engine::Vector2{placed[i].x - wanted.x, placed[i].y - wanted.y},
+                                 frame);
     }
 
     // Reorder only when the order changed, so that steady frames leave the tree alone.

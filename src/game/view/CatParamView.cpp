@@ -48,6 +48,11 @@ Engine::Rect Union(const Engine::Rect& a, const Engine::Rect& b) {
 } // namespace
 
 std::optional<CatParamView::Placement> CatParamView::Wanted() const {
+    const Engine::GameObject* parent = gameObject().parent();
+    return Wanted(parent ? Engine::RectTransform::FrameOf(*parent) : Engine::RectFrame::Screen());
+}
+
+std::optional<CatParamView::Placement> CatParamView::Wanted(const Engine::RectFrame& parentFrame) const {
     Engine::Camera* view = camera.get();
     Engine::GameObject* anchor = catTransform.get();
     auto* rect = gameObject().GetComponent<Engine::RectTransform>();
@@ -55,14 +60,17 @@ std::optional<CatParamView::Placement> CatParamView::Wanted() const {
     const Engine::Vector3 screen = view->WorldToScreenPoint(anchor->transform().position());
     Placement placement{{screen.x, screen.y}, {}, screen.z};
     // The groups' rectangles as they are now, moved by as much as the pivot would move.
-    const Engine::Rect own = rect->screenRect();
+    // The panel's frame is made once for its groups.
+    const Engine::RectFrame ownFrame = Engine::RectTransform::FrameIn(gameObject(), parentFrame);
+    const Engine::Rect own = ownFrame.ToScreen();
     const Engine::Vector2 pivotNow{own.x + rect->pivot().x * own.width, own.y + rect->pivot().y * own.height};
     const Engine::Vector2 move = placement.pivot - pivotNow;
     for (const Engine::Ref<Engine::GameObject>* group : {&nameObject, &paramObject}) {
         const Engine::GameObject* object = group->get();
         const auto* groupRect = object && object->activeSelf() ? object->GetComponent<Engine::RectTransform>() : nullptr;
         if (!groupRect) continue;
-        Engine::Rect shown = groupRect->screenRect();
+        Engine::Rect shown = object->parent() == &gameObject() ? Engine::RectTransform::FrameIn(*object, ownFrame).ToScreen()
+                                                               : groupRect->screenRect();
         shown.x += move.x;
         shown.y += move.y;
         placement.shown = Union(placement.shown, shown);
@@ -72,6 +80,10 @@ std::optional<CatParamView::Placement> CatParamView::Wanted() const {
 
 void CatParamView::PlaceAt(Engine::Vector2 pivot) {
     if (auto* rect = gameObject().GetComponent<Engine::RectTransform>()) rect->SetPivotScreenPosition(pivot);
+}
+
+void CatParamView::PlaceAt(Engine::Vector2 pivot, const Engine::RectFrame& parentFrame) {
+    if (auto* rect = gameObject().GetComponent<Engine::RectTransform>()) rect->SetPivotScreenPosition(pivot, parentFrame);
 }
 
 bool CatParamView::IsDispName() const { return nameObject && nameObject->activeSelf(); }

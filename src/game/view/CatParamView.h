@@ -16,6 +16,7 @@
 
 namespace Engine {
 class Camera;
+struct RectFrame;
 class RectTransform;
 class Text;
 class Transform;
@@ -61,8 +62,11 @@ public:
         float depth = 0;
     };
     std::optional<Placement> Wanted() const;
+    // The same, given the frame of the panel's parent (its arranger's, for every panel).
+    std::optional<Placement> Wanted(const Engine::RectFrame& parentFrame) const;
     // Puts the panel's pivot at a screen point.
     void PlaceAt(Engine::Vector2 pivot);
+    void PlaceAt(Engine::Vector2 pivot, const Engine::RectFrame& parentFrame);
 
     // Set when the panel is built.
     Engine::Ref<Engine::GameObject> nameObject;

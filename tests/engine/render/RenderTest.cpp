@@ -10,6 +10,7 @@
 #include "engine/resource/Resources.h"
 
 #include <SDL_image.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +19,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -244,6 +247,11 @@ TEST_F(RenderTest, TexturesAreMadeOnceForASteadySceneAndAgainOnlyWhenChanged) {
     EXPECT_EQ(renderer.textures().uploads(), 3);
     const Vector3 at = camera.WorldToScreenPoint({-2, 0, 0});
     EXPECT_EQ(Frame().At(static_cast<int>(at.x), 240 - static_cast<int>(at.y)), kRed);
+
+    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 255, 0, 0, 0));
+    a.sprite()->texture()->MarkModified();
+    DrawFrames(1);
+    EXPECT_EQ(Frame().At(static_cast<int>(at.x), 240 - static_cast<int>(at.y)), kBlue) << "clear now: blended";
 }
 
 TEST_F(RenderTest, ScreenCoversLieOverTheWholeFrameBlendedByTheirAlpha) {
@@ -538,6 +546,68 @@ TEST_F(PrefetchTest, APictureChangedOrBrokenSinceItsPrefetchIsReadAsItIsNow) {
     ASSERT_EQ(console.lines().size(), 1u) << "reported once";
     EXPECT_TRUE(console.Contains((assets / "broken.png").string()));
     EXPECT_EQ(Texture::prefetched(), 0u);
+}
+
+class SheetFileTest : public PrefetchTest {
+protected:
+    void WriteSheet(const std::string& text, int secondsLater) {
+        const auto file = assets / "pet.sheet.json";
+        std::ofstream(file, std::ios::trunc) << text;
+        // A file written again within the clock's tick can keep its time: move it on.
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(secondsLater));
+    }
+    static std::vector<std::string> Cut(const std::vector<std::shared_ptr<Sprite>>& sprites) {
+        std::vector<std::string> cut;
+        for (const auto& sprite : sprites)
+            cut.push_back(fmt::format("{} {} {} {} {}", sprite->name(), sprite->rect().x, sprite->rect().y,
+                                      sprite->rect().width, sprite->rect().height));
+        return cut;
+    }
+    Testing::ConsoleCapture console;
+};
+
+TEST_F(SheetFileTest, ADescriptionIsReadOnceAndAgainWhenItsFileChanges) {
+    SaveSolidPng(assets / "pet.png", 50);
+    WriteSheet(R"({"sprites": [{"name": "a", "x": 0, "y": 0, "width": 4, "height": 4}]})", 1);
+    const int before = Sprite::sheetReads();
+    auto first = Sprite::LoadAll("pet");
+    auto second = Sprite::LoadAll("pet");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(Sprite::sheetReads(), before + 1);
+    EXPECT_EQ(Cut(*second), (std::vector<std::string>{"a 0 0 4 4"}));
+    EXPECT_NE(first->front(), second->front()) << "each load has sprites of its own, as before";
+
+    // Another size, then the same size at another time: each is read anew.
+    WriteSheet(R"({"sprites": [{"name": "a", "x": 4, "y": 0, "width": 4, "height": 4},
+                               {"name": "b", "x": 0, "y": 4, "width": 8, "height": 4}]})", 2);
+    EXPECT_EQ(Cut(*Sprite::LoadAll("pet")), (std::vector<std::string>{"a 4 0 4 4", "b 0 4 8 4"}));
+    WriteSheet(R"({"sprites": [{"name": "a", "x": 2, "y": 0, "width": 4, "height": 4},
+                               {"name": "b", "x": 0, "y": 2, "width": 8, "height": 4}]})", 3);
+    EXPECT_EQ(Cut(*Sprite::LoadAll("pet")), (std::vector<std::string>{"a 2 0 4 4", "b 0 2 8 4"}));
+    EXPECT_EQ(Sprite::sheetReads(), before + 3);
+}
+
+TEST_F(SheetFileTest, EveryLoadReportsTheSpritesItSkipsAndAFileThatIsNoSheet) {
+    SaveSolidPng(assets / "pet.png", 50);
+    WriteSheet(R"({"sprites": [{"name": "out", "x": 6, "y": 0, "width": 4, "height": 4},
+                               {"x": 0, "y": 0, "width": 2, "height": 2},
+                               {"name": "ok", "x": 0, "y": 0, "width": 2, "height": 2}]})", 1);
+    for (int load = 0; load < 2; ++load) {
+        console.Clear();
+        auto sprites = Sprite::LoadAll("pet");
+        ASSERT_TRUE(sprites);
+        EXPECT_EQ(Cut(*sprites), (std::vector<std::string>{"ok 0 0 2 2"}));
+        EXPECT_TRUE(console.Contains("sprite skipped: rectangle outside the image")) << "load " << load;
+        EXPECT_TRUE(console.Contains("sprite skipped: [json.exception.out_of_range.403] key 'name' not found"))
+            << "load " << load;
+    }
+    WriteSheet(R"({"frames": []})", 2);
+    for (int load = 0; load < 2; ++load) {
+        console.Clear();
+        EXPECT_FALSE(Sprite::LoadAll("pet"));
+        EXPECT_TRUE(console.Contains("not a sprite sheet description")) << "load " << load;
+    }
 }
 
 class UnusedPictureTest : public Testing::DrawingTest {

@@ -1,10 +1,14 @@
-// Placement through the parent chain, and re-parenting that keeps or resets it.
+// Placement through the parent chain, kept until something above changes, and
+// re-parenting that keeps or resets it.
 #include "engine/scene/World.h"
 
 #include "support/Near.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -48,6 +52,56 @@ TEST_F(TransformTest, ReparentingKeepsOrResetsTheWorldPlacement) {
     ExpectNear(moved.transform().position(), {7, 7, 7});
     moved.SetParent(nullptr);
     ExpectNear(moved.transform().position(), {7, 7, 7});
+}
+
+// The world matrix and rotation as made from the chain of local values, nothing kept.
+Matrix4x4 MadeMatrix(const Transform& transform) {
+    const Matrix4x4 local = Matrix4x4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
+    return transform.parent() ? MadeMatrix(*transform.parent()) * local : local;
+}
+Quaternion MadeRotation(const Transform& transform) {
+    return transform.parent() ? MadeRotation(*transform.parent()) * transform.localRotation() : transform.localRotation();
+}
+
+TEST_F(TransformTest, AKeptWorldPlacementFollowsEveryChangeAboveIt) {
+    auto& root = world.CreateObject("root");
+    auto& middle = world.CreateObject("middle");
+    auto& other = world.CreateObject("other");
+    auto& leaf = world.CreateObject("leaf");
+    middle.SetParent(&root, false);
+    leaf.SetParent(&middle, false);
+    other.transform().SetLocalPosition({-3, 1, 0});
+    leaf.transform().SetLocalPosition({1, 2, 3});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"root position", [&] { root.transform().SetLocalPosition({10, 0, 0}); }},
+        {"root rotation", [&] { root.transform().SetLocalRotation(Quaternion::Euler({0, 90, 0})); }},
+        {"middle euler angles", [&] { middle.transform().SetLocalEulerAngles({30, 0, 10}); }},
+        {"middle scale", [&] { middle.transform().SetLocalScale({2, 0.5f, 1}); }},
+        {"middle world position", [&] { middle.transform().SetPosition({4, 4, 4}); }},
+        {"middle world rotation", [&] { middle.transform().SetRotation(Quaternion::Euler({0, 0, 45})); }},
+        {"middle placement", [&] { middle.transform().SetWorldPlacement({1, 0, 0}, Quaternion::Euler({5, 5, 5}), {3, 3, 3}); }},
+        {"middle moved under another", [&] { middle.SetParent(&other, false); }},
+        {"middle moved keeping its place", [&] { middle.SetParent(&root, true); }},
+        {"middle made a root", [&] { middle.SetParent(nullptr, false); }},
+        {"leaf position", [&] { leaf.transform().SetLocalPosition({0, -1, 0}); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        // Asked for first, so that the values are kept when the change comes.
+        (void)leaf.transform().localToWorldMatrix();
+        (void)leaf.transform().rotation();
+        change.apply();
+        const Matrix4x4 kept = leaf.transform().localToWorldMatrix(), made = MadeMatrix(leaf.transform());
+        EXPECT_EQ(std::memcmp(kept.m, made.m, sizeof kept.m), 0);
+        const Quaternion rotation = leaf.transform().rotation(), madeRotation = MadeRotation(leaf.transform());
+        EXPECT_EQ(std::memcmp(&rotation, &madeRotation, sizeof rotation), 0);
+        const Vector3 position = leaf.transform().position();
+        ExpectNear(position, made.MultiplyPoint3x4({0, 0, 0}));
+    }
 }
 
 TEST_F(TransformTest, FindWalksChildNames) {

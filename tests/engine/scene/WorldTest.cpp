@@ -203,6 +203,13 @@ public:
     virtual ~Labelled() = default;
 };
 class Badge : public Engine::Component, public Labelled {};
+// The interface further in: another offset from the component than in Badge.
+class Sized {
+public:
+    virtual ~Sized() = default;
+    double size[4] = {};
+};
+class WideBadge : public Engine::Component, public Sized, public Labelled {};
 
 template <int N>
 class Kind : public Engine::Component {};
@@ -262,6 +269,18 @@ TEST_F(WorldTest, AsAnswersAsDynamicCastDoesForEveryComponentAndType) {
         EXPECT_EQ(own.As<Kind<69>>(*component), dynamic_cast<Kind<69>*>(component));
     }
     EXPECT_EQ(own.FindObjectsOfType<Kind<69>>().size(), 1u);
+}
+
+TEST_F(WorldTest, AnInterfaceIsFoundWhereEachTypeHoldsItEveryTimeItIsAskedFor) {
+    auto& object = world.CreateObject("object");
+    std::vector<Engine::Component*> components{&object.AddComponent<Badge>(), &object.AddComponent<WideBadge>(),
+                                               &object.AddComponent<Round>(), &object.AddComponent<WideBadge>()};
+    for (int ask = 0; ask < 2; ++ask)
+        for (Engine::Component* component : components) {
+            SCOPED_TRACE(typeid(*component).name());
+            EXPECT_EQ(world.As<Labelled>(*component), dynamic_cast<Labelled*>(component)) << "ask " << ask;
+        }
+    EXPECT_NE(static_cast<void*>(world.As<Labelled>(*components[1])), static_cast<void*>(components[1]));
 }
 
 // Hooks met through a base: an Update that calls the empty one of Component (as a scene's

@@ -130,12 +130,16 @@ TEST_F(CatViewTest, ThePanelIsMadeThroughThePoolAndShowsWhatIsPushed) {
 TEST_F(CatViewTest, ThePanelFollowsItsAnchorOnTheScreenAndStaysWhenTheAnchorGoes) {
     view->Initialize(&canvas->transform());
     auto* rect = view->catParam->gameObject().GetComponent<Engine::RectTransform>();
-    view->gameObject().transform().SetLocalPosition({400, 0, 500});
-    RunFrames(1);
-    const Engine::Vector3 expected = camera->WorldToScreenPoint({400, 300, 500});
-    const Engine::Rect placed = rect->screenRect();
-    ExpectNear(Engine::Vector2{placed.x + placed.width / 2, placed.y + placed.height / 2},
-               Engine::Vector2{expected.x, expected.y}, 0.01f);
+    Engine::Rect placed;
+    // Moved again after a frame, the panel follows again.
+    for (Engine::Vector3 at : {Engine::Vector3{400, 0, 500}, Engine::Vector3{-150, 0, 900}}) {
+        view->gameObject().transform().SetLocalPosition(at);
+        RunFrames(1);
+        const Engine::Vector3 expected = camera->WorldToScreenPoint(at + Engine::Vector3{0, 300, 0});
+        placed = rect->screenRect();
+        ExpectNear(Engine::Vector2{placed.x + placed.width / 2, placed.y + placed.height / 2},
+                   Engine::Vector2{expected.x, expected.y}, 0.01f);
+    }
 
     world.Destroy(*view->paramTransform);
     RunFrames(1);
