@@ -17,13 +17,20 @@ namespace Engine::Module {
 std::filesystem::path Folder() {
     char self[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return MIMBLETON_MODULE_FOLDER;
+    // Without the program's own place there is no folder: never one relative to wherever
+    // the game was started from, which would load whatever code lies there.
+    if (length <= 0) return {};
     self[length] = '\0';
     return (std::filesystem::path(self).parent_path() / MIMBLETON_MODULE_FOLDER).lexically_normal();
 }
 
 Entry Load(const std::filesystem::path& file, const char* symbol) {
-    const std::filesystem::path path = file.has_parent_path() ? file : Folder() / file;
+    std::filesystem::path path = file;
+    if (!file.has_parent_path()) {
+        const std::filesystem::path folder = Folder();
+        if (folder.empty()) return {nullptr, file.string() + ": the program's own folder can't be found (/proc/self/exe)"};
+        path = folder / file;
+    }
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* why = ::dlerror();

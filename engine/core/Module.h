@@ -15,7 +15,7 @@ struct Entry {
 };
 
 // The folder the modules are installed in: the same from the program in the build and in
-// an installed tree.
+// an installed tree. Empty when the program's own place can't be read.
 std::filesystem::path Folder();
 
 // Loads `file` (a path; a bare name is looked for in Folder()) and finds `symbol` in it. The
