@@ -35,10 +35,12 @@ Surface Picture(int width, int height, Fill fill, Uint32 format = SDL_PIXELFORMA
     std::mt19937 random(static_cast<unsigned>(width * 31 + height));
     for (int y = 0; y < height; ++y) {
         auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < surface->pitch; ++x)
-            row[x] = fill == Fill::Clear ? 0
-                     : fill == Fill::Noise ? static_cast<Uint8>(random())
-                                           : static_cast<Uint8>((x * 3 + y * 5 + (x * y) / 7) & 0xFF);
+        for (int x = 0; x < surface->pitch; ++x) {
+            const unsigned long value = fill == Fill::Clear   ? 0ul
+                                        : fill == Fill::Noise ? random()
+                                                              : static_cast<unsigned long>(x * 3 + y * 5 + (x * y) / 7);
+            row[x] = static_cast<Uint8>(value & 0xFFu);
+        }
     }
     return surface;
 }
