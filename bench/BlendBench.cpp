@@ -94,9 +94,8 @@ int main(int argc, char** argv) {
     std::printf("\nOne full-frame picture blended, against a plain copy of the frame (%.1f us)\n", copy);
     const double sdl = reporter.Micros("BM_BlendSdl/");
     if (sdl >= 0) std::printf("  SDL's blit  %8.1f us  %5.1fx\n", sdl, sdl / copy);
-    for (const char* name : {"0", "1", "2"}) {
-        const double blend = reporter.Micros(std::string("BM_Blend/") + name);
-        const auto path = static_cast<Engine::Blend::Path>(name[0] - '0');
+    for (const auto path : {Engine::Blend::Path::Scalar, Engine::Blend::Path::Sse2, Engine::Blend::Path::Avx2}) {
+        const double blend = reporter.Micros("BM_Blend/" + std::to_string(static_cast<int>(path)));
         if (blend >= 0) std::printf("  %-11s %8.1f us  %5.1fx\n", Engine::Blend::NameOf(path), blend, blend / copy);
     }
     return 0;

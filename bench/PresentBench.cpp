@@ -75,9 +75,8 @@ int main(int argc, char** argv) {
     std::printf("\nA frame into an XRGB8888 window, against a plain copy of the frame (%.1f us)\n", copy);
     const double sdl = reporter.Micros("BM_ConvertSdl/");
     if (sdl >= 0) std::printf("  SDL's conversion  %8.1f us  %5.1fx\n", sdl, sdl / copy);
-    for (const char* name : {"0", "1", "2"}) {
-        const double swap = reporter.Micros(std::string("BM_Swap/") + name);
-        const auto path = static_cast<Engine::Swizzle::Path>(name[0] - '0');
+    for (const auto path : {Engine::Swizzle::Path::Scalar, Engine::Swizzle::Path::Ssse3, Engine::Swizzle::Path::Avx2}) {
+        const double swap = reporter.Micros("BM_Swap/" + std::to_string(static_cast<int>(path)));
         if (swap >= 0) std::printf("  %-17s %8.1f us  %5.1fx\n", Engine::Swizzle::NameOf(path), swap, swap / copy);
     }
     return 0;

@@ -61,26 +61,12 @@ __attribute__((target("avx2"))) int RowAvx2(const std::uint32_t* s, std::uint32_
 } // namespace
 
 bool Runs(Path path) {
-#ifdef MIMBLETON_SWIZZLE_X86
-    static const bool ssse3 = __builtin_cpu_supports("ssse3"), avx2 = __builtin_cpu_supports("avx2");
-    return path == Path::Scalar || (path == Path::Ssse3 && ssse3) || (path == Path::Avx2 && avx2);
-#else
-    return path == Path::Scalar;
-#endif
+    return (path == Path::Scalar || path == Path::Ssse3 || path == Path::Avx2) && Simd::Supported(path);
 }
 
 Path Best() {
     static const Path best = Runs(Path::Avx2) ? Path::Avx2 : Runs(Path::Ssse3) ? Path::Ssse3 : Path::Scalar;
     return best;
-}
-
-const char* NameOf(Path path) {
-    switch (path) {
-    case Path::Scalar: return "scalar";
-    case Path::Ssse3: return "SSSE3";
-    case Path::Avx2: return "AVX2";
-    }
-    return "?";
 }
 
 void SwapRedBlue(const std::uint32_t* source, int sourcePitch, std::uint32_t* target, int targetPitch, int width,

@@ -3,15 +3,18 @@
 // processor has them: SDL's own conversion goes one byte at a time and costs more than the copy.
 #pragma once
 
+#include "engine/core/Simd.h"
+
 #include <cstdint>
 
 namespace Engine::Swizzle {
 
-// How the pixels are worked through; Best() is the widest the processor runs.
-enum class Path { Scalar, Ssse3, Avx2 };
+// How the pixels are worked through (scalar, SSSE3 or AVX2); Best() is the widest the
+// processor runs, and Runs() is false for a level there is no code for here.
+using Path = Simd::Level;
+using Simd::NameOf;
 Path Best();
 bool Runs(Path path);
-const char* NameOf(Path path);
 
 // `height` rows of `width` pixels, pitches in bytes; the fourth byte is copied as it is.
 void SwapRedBlue(const std::uint32_t* source, int sourcePitch, std::uint32_t* target, int targetPitch, int width,

@@ -227,26 +227,12 @@ __attribute__((target("avx2"))) int SurfaceAlphaAvx2(const std::uint32_t* sp, st
 } // namespace
 
 bool Runs(Path path) {
-#ifdef MIMBLETON_BLEND_X86
-    static const bool sse2 = __builtin_cpu_supports("sse2"), avx2 = __builtin_cpu_supports("avx2");
-    return path == Path::Scalar || (path == Path::Sse2 && sse2) || (path == Path::Avx2 && avx2);
-#else
-    return path == Path::Scalar;
-#endif
+    return (path == Path::Scalar || path == Path::Sse2 || path == Path::Avx2) && Simd::Supported(path);
 }
 
 Path Best() {
     static const Path best = Runs(Path::Avx2) ? Path::Avx2 : Runs(Path::Sse2) ? Path::Sse2 : Path::Scalar;
     return best;
-}
-
-const char* NameOf(Path path) {
-    switch (path) {
-    case Path::Scalar: return "scalar";
-    case Path::Sse2: return "SSE2";
-    case Path::Avx2: return "AVX2";
-    }
-    return "?";
 }
 
 void FindSpans(ConstRows picture, int width, int height, RowSpan* spans) {

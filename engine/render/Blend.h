@@ -3,15 +3,18 @@
 // blend loop handles one pixel at a time and takes most of a drawn frame.
 #pragma once
 
+#include "engine/core/Simd.h"
+
 #include <cstdint>
 
 namespace Engine::Blend {
 
-// How the pixels are worked through; Best() is the widest the processor runs.
-enum class Path { Scalar, Sse2, Avx2 };
+// How the pixels are worked through (scalar, SSE2 or AVX2); Best() is the widest the
+// processor runs, and Runs() is false for a level there is no code for here.
+using Path = Simd::Level;
+using Simd::NameOf;
 Path Best();
 bool Runs(Path path);
-const char* NameOf(Path path);
 
 // A run of rows of 32-bit pixels; pitch in bytes.
 struct Rows {
